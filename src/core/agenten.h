@@ -1,0 +1,77 @@
+// Agents: the moving points of the plate, their drawing, distance and kick
+// primitives, and the neighbour check with its bonding rules.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "numerics.h"
+
+namespace mp {
+
+class TCanvas;
+class TAgentList;
+
+enum AgentKind : std::int32_t { kRed = 0, kBlue = 1, kYellow = 2 };
+
+class TBaseShape {
+ public:
+  virtual ~TBaseShape() = default;
+  virtual void Draw(TCanvas& canvas);
+
+  std::int32_t X = 0, Y = 0, Radius = 0;
+  double VX = 0.0, VY = 0.0;
+  TColor Color = 0;
+  std::int32_t Kind = 0, AttachDist = 0, BondsLeft = 0;
+  double NearestDist = 0.0;
+  std::int32_t BondState = 0, CurDist = 0;
+  std::vector<std::int32_t> Neighbours, Links;
+
+  void SetX(std::int32_t v) { X = v; }
+  void SetY(std::int32_t v) { Y = v; }
+  void SetRadius(std::int32_t v) { Radius = v; }
+  void SetVX(double v) { VX = v; }
+  void SetVY(double v) { VY = v; }
+  void SetColor(TColor v) { Color = v; }
+  void SetKind(std::int32_t v) { Kind = v; }
+  void SetAttachDist(std::int32_t v) { AttachDist = v; }
+  void SetBondsLeft(std::int32_t v) { BondsLeft = v; }
+  void SetNearestDist(double v) { NearestDist = v; }
+  void SetBondState(std::int32_t v) { BondState = v; }
+  void SetCurDist(std::int32_t v) { CurDist = v; }
+  void SetNeighbour(std::size_t i, std::int32_t v) { Neighbours[i] = v; }
+  void SetLink(std::size_t i, std::int32_t v) { Links[i] = v; }
+  std::int32_t GetNeighbour(std::size_t i) const { return Neighbours[i]; }
+  std::int32_t GetLink(std::size_t i) const { return Links[i]; }
+
+  std::int32_t DistanceTo(std::int32_t x, std::int32_t y) const { return PointDistance(X, Y, x, y); }
+  void Jitter(double factor);
+  void InitBonds();
+
+  // The full check: scan every other agent, then bond and damp.
+  void NeigborCheck(const TAgentList& list, std::int32_t index, std::int32_t minDist);
+  // Its two halves. The scan touches only this agent, so the scans of one step
+  // may run up front; BondAndDamp must then run in list order.
+  void ScanNeighbours(const TAgentList& list, std::int32_t index);
+  void BondAndDamp(const TAgentList& list, std::int32_t minDist);
+
+  void Bond(const TAgentList& list);
+  void FollowNeighbour(const TAgentList& list);
+
+  // Start of a scan: element 0 survives, everything behind it goes.
+  void BeginScan() {
+    Neighbours.resize(1);
+    Links.clear();
+    NearestDist = 1000;
+  }
+};
+
+class TAgent : public TBaseShape {
+ public:
+  void Draw(TCanvas& canvas) override;
+};
+
+// Colour of a kind, or the given colour for any other kind.
+TColor KindColor(std::int32_t kind, TColor otherwise);
+
+}  // namespace mp

@@ -1,0 +1,181 @@
+#include "canvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mp {
+
+void TBitmap::Resize(int w, int h) {
+  width_ = std::max(w, 0);
+  height_ = std::max(h, 0);
+  // A new bitmap is white.
+  pixels_.assign(static_cast<std::size_t>(width_) * height_, PixelOf(clWhite));
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+  const TBitmap& b = *bitmap_;
+  if (x < 0 || y < 0 || x >= b.Width() || y >= b.Height()) return clBlack;
+  return ColorOfPixel(b.Bits()[static_cast<std::size_t>(y) * b.Width() + x]);
+}
+
+namespace {
+
+struct Span {
+  std::int64_t lo, hi;  // inclusive; lo > hi means empty
+};
+
+// Clips [lo, hi] to [0, limit).
+Span Clip(std::int64_t lo, std::int64_t hi, int limit) {
+  return {std::max<std::int64_t>(lo, 0), std::min<std::int64_t>(hi, limit - 1)};
+}
+
+// Box with its corners sorted; the right and bottom edges are excluded.
+struct Box {
+  std::int64_t x1, y1, x2, y2;
+  Box(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by)
+      : x1(std::min(ax, bx)), y1(std::min(ay, by)), x2(std::max(ax, bx)), y2(std::max(ay, by)) {}
+  std::int64_t w() const { return x2 - x1; }
+  std::int64_t h() const { return y2 - y1; }
+};
+
+// Horizontal run of pixels inside the ellipse inscribed in the box, on row py:
+// a pixel is inside when its centre lies in the ellipse (boundary included).
+class EllipseRows {
+ public:
+  explicit EllipseRows(const Box& b) : b_(b), small_(b.w() <= (1 << 20) && b.h() <= (1 << 20)) {}
+
+  Span Row(std::int64_t py) const {
+    if (py < b_.y1 || py >= b_.y2) return {1, 0};
+    const std::int64_t half = (b_.w() + 1) / 2;
+    // Inside-ness grows towards the centre: find the first inside column.
+    std::int64_t lo = 0, hi = half;  // answer in [0, half]; half means none
+    while (lo < hi) {
+      const std::int64_t mid = (lo + hi) / 2;
+      if (Inside(b_.x1 + mid, py)) hi = mid; else lo = mid + 1;
+    }
+    if (lo == half) return {1, 0};
+    return {b_.x1 + lo, b_.x2 - 1 - lo};
+  }
+
+ private:
+  bool Inside(std::int64_t px, std::int64_t py) const {
+    const std::int64_t w = b_.w(), h = b_.h();
+    const std::int64_t dx = 2 * (px - b_.x1) + 1 - w;  // twice the offset from the centre
+    const std::int64_t dy = 2 * (py - b_.y1) + 1 - h;
+    if (small_) return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+    const long double fx = static_cast<long double>(dx) / w, fy = static_cast<long double>(dy) / h;
+    return fx * fx + fy * fy <= 1.0L;
+  }
+
+  Box b_;
+  bool small_;
+};
+
+}  // namespace
+
+void TCanvas::Rectangle(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  const Box b(ax, ay, bx, by);
+  TBitmap& bm = *bitmap_;
+  if (b.w() <= 0 || b.h() <= 0) return;
+  const Span xs = Clip(b.x1, b.x2 - 1, bm.Width()), ys = Clip(b.y1, b.y2 - 1, bm.Height());
+  if (xs.lo > xs.hi || ys.lo > ys.hi) return;
+  const std::uint32_t pen = PixelOf(PenColor), brush = PixelOf(BrushColor);
+  for (std::int64_t y = ys.lo; y <= ys.hi; ++y) {
+    std::uint32_t* row = bm.Bits() + y * bm.Width();
+    const bool edgeRow = y == b.y1 || y == b.y2 - 1;
+    std::fill(row + xs.lo, row + xs.hi + 1, edgeRow ? pen : brush);
+    if (!edgeRow) {
+      if (xs.lo == b.x1) row[xs.lo] = pen;
+      if (xs.hi == b.x2 - 1) row[xs.hi] = pen;
+    }
+  }
+}
+
+void TCanvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  const Box b(ax, ay, bx, by);
+  TBitmap& bm = *bitmap_;
+  if (b.w() <= 0 || b.h() <= 0) return;
+  const Span ys = Clip(b.y1, b.y2 - 1, bm.Height());
+  if (ys.lo > ys.hi || b.x2 <= 0 || b.x1 >= bm.Width()) return;
+  const EllipseRows rows(b);
+  const std::uint32_t pen = PixelOf(PenColor), brush = PixelOf(BrushColor);
+  Span above = rows.Row(ys.lo - 1), cur = rows.Row(ys.lo);
+  for (std::int64_t y = ys.lo; y <= ys.hi; ++y) {
+    const Span below = rows.Row(y + 1);
+    if (cur.lo <= cur.hi) {
+      std::uint32_t* row = bm.Bits() + y * bm.Width();
+      const Span xs = Clip(cur.lo, cur.hi, bm.Width());
+      for (std::int64_t x = xs.lo; x <= xs.hi; ++x) {
+        // Outline: an inside pixel with a 4-neighbour outside the ellipse.
+        const bool edge = x == cur.lo || x == cur.hi || x < above.lo || x > above.hi ||
+                          x < below.lo || x > below.hi;
+        row[x] = edge ? pen : brush;
+      }
+    }
+    above = cur;
+    cur = below;
+  }
+}
+
+void TCanvas::LineTo(std::int32_t x, std::int32_t y) {
+  const std::int64_t x0 = penX_, y0 = penY_;
+  penX_ = x;
+  penY_ = y;
+  const std::int64_t dx = static_cast<std::int64_t>(x) - x0, dy = static_cast<std::int64_t>(y) - y0;
+  const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  const std::int64_t n = std::max(adx, ady);
+  if (n == 0) return;
+  TBitmap& bm = *bitmap_;
+  const bool xMajor = adx >= ady;
+  // Major axis steps by one; the minor offset at step t is t * minor / n rounded half up.
+  const std::int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const int smaj = (xMajor ? dx : dy) < 0 ? -1 : 1, smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t amin = xMajor ? ady : adx;
+  const int majLimit = xMajor ? bm.Width() : bm.Height();
+  const int minLimit = xMajor ? bm.Height() : bm.Width();
+  std::int64_t t0, t1;  // steps whose major coordinate lies on the bitmap
+  if (smaj > 0) {
+    t0 = std::max<std::int64_t>(0, -major0);
+    t1 = std::min<std::int64_t>(n - 1, majLimit - 1 - major0);
+  } else {
+    t0 = std::max<std::int64_t>(0, major0 - (majLimit - 1));
+    t1 = std::min<std::int64_t>(n - 1, major0);
+  }
+  if (t0 > t1) return;
+  const std::int64_t den = 2 * n;
+  const __int128 num0 = static_cast<__int128>(2) * t0 * amin + n;
+  std::int64_t q = static_cast<std::int64_t>(num0 / den);
+  std::int64_t rem = static_cast<std::int64_t>(num0 % den);
+  const std::uint32_t pen = PixelOf(PenColor);
+  std::uint32_t* bits = bm.Bits();
+  const int stride = bm.Width();
+  for (std::int64_t t = t0; t <= t1; ++t) {
+    const std::int64_t minor = minor0 + smin * q;
+    if (minor >= 0 && minor < minLimit) {
+      const std::int64_t major = major0 + smaj * t;
+      const std::int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
+      bits[py * stride + px] = pen;
+    }
+    rem += 2 * amin;
+    if (rem >= den) { rem -= den; ++q; }
+  }
+}
+
+void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas& src, int sx, int sy) {
+  TBitmap& d = dst.Bitmap();
+  const TBitmap& s = src.Bitmap();
+  // Clip against the source and the destination together.
+  int x0 = 0, y0 = 0;
+  x0 = std::max({x0, -x, -sx});
+  y0 = std::max({y0, -y, -sy});
+  const int x1 = std::min({w, d.Width() - x, s.Width() - sx});
+  const int y1 = std::min({h, d.Height() - y, s.Height() - sy});
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int r = y0; r < y1; ++r) {
+    const std::uint32_t* from = s.Bits() + static_cast<std::size_t>(sy + r) * s.Width() + sx + x0;
+    std::copy(from, from + (x1 - x0), d.Bits() + static_cast<std::size_t>(y + r) * d.Width() + x + x0);
+  }
+}
+
+}  // namespace mp
+

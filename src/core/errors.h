@@ -1,0 +1,25 @@
+// The program's error texts and the exception that carries them to the window.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace mp {
+
+inline constexpr const char* kInvalidOpMessage = "Ungültige Gleitkommaoperation";
+inline constexpr const char* kZeroDivideMessage = "Gleitkommadivision durch Null";
+inline constexpr const char* kOverflowMessage = "Gleitkommaüberlauf";
+
+class EMovePlateError : public std::runtime_error {
+ public:
+  explicit EMovePlateError(const std::string& message) : std::runtime_error(message) {}
+};
+
+std::string ListIndexErrorMessage(int index);
+std::string ListCountErrorMessage(int count);
+
+// What the error box shows: a full stop is added unless the message is empty or
+// ends in a character whose code is not above that of '.'.
+std::string ErrorDisplayText(const std::string& message);
+
+}  // namespace mp

@@ -1,0 +1,42 @@
+#include "numerics.h"
+
+#include <cmath>
+
+#include "errors.h"
+
+namespace mp {
+
+std::uint32_t RandSeed = 0;
+
+std::int64_t RoundHalfEven(long double v) {
+  if (std::isnan(v)) throw EMovePlateError(kInvalidOpMessage);
+  // rintl rounds ties to even under the default rounding mode.
+  const long double r = std::rintl(v);
+  constexpr long double kTwo63 = 9223372036854775808.0L;
+  if (r >= kTwo63 || r < -kTwo63) throw EMovePlateError(kInvalidOpMessage);
+  return static_cast<std::int64_t>(r);
+}
+
+std::int32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  const long double dx = WrapSub(x1, x2);
+  const long double dy = WrapSub(y1, y2);
+  // Stored as a double before rounding, as the original stores the root.
+  const double root = static_cast<double>(sqrtl(dx * dx + dy * dy));
+  const std::int64_t r = RoundHalfEven(root);
+  return r >= 0x80000000LL ? INT32_MAX : static_cast<std::int32_t>(r);
+}
+
+std::int32_t RoundedSqrt(std::int64_t d2) {
+  auto k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(d2)));
+  while (k * k > d2) --k;
+  while ((k + 1) * (k + 1) <= d2) ++k;
+  // sqrt(d2) is never exactly k + 0.5 for integer d2.
+  return static_cast<std::int32_t>(d2 > k * k + k ? k + 1 : k);
+}
+
+std::int32_t RandomInt(std::int32_t n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return static_cast<std::int32_t>((static_cast<std::uint64_t>(RandSeed) * static_cast<std::uint32_t>(n)) >> 32);
+}
+
+}  // namespace mp

@@ -1,0 +1,46 @@
+// Numeric helpers shared by every part of the simulation.
+#pragma once
+
+#include <cstdint>
+
+namespace mp {
+
+using TColor = std::uint32_t;  // 0x00BBGGRR, red in the low byte
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clSilver = 0xC0C0C0;
+
+constexpr TColor RGBColor(int r, int g, int b) {
+  return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
+}
+
+// Nearest integer, ties to even; NaN or a value outside the 64-bit range raises
+// the invalid-operation error.
+std::int64_t RoundHalfEven(long double v);
+
+// 32-bit two's-complement difference, as the original integer arithmetic wraps.
+inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+inline std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// Rounded distance between two integer points in extended precision. Results of
+// 2^31 and more are held at 2^31 - 1 so far points never look near.
+std::int32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+
+// Integer form of the rounded square root: the same as the extended path for
+// every distance below 2^25 (not beyond, where the stored double can tie).
+std::int32_t RoundedSqrt(std::int64_t d2);
+
+// The never-seeded generator: its state starts at 0 and every draw advances it.
+extern std::uint32_t RandSeed;
+std::int32_t RandomInt(std::int32_t n);
+
+}  // namespace mp

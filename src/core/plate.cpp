@@ -1,0 +1,127 @@
+// Plate life cycle, grid operations and drawing of all agents.
+#include "plate.h"
+
+#include <algorithm>
+
+namespace mp {
+
+Plate::Plate() : FrameBitmap() {}
+
+Plate::~Plate() { FormDestroy(); }
+
+void Plate::FormCreate() {
+  Paused = false;
+  GridCols = static_cast<std::int32_t>(RoundHalfEven(ImagePaintRect.Width / 10.0L));
+  GridRows = static_cast<std::int32_t>(RoundHalfEven(ImagePaintRect.Height / 10.0L));
+  Cells.clear();
+  Cells.resize(static_cast<std::size_t>(GridRows));
+  for (auto& row : Cells) row.resize(static_cast<std::size_t>(GridCols));
+  FieldSums.assign(static_cast<std::size_t>(GridRows), std::vector<std::int32_t>(static_cast<std::size_t>(GridCols), 0));
+  WindowColor = clBlack;
+  BoundLeft = ImagePaintRect.Left - 5;
+  BoundTop = ImagePaintRect.Top - 5;
+  BoundRight = ImagePaintRect.Width - 5;  // from the size alone, as the layout has it
+  BoundBottom = ImagePaintRect.Height - 5;
+  MouseRadius = ScrollBar1.Position;
+  Label_Radius = std::to_string(MouseRadius);
+  MinDist = ScrollBar_MinDist.Position;
+  Label_MinDist = std::to_string(MinDist);
+  LabelInterakt = std::to_string(ScrollBar_DistGelb.Position);
+  Label_Sichtfeld = std::to_string(ScrollBar_DistBlau.Position);
+  FrameBitmap.SetWidth(ImagePaintRect.Width);
+  FrameBitmap.SetHeight(ImagePaintRect.Height);
+  TCanvas& canvas = FrameBitmap.Canvas();
+  canvas.BrushColor = clGreen;
+  canvas.Rectangle(10, 10, FrameBitmap.Width(), FrameBitmap.Height());
+  CreateCells(canvas);
+}
+
+void Plate::FormDestroy() {
+  Agents.SetCount(0);  // frees from the last position down
+  for (auto row = Cells.rbegin(); row != Cells.rend(); ++row) {
+    for (auto cell = row->rbegin(); cell != row->rend(); ++cell) cell->reset();
+  }
+}
+
+std::int32_t Plate::CellIndexOf(std::int32_t p) {
+  // RoundHalfEven((p - 5) / 10) in integers: exact for every 32-bit p.
+  const std::int64_t v = static_cast<std::int64_t>(p) - 5;
+  std::int64_t q = v / 10, r = v % 10;
+  if (r < 0) { r += 10; --q; }
+  if (r > 5 || (r == 5 && (q & 1))) ++q;
+  return static_cast<std::int32_t>(q);
+}
+
+void Plate::CreateCells(TCanvas& canvas) {
+  for (int i = 0; i < GridRows; ++i) {
+    for (int j = 0; j < GridCols; ++j) {
+      auto& cell = Cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      cell = std::make_unique<TCell>();
+      cell->SetPositionX(j * 10 + 5);
+      cell->SetPositionY(i * 10 + 5);
+      cell->SetSize(6);
+      cell->Draw(canvas);
+    }
+  }
+}
+
+void Plate::StampKinds() {
+  const int n = Agents.Count();
+  for (int i = 0; i < n; ++i) {
+    const TAgent* a = Agents.Get(i);
+    const std::int32_t col = CellIndexOf(a->X), row = CellIndexOf(a->Y);
+    if (OnGrid(col, row)) Cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]->SetState(a->Kind);
+  }
+}
+
+void Plate::ComputeField() {
+  for (int row = 1; row <= GridRows - 2; ++row)
+    for (int col = 1; col <= GridCols - 2; ++col) FieldAt(row, col);
+}
+
+void Plate::FieldAt(int row, int col) {
+  std::int32_t sum = 0;
+  for (int r = row - 1; r <= row + 1; ++r) {
+    for (int c = col - 1; c <= col + 1; ++c) {
+      const std::int32_t s = Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]->State;
+      if (s == kBlue) sum -= 55;
+      else if (s == kYellow) sum += 50;
+    }
+  }
+  FieldSums[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = sum;
+}
+
+void Plate::RenderCells(TCanvas& canvas) {
+  canvas.BrushColor = clGreen;
+  canvas.PenColor = clGreen;
+  canvas.Rectangle(10, 10, FrameBitmap.Width(), FrameBitmap.Height());
+  for (int i = 0; i < GridRows; ++i) {
+    auto& sums = FieldSums[static_cast<std::size_t>(i)];
+    for (int j = 0; j < GridCols; ++j) {
+      TCell& c = *Cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      c.SetFillColor(0);
+      c.SetState(sums[static_cast<std::size_t>(j)]);
+      const std::int32_t v = std::clamp(c.State, -255, 255);
+      if (c.State < 0) c.SetFillColor(static_cast<std::int32_t>(RGBColor(0, 0, -v)));
+      else if (c.State > 0) c.SetFillColor(static_cast<std::int32_t>(RGBColor(v, v, 0)));
+      c.Draw(canvas);
+      sums[static_cast<std::size_t>(j)] = 0;
+    }
+  }
+}
+
+void Plate::DrawAgents(TCanvas& canvas) {
+  const int n = Agents.Count();
+  for (int i = 0; i < n; ++i) Agents.Get(i)->Draw(canvas);
+}
+
+TCanvas& Plate::ImagePaintCanvas() {
+  if (!imagePaintUsed_) {
+    imagePaintUsed_ = true;
+    imagePaint_.SetWidth(ImagePaintRect.Width);
+    imagePaint_.SetHeight(ImagePaintRect.Height);
+  }
+  return imagePaint_.Canvas();
+}
+
+}  // namespace mp

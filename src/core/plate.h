@@ -1,0 +1,132 @@
+// The plate: all simulation state behind the window, the grid operations, the
+// step and the user commands. The window mirrors its controls, labels and
+// colour and shows ImagePaint; everything a user can do is a call here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agent_list.h"
+#include "canvas.h"
+#include "cell.h"
+#include "neighbour_index.h"
+
+namespace mp {
+
+struct ScrollBarModel {
+  int Min, Max, Position, LargeChange;
+};
+
+enum class ScrollBarId { Radius, MinDist, DistGelb, DistBlau };
+
+struct ControlRect {
+  int Left, Top, Width, Height;
+};
+
+// Counters for the monitors, kept current by the commands and the step.
+struct PlateStats {
+  std::int64_t Steps = 0;
+  int Red = 0, Blue = 0, Yellow = 0;
+  std::int64_t Bonds = 0;  // entries in all Links
+};
+
+class Plate {
+ public:
+  Plate();
+  ~Plate();
+  Plate(const Plate&) = delete;
+  Plate& operator=(const Plate&) = delete;
+
+  // --- controls the core reads, and the texts and colour the window mirrors
+  ControlRect ImagePaintRect{8, 8, 777, 450};
+  ScrollBarModel ScrollBar1{0, 200, 0, 1};
+  ScrollBarModel ScrollBar_MinDist{1, 50, 10, 1};
+  ScrollBarModel ScrollBar_DistGelb{5, 100, 30, 5};
+  ScrollBarModel ScrollBar_DistBlau{5, 100, 30, 5};
+  bool CheckB_Zellen = true;
+  std::string Label2 = "0000", Label_Radius = "____", Label_MinDist = "____";
+  std::string LabelInterakt = "____", Label_Sichtfeld = "____";
+  TColor WindowColor = clSilver;
+
+  // --- plate state
+  TAgentList Agents;
+  TAgent* NewAgent = nullptr;
+  std::int32_t GridCols = 0, GridRows = 0;
+  std::vector<std::vector<std::unique_ptr<TCell>>> Cells;
+  std::vector<std::vector<std::int32_t>> FieldSums;
+  TBitmap FrameBitmap;
+  std::vector<Pos> PosSnapshot;
+  std::int32_t BoundLeft = 0, BoundTop = 0, BoundRight = 0, BoundBottom = 0;
+  std::int32_t MouseX = 0, MouseY = 0, MouseRadius = 0, MinDist = 0;
+  bool Paused = false;
+  std::int32_t ForceSign = 1;
+
+  // Scan every pair instead of using the spatial index (same results, slower).
+  bool UseReference = false;
+
+  // --- life cycle
+  void FormCreate();
+  void FormDestroy();
+
+  // --- grid operations
+  static std::int32_t CellIndexOf(std::int32_t p);
+  bool OnGrid(std::int32_t col, std::int32_t row) const {
+    return col >= 0 && col <= GridCols - 1 && row >= 0 && row <= GridRows - 1;
+  }
+  void CreateCells(TCanvas& canvas);
+  void StampKinds();
+  void ComputeField();
+  void FieldAt(int row, int col);
+  void RenderCells(TCanvas& canvas);
+
+  // --- drawing and the step
+  void DrawAgents(TCanvas& canvas);
+  void ApplicationEvents1Idle(bool& Done);
+  void UpdateNeighbours();
+  void MoveAgents();
+  void DrawLinks();
+
+  // --- user commands
+  void ImagePaintMouseMove(std::int32_t x, std::int32_t y);
+  void ImagePaintClick();
+  void Button_CreateClick();
+  void ButtonCreateBClick();
+  void ButtonCreateYClick();
+  void Button_DeleteClick();
+  void ButtonPauseClick();
+  void Button2MouseUp();
+  void ScrollBar1Change();
+  void ScrollBar_MinDistChange();
+  void ScrollBar_DistGelbChange();
+  void ScrollBar_DistBlauChange();
+
+  // The user moves a scroll bar: the position is clamped into its range and the
+  // change handler runs only when the position actually changes.
+  void UserMovesScrollBar(ScrollBarId bar, int position);
+  ScrollBarModel& ScrollBar(ScrollBarId bar);
+
+  // --- the visible plate image; its bitmap appears on first use
+  TCanvas& ImagePaintCanvas();
+  const TBitmap& ImagePaintBitmap() { ImagePaintCanvas(); return imagePaint_; }
+  // Bumped whenever the visible image is drawn on, so the window repaints.
+  std::uint64_t ImageVersion = 0;
+
+  const PlateStats& Stats() const { return stats_; }
+
+ private:
+  template <typename KindOf>
+  void CreateRandomAgents(int count, KindOf kindOf);
+  void CountAgent(std::int32_t kind, int delta);
+  std::int64_t CountLinks() const;
+
+  TBitmap imagePaint_;
+  bool imagePaintUsed_ = false;
+  NeighbourIndex index_;
+  std::vector<std::uint8_t> scanFlags_;
+  std::vector<std::uint8_t> holdFlags_;
+  PlateStats stats_;
+};
+
+}  // namespace mp

@@ -1,0 +1,120 @@
+// The simulation step: interaction, motion, field, render, presentation.
+#include <cmath>
+
+#include "plate.h"
+
+namespace mp {
+
+void Plate::ApplicationEvents1Idle(bool& Done) {
+  if (Paused) {
+    Done = true;
+    return;
+  }
+  Done = false;
+  UpdateNeighbours();
+  MoveAgents();
+  if (CheckB_Zellen) {
+    StampKinds();
+    ComputeField();
+  }
+  TCanvas& frame = FrameBitmap.Canvas();
+  RenderCells(frame);
+  DrawLinks();
+  DrawAgents(frame);
+  ++ImageVersion;  // marks the image for repainting
+  BitBlt(ImagePaintCanvas(), 0, 0, FrameBitmap.Width(), FrameBitmap.Height(), frame, 0, 0);
+  ++stats_.Steps;
+}
+
+void Plate::UpdateNeighbours() {
+  const int n = Agents.Count();
+  PosSnapshot.resize(static_cast<std::size_t>(n));
+  scanFlags_.assign(static_cast<std::size_t>(n), 0);
+  holdFlags_.assign(static_cast<std::size_t>(n), 0);
+  // The gate depends only on last step's published field and on each agent's
+  // own kind and position, none of which change in this phase, so it can be
+  // decided for everyone before any check runs.
+  for (int i = 0; i < n; ++i) {
+    const TAgent* a = Agents.Get(i);
+    PosSnapshot[static_cast<std::size_t>(i)] = {a->X, a->Y};
+    const std::int32_t col = CellIndexOf(a->X), row = CellIndexOf(a->Y);
+    if (!OnGrid(col, row)) continue;
+    const std::int32_t v = Cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]->State;
+    const bool check = a->Kind == kRed || (a->Kind == kBlue && v <= 0) || (a->Kind == kYellow && v >= 0);
+    (check ? scanFlags_ : holdFlags_)[static_cast<std::size_t>(i)] = 1;
+  }
+  if (!UseReference) index_.ScanAll(Agents, PosSnapshot, scanFlags_);
+  const std::int32_t minDist = ScrollBar_MinDist.Position;
+  for (int i = 0; i < n; ++i) {
+    TAgent* a = Agents.Get(i);
+    if (scanFlags_[static_cast<std::size_t>(i)]) {
+      if (UseReference) a->NeigborCheck(Agents, i, minDist);
+      else a->BondAndDamp(Agents, minDist);
+    } else if (holdFlags_[static_cast<std::size_t>(i)]) {
+      a->SetBondState(0);
+      a->Jitter(1.5);
+    }
+  }
+}
+
+namespace {
+
+// Whether the rounded distance is below the limit, without the extended root
+// where integers are exact.
+bool DistanceBelow(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t limit) {
+  if (limit <= 0) return false;  // distances are never negative
+  const std::int64_t dx = WrapSub(x1, x2), dy = WrapSub(y1, y2);
+  constexpr std::int64_t kExact = 1 << 24;  // distances stay below 2^25
+  if (dx > -kExact && dx < kExact && dy > -kExact && dy < kExact)
+    return dx * dx + dy * dy <= static_cast<std::int64_t>(limit) * (limit - 1);
+  return PointDistance(x1, y1, x2, y2) < limit;
+}
+
+// The mouse force component: a tenth of the offset, rounded half to even.
+double ForceComponent(std::int32_t sign, std::int32_t offset) {
+  return static_cast<double>(static_cast<std::int64_t>(sign) * RoundHalfEven(offset / 10.0L));
+}
+
+std::int32_t StepOf(double v) { return static_cast<std::int32_t>(RoundHalfEven(v)); }
+
+}  // namespace
+
+void Plate::MoveAgents() {
+  const int n = Agents.Count();
+  for (int i = 0; i < n; ++i) {
+    TAgent& a = *Agents.Get(i);
+    if (DistanceBelow(a.X, a.Y, MouseX, MouseY, MouseRadius)) {
+      a.SetVX(ForceComponent(ForceSign, WrapSub(a.X, MouseX)));
+      a.SetVY(ForceComponent(ForceSign, WrapSub(a.Y, MouseY)));
+    }
+    if (a.X < BoundLeft) a.SetX(BoundRight);
+    if (a.X > BoundRight) a.SetX(BoundLeft);
+    if (a.Y < BoundTop) a.SetY(BoundBottom);
+    if (a.Y > BoundBottom) a.SetY(BoundTop);
+    a.SetX(WrapAdd(a.X, StepOf(a.VX)));
+    a.SetY(WrapAdd(a.Y, StepOf(a.VY)));
+  }
+}
+
+void Plate::DrawLinks() {
+  TCanvas& canvas = FrameBitmap.Canvas();
+  const int n = Agents.Count();
+  std::int64_t links = 0;
+  for (int i = 0; i < n; ++i) {
+    const TAgent& a = *Agents.Get(i);
+    canvas.PenWidth = 1;
+    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    for (std::size_t j = 0; j < a.Links.size(); ++j) {
+      const std::int32_t l = a.Links[j];
+      Agents.Get(l);  // a link beyond the list fails here
+      canvas.PenColor = a.Color;
+      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      canvas.MoveTo(from.X, from.Y);
+      canvas.LineTo(to.X, to.Y);
+    }
+    links += static_cast<std::int64_t>(a.Links.size());
+  }
+  stats_.Bonds = links;
+}
+
+}  // namespace mp

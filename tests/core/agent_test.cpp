@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "agenten.h"
+#include "canvas.h"
+#include "test_support.h"
+
+namespace mp {
+namespace {
+
+TEST(Agent, NewAgentIsAllZero) {
+  const TAgent a;
+  EXPECT_EQ(a.X | a.Y | a.Radius | a.Kind | a.AttachDist | a.BondsLeft | a.BondState | a.CurDist, 0);
+  EXPECT_EQ(a.VX, 0.0);
+  EXPECT_EQ(a.VY, 0.0);
+  EXPECT_EQ(a.NearestDist, 0.0);
+  EXPECT_EQ(a.Color, 0u);
+  EXPECT_TRUE(a.Neighbours.empty());
+  EXPECT_TRUE(a.Links.empty());
+}
+
+TEST(Agent, FirstDrawingFillsBlackThenKindColour) {
+  TBitmap b;
+  b.SetWidth(20);
+  b.SetHeight(20);
+  TAgent a;
+  a.X = 10;
+  a.Y = 10;
+  a.Radius = 3;
+  TBaseShape& shape = a;  // drawing goes through the virtual
+  shape.Draw(b.Canvas());
+  EXPECT_EQ(b.Canvas().Pixel(10, 10), clBlack);
+  EXPECT_EQ(b.Canvas().Pixel(7, 10), clGreen);
+  EXPECT_EQ(a.Color, clRed);
+  shape.Draw(b.Canvas());
+  EXPECT_EQ(b.Canvas().Pixel(10, 10), clRed);
+  EXPECT_EQ(b.Canvas().Pixel(12, 10), clGreen);
+  EXPECT_EQ(b.Canvas().PenWidth, 1);
+}
+
+TEST(Agent, UnknownKindKeepsItsColour) {
+  TBitmap b;
+  b.SetWidth(20);
+  b.SetHeight(20);
+  TAgent a;
+  a.X = a.Y = 10;
+  a.Radius = 3;
+  a.Kind = 3;
+  a.Color = clSilver;
+  a.Draw(b.Canvas());
+  EXPECT_EQ(a.Color, clSilver);
+  EXPECT_EQ(b.Canvas().Pixel(10, 10), clSilver);
+}
+
+TEST(Agent, JitterMovesThenScales) {
+  TAgent a;
+  a.VX = 1.0;
+  a.VY = 0.0;
+  test::SeedForDraws({2, 0});
+  const std::uint32_t before = test::SeedForDraws({2, 0});
+  a.Jitter(1.5);
+  EXPECT_EQ(a.VX, 3.0);
+  EXPECT_EQ(a.VY, -1.5);
+  EXPECT_EQ(test::DrawsBetween(before, RandSeed), 2);
+}
+
+TEST(Agent, JitterRoundsOnceFromExtendedPrecision) {
+  TAgent a;
+  a.VX = 0.1;
+  test::SeedForDraws({1, 1});
+  a.Jitter(1.1);
+  const long double exact = 0.1L * static_cast<long double>(1.1);
+  EXPECT_EQ(a.VX, static_cast<double>(exact));
+}
+
+// A kick that would store 2^63 or more stops that component instead.
+TEST(Agent, RunawayKickStopsTheComponent) {
+  TAgent a;
+  a.VX = 7e18;
+  a.VY = -5e18;
+  const std::uint32_t before = test::SeedForDraws({1, 2});
+  a.Jitter(1.5);
+  EXPECT_EQ(a.VX, 0.0);
+  EXPECT_EQ(a.VY, static_cast<double>((1.0L + -5e18L) * 1.5L));  // below 2^63 in size
+  EXPECT_EQ(test::DrawsBetween(before, RandSeed), 2);
+  a.VY = -7e18;
+  test::SeedForDraws({1, 0});
+  a.Jitter(1.5);
+  EXPECT_EQ(a.VY, 0.0);  // -1.05e19 is out of range too
+}
+
+TEST(Agent, InitBondsByKind) {
+  const struct { int kind, start, expected; } cases[] = {{0, 0, 4}, {1, 0, 5}, {2, 0, 5}, {3, 17, 17}};
+  for (const auto& c : cases) {
+    TAgent a;
+    a.Kind = c.kind;
+    a.BondsLeft = c.start;
+    a.InitBonds();
+    EXPECT_EQ(a.BondsLeft, c.expected) << c.kind;
+  }
+}
+
+}  // namespace
+}  // namespace mp

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "canvas.h"
+
+namespace mp {
+namespace {
+
+class CanvasTest : public ::testing::Test {
+ protected:
+  CanvasTest() {
+    bitmap.SetWidth(20);
+    bitmap.SetHeight(20);
+  }
+  // Pixels that are not white, as a picture with one letter per colour.
+  std::set<std::pair<int, int>> Painted(TColor colour) const {
+    std::set<std::pair<int, int>> s;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        if (canvas().Pixel(x, y) == colour) s.insert({x, y});
+    return s;
+  }
+  TCanvas& canvas() const { return const_cast<TBitmap&>(bitmap).Canvas(); }
+  TBitmap bitmap;
+};
+
+TEST_F(CanvasTest, RectangleLeavesOutRightAndBottomEdges) {
+  canvas().PenColor = clRed;
+  canvas().BrushColor = clBlue;
+  canvas().Rectangle(6, 5, 2, 2);  // corners in any order
+  std::set<std::pair<int, int>> outline, fill;
+  for (int y = 2; y <= 4; ++y)
+    for (int x = 2; x <= 5; ++x) (x == 2 || x == 5 || y == 2 || y == 4 ? outline : fill).insert({x, y});
+  EXPECT_EQ(Painted(clRed), outline);
+  EXPECT_EQ(Painted(clBlue), fill);
+  EXPECT_EQ(canvas().Pixel(6, 3), clWhite);
+  EXPECT_EQ(canvas().Pixel(3, 5), clWhite);
+}
+
+TEST_F(CanvasTest, RectangleClipsAtTheBitmapEdge) {
+  canvas().PenColor = clRed;
+  canvas().BrushColor = clBlue;
+  canvas().Rectangle(-5, -5, 3, 3);
+  EXPECT_EQ(canvas().Pixel(0, 0), clBlue);  // the outline lies outside
+  EXPECT_EQ(canvas().Pixel(2, 1), clRed);
+  EXPECT_EQ(canvas().Pixel(3, 3), clWhite);
+}
+
+// A radius-3 agent box is a 6 x 6 disc: four corners cut, a ring of 16
+// outline pixels around 16 fill pixels.
+TEST_F(CanvasTest, EllipseInBoxIsDiscWithOnePixelOutline) {
+  canvas().PenColor = clGreen;
+  canvas().BrushColor = clRed;
+  canvas().Ellipse(7, 7, 13, 13);
+  std::set<std::pair<int, int>> fill;
+  for (int y = 8; y <= 11; ++y)
+    for (int x = 8; x <= 11; ++x) fill.insert({x, y});
+  EXPECT_EQ(Painted(clRed), fill);
+  const auto outline = Painted(clGreen);
+  EXPECT_EQ(outline.size(), 16u);
+  for (auto corner : {std::pair{7, 7}, {12, 7}, {7, 12}, {12, 12}}) EXPECT_EQ(outline.count(corner), 0u);
+  EXPECT_EQ(outline.count({7, 8}), 1u);
+  EXPECT_EQ(outline.count({9, 12}), 1u);
+  EXPECT_EQ(canvas().Pixel(13, 10), clWhite);
+}
+
+TEST_F(CanvasTest, HugeEllipseIsClippedAndFinishes) {
+  canvas().PenColor = clGreen;
+  canvas().BrushColor = clRed;
+  canvas().Ellipse(INT32_MIN + 10, INT32_MIN + 10, INT32_MAX - 10, INT32_MAX - 10);
+  EXPECT_EQ(canvas().Pixel(10, 10), clRed);  // deep inside a giant disc
+}
+
+TEST_F(CanvasTest, LineLeavesOutItsEndPoint) {
+  canvas().PenColor = clRed;
+  canvas().MoveTo(0, 0);
+  canvas().LineTo(5, 2);
+  const std::set<std::pair<int, int>> expected = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
+  EXPECT_EQ(Painted(clRed), expected);
+  canvas().PenColor = clBlue;
+  canvas().LineTo(5, 6);  // continues from the last end point
+  const std::set<std::pair<int, int>> vertical = {{5, 2}, {5, 3}, {5, 4}, {5, 5}};
+  EXPECT_EQ(Painted(clBlue), vertical);
+}
+
+// Reference rule without clipping: step t along the major axis, minor offset
+// t * minor / n rounded half up.
+std::set<std::pair<int, int>> NaiveLine(long long x0, long long y0, long long x1, long long y1) {
+  std::set<std::pair<int, int>> s;
+  const long long dx = x1 - x0, dy = y1 - y0, n = std::max(std::llabs(dx), std::llabs(dy));
+  for (long long t = 0; t < n; ++t) {
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long amin = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const long long off = (2 * t * amin + n) / (2 * n);
+    const long long x = xMajor ? x0 + (dx < 0 ? -t : t) : x0 + (dx < 0 ? -off : off);
+    const long long y = xMajor ? y0 + (dy < 0 ? -off : off) : y0 + (dy < 0 ? -t : t);
+    if (x >= 0 && x < 20 && y >= 0 && y < 20) s.insert({static_cast<int>(x), static_cast<int>(y)});
+  }
+  return s;
+}
+
+TEST_F(CanvasTest, ClippedLinesMatchTheUnclippedRule) {
+  const struct { int x0, y0, x1, y1; } lines[] = {
+      {-1000000, 5, 1000000, 13}, {25, -300000, 3, 400000}, {19, 19, -7, -30}, {-50, 60, 70, -40}, {3, 3, 3, 3}};
+  for (const auto& l : lines) {
+    TBitmap b;
+    b.SetWidth(20);
+    b.SetHeight(20);
+    b.Canvas().PenColor = clRed;
+    b.Canvas().MoveTo(l.x0, l.y0);
+    b.Canvas().LineTo(l.x1, l.y1);
+    std::set<std::pair<int, int>> got;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        if (b.Canvas().Pixel(x, y) == clRed) got.insert({x, y});
+    EXPECT_EQ(got, NaiveLine(l.x0, l.y0, l.x1, l.y1)) << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1;
+  }
+}
+
+TEST_F(CanvasTest, LineBetweenFarPointsFinishes) {
+  canvas().PenColor = clRed;
+  canvas().MoveTo(INT32_MIN, INT32_MIN);
+  canvas().LineTo(INT32_MAX, INT32_MAX);
+  EXPECT_EQ(canvas().Pixel(10, 10), clRed);
+}
+
+TEST_F(CanvasTest, BitBltCopiesAClippedBlock) {
+  TBitmap src;
+  src.SetWidth(4);
+  src.SetHeight(4);
+  src.Canvas().PenColor = clRed;
+  src.Canvas().BrushColor = clRed;
+  src.Canvas().Rectangle(0, 0, 4, 4);
+  BitBlt(canvas(), -1, 18, 4, 4, src.Canvas(), 0, 0);
+  const std::set<std::pair<int, int>> expected = {{0, 18}, {1, 18}, {2, 18}, {0, 19}, {1, 19}, {2, 19}};
+  EXPECT_EQ(Painted(clRed), expected);
+}
+
+}  // namespace
+}  // namespace mp

@@ -1,0 +1,68 @@
+// The spatial index must leave exactly what the all-pairs scan leaves.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "plate.h"
+#include "scenario.h"
+#include "test_support.h"
+
+namespace mp {
+namespace {
+
+// Random user sessions: crowds, clicks far off the plate and across the 32-bit
+// wrap, deletes, scroll bars and the field switch.
+std::string RandomScenario(std::mt19937& gen) {
+  std::ostringstream s;
+  auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+  const std::int32_t far[] = {INT32_MIN, INT32_MIN + 40, INT32_MAX, INT32_MAX - 30, -5000, 5000, 4095, -4095, 4096, -4097};
+  for (int k = 0; k < 40; ++k) {
+    switch (pick(12)) {
+      case 0: s << "create-pts\n"; break;
+      case 1: s << "create-blues\n"; break;
+      case 2: s << "create-yellows\n"; break;
+      case 3: {  // a crowded spot
+        const int x = pick(777), y = pick(450);
+        for (int i = pick(30); i >= 0; --i) s << "mouse " << x + pick(3) << ' ' << y + pick(3) << "\nclick\n";
+        break;
+      }
+      case 4: {  // far away, sometimes in a pair that is near across the wrap
+        const std::int32_t x = far[pick(10)], y = far[pick(10)];
+        s << "mouse " << x << ' ' << y << "\nclick\nmouse " << static_cast<std::int32_t>(static_cast<std::uint32_t>(x) + 7u)
+          << ' ' << y << "\nclick\n";
+        break;
+      }
+      case 5: s << "delete\n"; break;
+      case 6: s << "dist-gelb " << 5 + pick(96) << "\ndist-blau " << 5 + pick(96) << '\n'; break;
+      case 7: s << "min-dist " << 1 + pick(50) << '\n'; break;
+      case 8: s << (pick(2) ? "cells on\n" : "cells off\n"); break;
+      case 9: s << "radius " << pick(201) << "\nmouse " << pick(777) << ' ' << pick(450) << "\nattract-repel\n"; break;
+      default: s << "step " << 1 + pick(4) << '\n'; break;
+    }
+    if (k % 8 == 7) s << "dump\n";
+  }
+  s << "step 3\ndump\nstats\n";
+  return s.str();
+}
+
+TEST(NeighbourIndex, RandomSessionsMatchTheAllPairsScan) {
+  std::mt19937 gen(20261215);
+  for (int round = 0; round < 25; ++round) {
+    const std::string scenario = RandomScenario(gen);
+    const std::string reference = test::TraceOf(scenario, true);
+    const std::string indexed = test::TraceOf(scenario, false);
+    ASSERT_EQ(indexed, reference) << "scenario:\n" << scenario;
+  }
+}
+
+// Thousands of agents take the parallel path of the scans.
+TEST(NeighbourIndex, LargePopulationMatchesTheAllPairsScan) {
+  std::string scenario;
+  for (int k = 0; k < 30; ++k) scenario += "create-pts\n";
+  scenario += "mouse 5000 -5000\nclick\nstep 4\ndelete\nstep 2\ndump\n";
+  EXPECT_EQ(test::TraceOf(scenario, false), test::TraceOf(scenario, true));
+}
+
+}  // namespace
+}  // namespace mp

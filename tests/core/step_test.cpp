@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "errors.h"
+#include "plate.h"
+#include "test_support.h"
+
+namespace mp {
+namespace {
+
+using test::AddAgent;
+using test::DrawsBetween;
+
+class StepTest : public ::testing::Test {
+ protected:
+  StepTest() { plate.FormCreate(); }
+  void Step() {
+    bool done = true;
+    plate.ApplicationEvents1Idle(done);
+    EXPECT_FALSE(done);
+  }
+  Plate plate;
+};
+
+TEST_F(StepTest, PausedPassChangesNothing) {
+  TAgent* a = AddAgent(plate.Agents, kRed, 100, 100, 80, 2.0, 0.0);
+  plate.ButtonPauseClick();
+  const auto version = plate.ImageVersion;
+  const std::uint32_t seed = RandSeed;
+  bool done = false;
+  plate.ApplicationEvents1Idle(done);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(a->X, 100);
+  EXPECT_EQ(plate.ImageVersion, version);
+  EXPECT_EQ(RandSeed, seed);
+  EXPECT_EQ(plate.Stats().Steps, 0);
+}
+
+TEST_F(StepTest, MouseForceRoundsATenthOfTheOffsetHalfToEven) {
+  plate.UserMovesScrollBar(ScrollBarId::Radius, 100);
+  plate.ImagePaintMouseMove(400, 200);
+  const int offsets[] = {5, 14, 15, 16, 25, -5, -15, 0};
+  const double expected[] = {0, 1, 2, 2, 2, 0, -2, 0};
+  for (int sign : {1, -1}) {
+    plate.Agents.SetCount(0);
+    for (int off : offsets) AddAgent(plate.Agents, kRed, 400 + off, 200, 80, 9.0, 9.0);
+    if (sign != plate.ForceSign) plate.Button2MouseUp();
+    plate.MoveAgents();
+    for (std::size_t i = 0; i < std::size(offsets); ++i) {
+      EXPECT_EQ(plate.Agents.Get(static_cast<int>(i))->VX, sign * expected[i]) << offsets[i];
+      EXPECT_EQ(plate.Agents.Get(static_cast<int>(i))->VY, 0.0);
+    }
+  }
+}
+
+TEST_F(StepTest, MouseForceActsOnlyStrictlyInsideTheRadius) {
+  plate.ImagePaintMouseMove(400, 200);
+  TAgent* on = AddAgent(plate.Agents, kRed, 400, 200, 80, 3.0, 3.0);
+  plate.MoveAgents();  // radius 0: never
+  EXPECT_EQ(on->VX, 3.0);
+  plate.UserMovesScrollBar(ScrollBarId::Radius, 30);
+  TAgent* edge = AddAgent(plate.Agents, kRed, 430, 200, 80, 3.0, 3.0);
+  on->X = 400;
+  plate.MoveAgents();
+  EXPECT_EQ(on->VX, 0.0);
+  EXPECT_EQ(edge->VX, 3.0);
+  // A pointer 2^31 away must not act at radius 0 distance.
+  plate.ImagePaintMouseMove(INT32_MIN + 400, INT32_MIN + 200);
+  edge->VX = 3.0;
+  edge->X = 430;
+  plate.MoveAgents();
+  EXPECT_EQ(edge->VX, 3.0);
+}
+
+TEST_F(StepTest, WrapAroundThenIntegration) {
+  const struct { std::int32_t x, y; double vx, vy; std::int32_t nx, ny; } cases[] = {
+      {2, 100, 1, 0, 773, 100}, {773, 100, 0, 0, 3, 100}, {3, 100, 0, 0, 3, 100}, {772, 100, 0, 0, 772, 100},
+      {100, 2, 0, 0, 100, 445}, {100, 446, 0, 0, 100, 3}, {100, 100, 0.5, 1.5, 100, 102},
+      {100, 100, 2.5, -0.5, 102, 100}, {100, 100, -1.5, 0, 98, 100}, {-900000, 100, 0, 0, 772, 100},
+      {100, 100, 4294967301.0, 0, 105, 100},              // only the low 32 bits are added
+      {100, 100, 2147483648.0, 0, INT32_MIN + 100, 100}};  // and the sum wraps
+  for (const auto& c : cases) {
+    plate.Agents.SetCount(0);
+    TAgent* a = AddAgent(plate.Agents, kRed, c.x, c.y, 80, c.vx, c.vy);
+    plate.MoveAgents();
+    EXPECT_EQ(a->X, c.nx) << c.x << "," << c.y;
+    EXPECT_EQ(a->Y, c.ny) << c.x << "," << c.y;
+  }
+}
+
+// An error ends the step where it happens: earlier agents have moved, the
+// failing one is wrapped but not moved, later ones are untouched.
+TEST_F(StepTest, VelocityBeyondIntegerRangeFailsMidStep) {
+  TAgent* first = AddAgent(plate.Agents, kRed, 100, 100, 5, 1.0, 0.0);
+  TAgent* bad = AddAgent(plate.Agents, kRed, 2, 300, 5, 1e19, 0.0);
+  TAgent* last = AddAgent(plate.Agents, kRed, 500, 300, 5, 1.0, 0.0);
+  const auto version = plate.ImageVersion;
+  try {
+    Step();
+    ADD_FAILURE();
+  } catch (const EMovePlateError& e) {
+    EXPECT_EQ(ErrorDisplayText(e.what()), "Ungültige Gleitkommaoperation.");
+  }
+  EXPECT_EQ(first->X, 101);
+  EXPECT_EQ(bad->X, 772);
+  EXPECT_EQ(last->X, 500);
+  EXPECT_EQ(plate.ImageVersion, version);
+}
+
+TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {
+  const struct { int kind; std::int32_t field; bool checked; } cases[] = {
+      {kBlue, 50, false}, {kBlue, 0, true}, {kBlue, -55, true}, {kYellow, -55, false},
+      {kYellow, 0, true}, {kYellow, 50, true}, {kRed, 50, true}, {kRed, -55, true}};
+  for (const auto& c : cases) {
+    plate.Agents.SetCount(0);
+    plate.Cells[10][20]->State = c.field;
+    TAgent* a = AddAgent(plate.Agents, c.kind, 205, 105, 30);
+    a->Links = {7};
+    a->BondState = 1;
+    a->NearestDist = 55;
+    const std::uint32_t seed = RandSeed;
+    plate.UpdateNeighbours();
+    EXPECT_EQ(a->NearestDist, c.checked ? 1000.0 : 55.0) << c.kind << " " << c.field;
+    EXPECT_EQ(a->Links.empty(), c.checked);
+    EXPECT_EQ(a->BondState, c.checked ? 1 : 0);
+    EXPECT_EQ(DrawsBetween(seed, RandSeed), c.checked ? 0 : 2);
+  }
+}
+
+TEST_F(StepTest, OffGridAgentIsNeitherCheckedNorKickedButMoves) {
+  TAgent* a = AddAgent(plate.Agents, kBlue, 780, 100, 30, 1.0, 0.0);
+  AddAgent(plate.Agents, kBlue, 770, 100, 30);
+  a->NearestDist = 55;
+  const std::uint32_t seed = RandSeed;
+  plate.UpdateNeighbours();
+  EXPECT_EQ(a->NearestDist, 55.0);
+  EXPECT_EQ(plate.PosSnapshot[0].X, 780);
+  plate.MoveAgents();
+  EXPECT_EQ(a->X, 4);
+  EXPECT_EQ(DrawsBetween(seed, RandSeed), 2);  // only the other one was kicked
+}
+
+TEST_F(StepTest, FieldOffPublishesZerosFromTheFirstStep) {
+  AddAgent(plate.Agents, kBlue, 205, 105);
+  Step();
+  EXPECT_EQ(plate.Cells[10][20]->State, -55);
+  plate.CheckB_Zellen = false;
+  Step();
+  for (const auto& row : plate.Cells)
+    for (const auto& cell : row) ASSERT_EQ(cell->State, 0);
+  plate.CheckB_Zellen = true;
+  Step();
+  EXPECT_EQ(plate.Cells[10][20]->State, -55);
+}
+
+// One frame: black cells, the bond line from the positions before the motion,
+// and the discs at their new positions.
+TEST_F(StepTest, FrameShowsCellsLinesBehindAndDiscs) {
+  TAgent* a = AddAgent(plate.Agents, kRed, 100, 100, 80, 0, 0);
+  TAgent* b = AddAgent(plate.Agents, kRed, 140, 100, 80, 0, 0);
+  a->Color = b->Color = clRed;
+  plate.UserMovesScrollBar(ScrollBarId::Radius, 100);
+  plate.ImagePaintMouseMove(120, 140);  // pushes both away downwards-outwards
+  plate.UserMovesScrollBar(ScrollBarId::MinDist, 1);
+  Step();
+  ASSERT_EQ(a->Links, std::vector<std::int32_t>{1});
+  const TCanvas& image = plate.ImagePaintCanvas();
+  EXPECT_EQ(a->X, 98);
+  EXPECT_EQ(a->Y, 96);
+  EXPECT_EQ(image.Pixel(120, 100), clRed);    // line on the old positions
+  EXPECT_EQ(image.Pixel(120, 96), clBlack);   // not on the new ones
+  EXPECT_EQ(image.Pixel(98, 96), clRed);      // disc fill
+  EXPECT_EQ(image.Pixel(95, 96), clGreen);    // disc outline
+  EXPECT_EQ(image.Pixel(300, 300), clBlack);  // a cell
+}
+
+TEST_F(StepTest, EmptyPlateStillRendersAndPresents) {
+  const auto version = plate.ImageVersion;
+  Step();
+  EXPECT_GT(plate.ImageVersion, version);
+  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(0, 0), clBlack);
+  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(776, 449), clBlack);
+  EXPECT_EQ(plate.Stats().Steps, 1);
+}
+
+}  // namespace
+}  // namespace mp

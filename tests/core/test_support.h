@@ -1,0 +1,69 @@
+// Small helpers shared by the core tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <sstream>
+#include <string>
+
+#include "agent_list.h"
+#include "numerics.h"
+#include "plate.h"
+#include "scenario.h"
+
+namespace mp::test {
+
+// A generator state from which the next RandomInt(3) draws are the given ones.
+inline std::uint32_t SeedForDraws(const std::vector<int>& draws) {
+  for (std::uint32_t seed = 0;; ++seed) {
+    RandSeed = seed;
+    bool ok = true;
+    for (int d : draws) ok = ok && RandomInt(3) == d;
+    if (ok) {
+      RandSeed = seed;
+      return seed;
+    }
+  }
+}
+
+// Number of draws between two generator states (small counts only).
+inline int DrawsBetween(std::uint32_t from, std::uint32_t to) {
+  for (int k = 0; k < 100000; ++k) {
+    if (from == to) return k;
+    from = from * 134775813u + 1u;
+  }
+  return -1;
+}
+
+inline TAgent* AddAgent(TAgentList& list, std::int32_t kind, std::int32_t x, std::int32_t y,
+                        std::int32_t attach = 30, double vx = 0, double vy = 0) {
+  auto a = std::make_unique<TAgent>();
+  a->X = x;
+  a->Y = y;
+  a->Kind = kind;
+  a->AttachDist = attach;
+  a->VX = vx;
+  a->VY = vy;
+  a->Radius = 3;
+  TAgent* raw = a.get();
+  list.Add(std::move(a));
+  return raw;
+}
+
+// The trace of a scenario on a fresh plate with a fresh generator.
+inline std::string TraceOf(const std::string& text, bool reference = false) {
+  RandSeed = 0;
+  Plate plate;
+  plate.UseReference = reference;
+  plate.FormCreate();
+  const ParseResult r = ParseScenario(text);
+  if (!r.ok()) return "parse error: " + r.error;
+  std::ostringstream out;
+  std::string problem;
+  if (!RunScenario(r.commands, plate, out, problem)) out << "failed: " << problem;
+  return out.str();
+}
+
+}  // namespace mp::test

@@ -1,0 +1,229 @@
+#include "scenario.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <ostream>
+#include <utility>
+
+#include "errors.h"
+#include "plate.h"
+#include "png.h"
+
+namespace mp {
+
+namespace {
+
+struct Spec {
+  const char* name;
+  Op op;
+  int minArgs, maxArgs;
+};
+
+constexpr Spec kCommands[] = {
+    {"create-pts", Op::CreatePts, 0, 0},     {"create-blues", Op::CreateBlues, 0, 0},
+    {"create-yellows", Op::CreateYellows, 0, 0}, {"mouse", Op::Mouse, 2, 2},
+    {"click", Op::Click, 0, 0},              {"delete", Op::Delete, 0, 0},
+    {"pause", Op::Pause, 0, 0},              {"attract-repel", Op::AttractRepel, 0, 0},
+    {"radius", Op::Radius, 1, 1},            {"min-dist", Op::MinDist, 1, 1},
+    {"dist-gelb", Op::DistGelb, 1, 1},       {"dist-blau", Op::DistBlau, 1, 1},
+    {"cells", Op::Cells, 1, 1},              {"step", Op::Step, 0, 1},
+    {"dump", Op::Dump, 0, 0},                {"png", Op::Png, 1, 1},
+    {"stats", Op::Stats, 0, 0},
+};
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !IsSpace(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// Decimal digits with an optional leading '-', within 32 bits.
+bool ParseInt(std::string_view word, std::int32_t& value) {
+  std::size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
+  if (i == word.size()) return false;
+  std::int64_t v = 0;
+  for (; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return false;
+    v = v * 10 + (word[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (word[0] == '-') v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+std::string ParseLine(std::string_view line, int lineNo, std::vector<Command>& out) {
+  const std::size_t hash = line.find('#');
+  if (hash != std::string_view::npos) line = line.substr(0, hash);
+  const std::vector<std::string_view> words = Words(line);
+  if (words.empty()) return {};
+  const Spec* spec = nullptr;
+  for (const Spec& s : kCommands)
+    if (words[0] == s.name) spec = &s;
+  if (!spec) return std::string("unknown command '").append(words[0]).append("'");
+  const int args = static_cast<int>(words.size()) - 1;
+  if (args < spec->minArgs) return std::string("missing argument to '") + spec->name + "'";
+  if (args > spec->maxArgs) return std::string("extra argument to '") + spec->name + "'";
+  Command c;
+  c.line = lineNo;
+  c.op = spec->op;
+  if (spec->op == Op::Cells) {
+    if (words[1] != "on" && words[1] != "off") return "'cells' takes 'on' or 'off'";
+    c.a = words[1] == "on";
+  } else if (spec->op == Op::Png) {
+    c.file = std::string(words[1]);
+  } else {
+    std::int32_t* slots[] = {&c.a, &c.b};
+    for (int k = 0; k < args; ++k) {
+      if (!ParseInt(words[static_cast<std::size_t>(k) + 1], *slots[k]))
+        return std::string("'").append(words[static_cast<std::size_t>(k) + 1]).append("' is not a 32-bit integer");
+    }
+    if (spec->op == Op::Step) {
+      if (args == 0) c.a = 1;
+      if (c.a < 0) return "'step' takes a count of 0 or more";
+    }
+  }
+  out.push_back(std::move(c));
+  return {};
+}
+
+void AppendF(std::string& s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void AppendF(std::string& s, const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  const int len = std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  s.append(buf, static_cast<std::size_t>(len < 0 ? 0 : std::min<int>(len, sizeof buf - 1)));
+}
+
+void AppendList(std::string& s, const std::vector<std::int32_t>& v) {
+  if (v.empty()) {
+    s += '-';
+    return;
+  }
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(v[i]);
+  }
+}
+
+}  // namespace
+
+ParseResult ParseScenario(std::string_view text) {
+  ParseResult result;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    ++lineNo;
+    const std::string error = ParseLine(text.substr(pos, end - pos), lineNo, result.commands);
+    if (!error.empty()) {
+      result.error = "line " + std::to_string(lineNo) + ": " + error;
+      result.commands.clear();
+      return result;
+    }
+    pos = end + 1;
+  }
+  return result;
+}
+
+std::string DumpState(const Plate& p) {
+  std::string s;
+  AppendF(s, "state agents=%d rng=%" PRIu32 " paused=%d force=%d mouse=%d,%d radius=%d min-dist=%d cells=%s window=%s\n",
+          p.Agents.Count(), RandSeed, p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY, p.ScrollBar1.Position,
+          p.ScrollBar_MinDist.Position, p.CheckB_Zellen ? "on" : "off", p.WindowColor == clRed ? "red" : "black");
+  s += "labels count=" + p.Label2 + " radius=" + p.Label_Radius + " min-dist=" + p.Label_MinDist +
+       " gelb=" + p.LabelInterakt + " blau=" + p.Label_Sichtfeld + "\n";
+  for (int i = 0; i < p.Agents.Count(); ++i) {
+    const TAgent& a = *p.Agents.Get(i);
+    AppendF(s, "agent %d x=%d y=%d vx=%.17g vy=%.17g kind=%d attach=%d bonds-left=%d bond-state=%d nearest=%.17g cur=%d color=%02X%02X%02X n=",
+            i, a.X, a.Y, a.VX, a.VY, a.Kind, a.AttachDist, a.BondsLeft, a.BondState, a.NearestDist, a.CurDist,
+            a.Color & 0xFF, (a.Color >> 8) & 0xFF, (a.Color >> 16) & 0xFF);
+    AppendList(s, a.Neighbours);
+    s += " l=";
+    AppendList(s, a.Links);
+    s += '\n';
+  }
+  for (int r = 0; r < p.GridRows; ++r) {
+    s += "cells " + std::to_string(r);
+    for (int c = 0; c < p.GridCols; ++c) {
+      s += ' ';
+      s += std::to_string(p.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]->State);
+    }
+    s += '\n';
+  }
+  s += "end\n";
+  return s;
+}
+
+std::string StatsLine(const Plate& p) {
+  const PlateStats& st = p.Stats();
+  std::string s;
+  AppendF(s, "stats step=%" PRId64 " agents=%d red=%d blue=%d yellow=%d bonds=%" PRId64 "\n", st.Steps,
+          p.Agents.Count(), st.Red, st.Blue, st.Yellow, st.Bonds);
+  return s;
+}
+
+namespace {
+
+// Runs one command; an error it raises is part of the trace.
+template <typename F>
+void Guarded(std::ostream& out, F&& f) {
+  try {
+    f();
+  } catch (const EMovePlateError& e) {
+    out << "error: " << ErrorDisplayText(e.what()) << '\n';
+  }
+}
+
+}  // namespace
+
+bool RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem) {
+  for (const Command& c : commands) {
+    switch (c.op) {
+      case Op::CreatePts: Guarded(out, [&] { plate.Button_CreateClick(); }); break;
+      case Op::CreateBlues: Guarded(out, [&] { plate.ButtonCreateBClick(); }); break;
+      case Op::CreateYellows: Guarded(out, [&] { plate.ButtonCreateYClick(); }); break;
+      case Op::Mouse: Guarded(out, [&] { plate.ImagePaintMouseMove(c.a, c.b); }); break;
+      case Op::Click: Guarded(out, [&] { plate.ImagePaintClick(); }); break;
+      case Op::Delete: Guarded(out, [&] { plate.Button_DeleteClick(); }); break;
+      case Op::Pause: Guarded(out, [&] { plate.ButtonPauseClick(); }); break;
+      case Op::AttractRepel: Guarded(out, [&] { plate.Button2MouseUp(); }); break;
+      case Op::Radius: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::Radius, c.a); }); break;
+      case Op::MinDist: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::MinDist, c.a); }); break;
+      case Op::DistGelb: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::DistGelb, c.a); }); break;
+      case Op::DistBlau: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::DistBlau, c.a); }); break;
+      case Op::Cells: plate.CheckB_Zellen = c.a != 0; break;
+      case Op::Step:
+        for (std::int32_t k = 0; k < c.a; ++k) {
+          bool done = true;
+          Guarded(out, [&] { plate.ApplicationEvents1Idle(done); });
+        }
+        break;
+      case Op::Dump: out << DumpState(plate); break;
+      case Op::Stats: out << StatsLine(plate); break;
+      case Op::Png:
+        if (!WritePng(plate.ImagePaintBitmap(), c.file)) {
+          problem = "line " + std::to_string(c.line) + ": cannot write '" + c.file + "'";
+          return false;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace mp
