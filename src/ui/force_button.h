@@ -1,0 +1,18 @@
+// "Attract/Repel": acts on every release of the left, right or middle mouse
+// button it receives, and not on keyboard activation.
+#pragma once
+
+#include <QPushButton>
+#include <functional>
+
+class ForceButton : public QPushButton {
+  Q_OBJECT
+ public:
+  using QPushButton::QPushButton;
+
+  std::function<void()> OnMouseUp;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,197 @@
+#include "moveplate_window.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "errors.h"
+#include "force_button.h"
+#include "plate_image.h"
+
+namespace {
+
+QColor ToQColor(mp::TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QFont Tahoma(int pixels) {
+  // Where Tahoma is missing, a narrow sans serif keeps the captions in their boxes.
+  QFont::insertSubstitutions("Tahoma", {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial"});
+  QFont font("Tahoma");
+  font.setPixelSize(pixels);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kTitle = "MovePlate";  // the caption and the application's title
+
+}  // namespace
+
+TMovePlate::TMovePlate(QWidget* parent) : QWidget(parent) {
+  setObjectName("MovePlate");
+  setWindowTitle(kTitle);
+  setFont(Tahoma(10));
+  setAutoFillBackground(true);
+  CreateControls();
+  plate_.FormCreate();
+  const mp::TBitmap& image = plate_.ImagePaintBitmap();
+  ImagePaint->SetPixels(image.Bits(), image.Width(), image.Height());
+  SyncFromPlate();
+  ConnectControls();
+  // A zero-interval timer fires whenever no event is pending: the idle loop.
+  idleTimer_.setInterval(0);
+  connect(&idleTimer_, &QTimer::timeout, this, &TMovePlate::ApplicationEvents1Idle);
+  idleTimer_.start();
+}
+
+TMovePlate::~TMovePlate() { plate_.FormDestroy(); }
+
+void TMovePlate::CreateControls() {
+  // Client area of an 800 x 629 window with the usual frame.
+  setGeometry(0, 0, 792, 595);
+  ImagePaint = new PlateImage(this);
+  ImagePaint->setGeometry(8, 8, 777, 450);
+  auto label = [this](const char* name, const char* caption, int x, int y, int w, int h) {
+    auto* l = new QLabel(caption, this);
+    l->setObjectName(name);
+    l->setFont(Tahoma(11));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    l->setGeometry(x, y, w, h);
+    return l;
+  };
+  Label1 = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
+  Label2 = label("Label2", "0000", 116, 468, 24, 13);
+  Label3 = label("Label3", "MausRadius:", 420, 473, 61, 13);
+  Label_Radius = label("Label_Radius", "____", 480, 473, 24, 13);
+  Label4 = label("Label4", "Anlager Dist. Gelb:", 17, 575, 90, 13);
+  LabelInterakt = label("LabelInterakt", "____", 114, 575, 24, 13);
+  Label5 = label("Label5", "Mindestabstand:", 27, 539, 80, 13);
+  Label_MinDist = label("Label_MinDist", "____", 114, 539, 24, 13);
+  Label6 = label("Label6", "Anlager Dist. Blau:", 18, 557, 89, 13);
+  Label_Sichtfeld = label("Label_Sichtfeld", "____", 114, 557, 24, 13);
+
+  auto scrollBar = [this](const char* name, const mp::ScrollBarModel& m, int x, int y) {
+    auto* s = new QScrollBar(Qt::Horizontal, this);
+    s->setObjectName(name);
+    s->setRange(m.Min, m.Max);
+    s->setValue(m.Position);
+    s->setPageStep(m.LargeChange);
+    s->setSingleStep(1);
+    s->setFocusPolicy(Qt::StrongFocus);
+    s->setGeometry(x, y, 97, 15);
+    return s;
+  };
+  auto button = [this](QPushButton* b, const char* name, int x, int y, int w) {
+    b->setObjectName(name);
+    b->setGeometry(x, y, w, 15);
+    return b;
+  };
+  ScrollBar1 = scrollBar("ScrollBar1", plate_.ScrollBar1, 512, 469);
+  Button_Delete = button(new QPushButton("Delete 100 Pts", this), "Button_Delete", 216, 469, 68);
+  Button2 = new ForceButton("Attract/Repel", this);
+  button(Button2, "Button2", 342, 469, 67);
+  CheckB_Zellen = new QCheckBox("Zellen markieren", this);
+  CheckB_Zellen->setObjectName("CheckB_Zellen");
+  CheckB_Zellen->setFont(Tahoma(11));
+  QPalette white = CheckB_Zellen->palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  CheckB_Zellen->setPalette(white);
+  CheckB_Zellen->setChecked(plate_.CheckB_Zellen);
+  CheckB_Zellen->setGeometry(6, 492, 97, 13);
+  Button_Create = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
+  ScrollBar_DistGelb = scrollBar("ScrollBar_DistGelb", plate_.ScrollBar_DistGelb, 144, 571);
+  ScrollBar_MinDist = scrollBar("ScrollBar_MinDist", plate_.ScrollBar_MinDist, 144, 535);
+  ScrollBar_DistBlau = scrollBar("ScrollBar_DistBlau", plate_.ScrollBar_DistBlau, 144, 553);
+  ButtonPause = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
+  ButtonCreateB = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
+  ButtonCreateY = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
+
+  QWidget* order[] = {ScrollBar1, Button_Delete, Button2, CheckB_Zellen, Button_Create, ScrollBar_DistGelb,
+                      ScrollBar_MinDist, ScrollBar_DistBlau, ButtonPause, ButtonCreateB, ButtonCreateY};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TMovePlate::ConnectControls() {
+  ImagePaint->OnMouseMove = [this](int x, int y) { Handle([&] { plate_.ImagePaintMouseMove(x, y); }); };
+  ImagePaint->OnClick = [this] { Handle([&] { plate_.ImagePaintClick(); }); };
+  Button2->OnMouseUp = [this] { Handle([&] { plate_.Button2MouseUp(); }); };
+  auto onClick = [this](QPushButton* b, void (mp::Plate::*handler)()) {
+    connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (plate_.*handler)(); }); });
+  };
+  onClick(Button_Create, &mp::Plate::Button_CreateClick);
+  onClick(ButtonCreateB, &mp::Plate::ButtonCreateBClick);
+  onClick(ButtonCreateY, &mp::Plate::ButtonCreateYClick);
+  onClick(Button_Delete, &mp::Plate::Button_DeleteClick);
+  onClick(ButtonPause, &mp::Plate::ButtonPauseClick);
+  auto onChange = [this](QScrollBar* s, mp::ScrollBarId id) {
+    connect(s, &QScrollBar::valueChanged, this, [this, id](int v) { Handle([&] { plate_.UserMovesScrollBar(id, v); }); });
+  };
+  onChange(ScrollBar1, mp::ScrollBarId::Radius);
+  onChange(ScrollBar_MinDist, mp::ScrollBarId::MinDist);
+  onChange(ScrollBar_DistGelb, mp::ScrollBarId::DistGelb);
+  onChange(ScrollBar_DistBlau, mp::ScrollBarId::DistBlau);
+  // The check box has no handler: the step reads its state.
+  connect(CheckB_Zellen, &QCheckBox::toggled, this, [this](bool on) {
+    plate_.CheckB_Zellen = on;
+    WakeIdle();
+  });
+}
+
+void TMovePlate::Handle(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const mp::EMovePlateError& e) {
+    SyncFromPlate();
+    ShowError(e.what());
+  }
+  SyncFromPlate();
+  WakeIdle();  // after an event the loop comes back to idle processing
+}
+
+void TMovePlate::ApplicationEvents1Idle() {
+  if (showingError_) return;
+  bool done = true;  // preset before each call
+  try {
+    plate_.ApplicationEvents1Idle(done);
+  } catch (const mp::EMovePlateError& e) {
+    SyncFromPlate();
+    ShowError(e.what());
+  }
+  if (done) idleTimer_.stop();  // sleep until the next event
+  SyncFromPlate();
+}
+
+void TMovePlate::ShowError(const std::string& message) {
+  // No step and no input while the box is up; it does not pause the plate.
+  const bool wasIdle = idleTimer_.isActive();
+  idleTimer_.stop();
+  showingError_ = true;
+  QMessageBox box(QMessageBox::Critical, kTitle, Text(mp::ErrorDisplayText(message)),
+                  QMessageBox::Ok, this);
+  box.setObjectName("ErrorBox");
+  box.exec();
+  showingError_ = false;
+  if (wasIdle) idleTimer_.start();
+}
+
+void TMovePlate::WakeIdle() {
+  if (!idleTimer_.isActive() && !showingError_) idleTimer_.start();
+}
+
+void TMovePlate::SyncFromPlate() {
+  Label2->setText(Text(plate_.Label2));
+  Label_Radius->setText(Text(plate_.Label_Radius));
+  Label_MinDist->setText(Text(plate_.Label_MinDist));
+  LabelInterakt->setText(Text(plate_.LabelInterakt));
+  Label_Sichtfeld->setText(Text(plate_.Label_Sichtfeld));
+  QPalette p = palette();
+  if (p.color(QPalette::Window) != ToQColor(plate_.WindowColor)) {
+    p.setColor(QPalette::Window, ToQColor(plate_.WindowColor));
+    setPalette(p);
+  }
+  if (plate_.ImageVersion != shownVersion_) {
+    shownVersion_ = plate_.ImageVersion;
+    ImagePaint->update();
+  }
+}

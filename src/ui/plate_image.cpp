@@ -1,0 +1,42 @@
+#include "plate_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PlateImage::PlateImage(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PlateImage::SetPixels(const std::uint32_t* bits, int width, int height) {
+  image_ = QImage(reinterpret_cast<const uchar*>(bits), width, height, width * 4, QImage::Format_RGB32);
+}
+
+void PlateImage::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (image_.isNull()) painter.fillRect(rect(), Qt::white);
+  else painter.drawImage(0, 0, image_);
+}
+
+void PlateImage::mouseMoveEvent(QMouseEvent* event) {
+  // While a button is held after a press here, Qt keeps reporting moves
+  // outside the image too, with negative or far positions.
+  const QPoint p = event->position().toPoint();
+  if (OnMouseMove) OnMouseMove(p.x(), p.y());
+}
+
+void PlateImage::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) leftPressed_ = true;
+}
+
+void PlateImage::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click is no click.
+  if (event->button() == Qt::LeftButton) leftPressed_ = false;
+}
+
+void PlateImage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const bool click = leftPressed_ && rect().contains(event->position().toPoint());
+  leftPressed_ = false;
+  if (click && OnClick) OnClick();
+}

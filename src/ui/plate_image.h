@@ -1,0 +1,30 @@
+// ImagePaint: shows the plate's visible image and reports the pointer and
+// clicks the way the plate expects them.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class PlateImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PlateImage(QWidget* parent = nullptr);
+
+  // The pixels to show (0xFFRRGGBB rows); they stay owned by the plate.
+  void SetPixels(const std::uint32_t* bits, int width, int height);
+
+  std::function<void(int x, int y)> OnMouseMove;
+  std::function<void()> OnClick;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QImage image_;
+  bool leftPressed_ = false;  // a left press began on the image and may become a click
+};

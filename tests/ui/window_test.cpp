@@ -1,0 +1,236 @@
+// The real window, driven through simulated user input on the offscreen platform.
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "force_button.h"
+#include "moveplate_window.h"
+#include "plate_image.h"
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TMovePlate> w;
+  mp::Plate& plate() { return w->Plate(); }
+
+  // Sends one mouse event of the given type to the image.
+  void ImageEvent(QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
+    QMouseEvent e(type, pos, w->ImagePaint->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w->ImagePaint, &e);
+  }
+
+  // Runs check on the error box as soon as it is up, then presses its OK button.
+  void WhenErrorBoxShows(std::function<void(QMessageBox*)> check, int tries = 200) {
+    QTimer::singleShot(20, this, [this, check, tries] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box && tries > 0) return WhenErrorBoxShows(check, tries - 1);
+      QVERIFY(box);
+      QVERIFY(w->ShowingError());
+      check(box);
+      box->button(QMessageBox::Ok)->click();
+    });
+  }
+
+ private slots:
+  void init() {
+    mp::RandSeed = 0;
+    w = std::make_unique<TMovePlate>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  }
+  void cleanup() { w.reset(); }
+
+  void initialState() {
+    QCOMPARE(w->windowTitle(), QString("MovePlate"));
+    QCOMPARE(w->Label_Radius->text(), QString("0"));
+    QCOMPARE(w->Label_MinDist->text(), QString("10"));
+    QCOMPARE(w->LabelInterakt->text(), QString("30"));
+    QCOMPARE(w->Label_Sichtfeld->text(), QString("30"));
+    QCOMPARE(w->Label2->text(), QString("0000"));
+    QCOMPARE(w->Label1->text(), QString("Anzahl Knotenpunkte:"));
+    QVERIFY(w->CheckB_Zellen->isChecked());
+    QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(w->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(w->Label1->font().pixelSize(), 11);
+  }
+
+  void layout() {
+    QCOMPARE(w->ImagePaint->geometry(), QRect(8, 8, 777, 450));
+    QCOMPARE(w->ScrollBar1->geometry(), QRect(512, 469, 97, 15));
+    QCOMPARE(w->ButtonCreateY->geometry(), QRect(144, 509, 68, 15));
+    QCOMPARE(w->CheckB_Zellen->geometry(), QRect(6, 492, 97, 13));
+    QCOMPARE(w->Label_Sichtfeld->geometry(), QRect(114, 557, 24, 13));
+    QCOMPARE(w->ScrollBar_DistGelb->minimum(), 5);
+    QCOMPARE(w->ScrollBar_DistGelb->maximum(), 100);
+    QCOMPARE(w->ScrollBar_DistGelb->pageStep(), 5);
+    QCOMPARE(w->ScrollBar1->maximum(), 200);
+    QCOMPARE(w->ScrollBar_MinDist->minimum(), 1);
+    QCOMPARE(w->ScrollBar_MinDist->orientation(), Qt::Horizontal);
+    QWidget* order[] = {w->ScrollBar1, w->Button_Delete, w->Button2, w->CheckB_Zellen, w->Button_Create,
+                        w->ScrollBar_DistGelb, w->ScrollBar_MinDist, w->ScrollBar_DistBlau, w->ButtonPause,
+                        w->ButtonCreateB, w->ButtonCreateY};
+    for (std::size_t i = 1; i < std::size(order); ++i) QCOMPARE(order[i - 1]->nextInFocusChain(), order[i]);
+    w->resize(1000, 800);  // resizing moves nothing
+    QCOMPARE(w->ScrollBar1->geometry(), QRect(512, 469, 97, 15));
+  }
+
+  void buttonsByMouseAndSpaceBar() {
+    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    QCOMPARE(w->Label2->text(), QString("100"));
+    QCOMPARE(plate().Agents.Get(1)->X, 212);
+    w->ButtonCreateB->setFocus();
+    QTest::keyClick(w->ButtonCreateB, Qt::Key_Space);
+    QCOMPARE(w->Label2->text(), QString("150"));
+    QTest::mouseClick(w->ButtonCreateY, Qt::LeftButton);
+    QCOMPARE(plate().Agents.Get(199)->Kind, 2);
+    QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
+    QCOMPARE(w->Label2->text(), QString("100"));
+  }
+
+  void pauseStopsAndResumesStepping() {
+    QTRY_VERIFY(plate().Stats().Steps > 3);
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::red));
+    QTRY_VERIFY(!w->IdleActive());  // the loop sleeps
+    const auto steps = plate().Stats().Steps;
+    QTest::qWait(150);
+    QCOMPARE(plate().Stats().Steps, steps);
+    QTest::mouseMove(w->ImagePaint, QPoint(10, 10));  // an event wakes idle, which sleeps again
+    QTRY_VERIFY(!w->IdleActive());
+    QCOMPARE(plate().Stats().Steps, steps);
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
+    QTRY_VERIFY(plate().Stats().Steps > steps + 3);
+  }
+
+  void scrollBarsByKeyboardAndDragging() {
+    QTest::mouseClick(w->ScrollBar1, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
+    QCOMPARE(w->Label_Radius->text(), QString("1"));
+    QCOMPARE(plate().MouseRadius, 1);
+    QTest::mouseClick(w->ScrollBar1, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
+    QCOMPARE(w->Label_Radius->text(), QString("0"));
+    w->ScrollBar_DistGelb->setFocus();
+    QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageDown);
+    QCOMPARE(w->LabelInterakt->text(), QString("35"));
+    QTest::mouseClick(w->ButtonCreateY, Qt::LeftButton);
+    mp::TAgent* yellow = plate().Agents.Get(0);
+    QCOMPARE(yellow->AttachDist, 35);
+    // Each intermediate position of a drag runs the handler.
+    QList<int> seen;
+    connect(w->ScrollBar_DistGelb, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDist; });
+    w->ScrollBar_DistGelb->setSliderDown(true);
+    for (int v : {36, 37, 40}) w->ScrollBar_DistGelb->setSliderPosition(v);
+    w->ScrollBar_DistGelb->setSliderDown(false);
+    QCOMPARE(seen, (QList<int>{36, 37, 40}));
+    // No change of position, no handler.
+    yellow->AttachDist = 7;
+    w->ScrollBar_DistGelb->setValue(100);
+    yellow->AttachDist = 7;
+    QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageDown);
+    QCOMPARE(yellow->AttachDist, 7);
+    QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageUp);
+    QCOMPARE(yellow->AttachDist, 95);
+    w->CheckB_Zellen->setFocus();
+    QTest::keyClick(w->CheckB_Zellen, Qt::Key_Space);
+    QVERIFY(!plate().CheckB_Zellen);
+  }
+
+  void clickRulesOnTheImage() {
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseMove(w->ImagePaint, QPoint(100, 50));
+    QTest::mouseClick(w->ImagePaint, Qt::LeftButton, {}, QPoint(100, 50));
+    QCOMPARE(plate().Agents.Count(), 1);
+    QCOMPARE(plate().Agents.Get(0)->X, 100);
+    QCOMPARE(plate().Agents.Get(0)->Y, 50);
+    // Pressed on the image, dragged out and released outside: no node, but
+    // the pointer is tracked beyond the image.
+    ImageEvent(QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton);
+    ImageEvent(QEvent::MouseMove, QPoint(-40, 900), Qt::LeftButton);
+    QCOMPARE(plate().MouseX, -40);
+    QCOMPARE(plate().MouseY, 900);
+    ImageEvent(QEvent::MouseButtonRelease, QPoint(-40, 900), Qt::NoButton);
+    QCOMPARE(plate().Agents.Count(), 1);
+    // A double click gives one click, whichever way the platform orders it.
+    ImageEvent(QEvent::MouseMove, QPoint(200, 60), Qt::NoButton);
+    ImageEvent(QEvent::MouseButtonPress, QPoint(200, 60), Qt::LeftButton);
+    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
+    ImageEvent(QEvent::MouseButtonDblClick, QPoint(200, 60), Qt::LeftButton);
+    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
+    QCOMPARE(plate().Agents.Count(), 2);
+    ImageEvent(QEvent::MouseButtonPress, QPoint(200, 60), Qt::LeftButton);
+    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
+    ImageEvent(QEvent::MouseButtonPress, QPoint(200, 60), Qt::LeftButton);
+    ImageEvent(QEvent::MouseButtonDblClick, QPoint(200, 60), Qt::LeftButton);
+    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
+    QCOMPARE(plate().Agents.Count(), 3);
+    QCOMPARE(w->Label2->text(), QString("3"));
+  }
+
+  void attractRepelCountsEveryRelease() {
+    QTest::mouseClick(w->Button2, Qt::RightButton);
+    QCOMPARE(plate().ForceSign, -1);
+    QTest::mouseClick(w->Button2, Qt::RightButton);
+    QCOMPARE(plate().ForceSign, 1);
+    QTest::mouseClick(w->Button2, Qt::MiddleButton);
+    QCOMPARE(plate().ForceSign, -1);
+    QTest::mouseClick(w->Button2, Qt::LeftButton);
+    QCOMPARE(plate().ForceSign, 1);
+    QTest::mouseDClick(w->Button2, Qt::LeftButton);  // two releases
+    QCOMPARE(plate().ForceSign, 1);
+    w->Button2->setFocus();
+    QTest::keyClick(w->Button2, Qt::Key_Space);
+    QCOMPARE(plate().ForceSign, 1);
+  }
+
+  void errorBoxWithoutFullStop() {
+    int stepsWhileShown = -1;
+    WhenErrorBoxShows([&](QMessageBox* box) {
+      QCOMPARE(box->text(), QString("Zu viele Einträge in der Liste (-100)"));
+      QCOMPARE(box->windowTitle(), QString("MovePlate"));
+      QCOMPARE(box->icon(), QMessageBox::Critical);
+      const auto steps = plate().Stats().Steps;
+      QTest::qWait(100);  // no step while the box is up
+      stepsWhileShown = static_cast<int>(plate().Stats().Steps - steps);
+    });
+    QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
+    QCOMPARE(stepsWhileShown, 0);
+    QCOMPARE(w->Label2->text(), QString("0000"));
+    const auto steps = plate().Stats().Steps;
+    QTRY_VERIFY(plate().Stats().Steps > steps);  // the plate goes on
+  }
+
+  void errorBoxFromAStepWithFullStop() {
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseMove(w->ImagePaint, QPoint(100, 50));
+    QTest::mouseClick(w->ImagePaint, Qt::LeftButton, {}, QPoint(100, 50));
+    plate().Agents.Get(0)->VX = 1e19;  // too large to become a position step
+    bool shown = false;
+    WhenErrorBoxShows([&](QMessageBox* box) {
+      QCOMPARE(box->text(), QString("Ungültige Gleitkommaoperation."));
+      plate().Agents.Get(0)->VX = 0;
+      shown = true;
+    });
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTRY_VERIFY(shown);
+    QVERIFY(!plate().Paused);  // an error does not pause
+    const auto steps = plate().Stats().Steps;
+    QTRY_VERIFY(plate().Stats().Steps > steps);
+  }
+
+  // With MOVEPLATE_SCREENSHOT set, saves the running window there.
+  void screenshot() {
+    const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");
+    if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->ButtonCreateB, Qt::LeftButton);
+    QTRY_VERIFY(plate().Stats().Steps > 200);
+    QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
