@@ -59,7 +59,38 @@ void NeighbourIndex::Build(const std::vector<Pos>& pos) {
   }
 }
 
-void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos) const {
+namespace {
+
+// Puts the list positions in v[from..] into ascending order. Long lists go
+// through a bitmap of all positions, which is linear where a sort is not.
+void SortPositions(std::vector<std::int32_t>& v, std::size_t from, std::vector<std::uint64_t>& bits) {
+  const std::size_t m = v.size() - from;
+  if (m < 64) {
+    std::sort(v.begin() + static_cast<std::ptrdiff_t>(from), v.end());
+    return;
+  }
+  std::int32_t lo = INT32_MAX, hi = INT32_MIN;
+  for (std::size_t k = from; k < v.size(); ++k) {
+    const std::int32_t j = v[k];
+    bits[static_cast<std::size_t>(j) >> 6] |= std::uint64_t{1} << (j & 63);
+    lo = std::min(lo, j);
+    hi = std::max(hi, j);
+  }
+  std::size_t out = from;
+  for (std::size_t w = static_cast<std::size_t>(lo) >> 6; w <= static_cast<std::size_t>(hi) >> 6; ++w) {
+    std::uint64_t word = bits[w];
+    bits[w] = 0;
+    while (word) {
+      v[out++] = static_cast<std::int32_t>((w << 6) + static_cast<std::size_t>(__builtin_ctzll(word)));
+      word &= word - 1;
+    }
+  }
+}
+
+}  // namespace
+
+void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos,
+                          std::vector<std::uint64_t>& bits) const {
   const std::int32_t b = bucketOf_[static_cast<std::size_t>(index)];
   if (b < 0) {
     a.ScanNeighbours(list, index);
@@ -71,40 +102,53 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
   const Pos& last = pos[static_cast<std::size_t>(index == n - 1 ? n - 2 : n - 1)];
   a.CurDist = a.DistanceTo(last.X, last.Y);
 
-  const std::int32_t attach = a.AttachDist;
-  // Rounded distance d is below attach exactly when d2 <= attach * (attach - 1).
+  const std::int32_t ax = a.X, ay = a.Y, attach = a.AttachDist;
+  // A rounded distance is below attach exactly when d2 <= attach * (attach - 1),
+  // and at most d exactly when d2 <= d * (d + 1).
   const std::int64_t attach2 = attach > 0 ? static_cast<std::int64_t>(attach) * (attach - 1) : -1;
-  std::int32_t bestD = 1000, bestIdx = INT32_MAX;
+  std::int32_t bestD = 999, bestIdx = INT32_MAX;  // nearest below 1000, lowest position on ties
+  std::int64_t best2 = static_cast<std::int64_t>(bestD) * (bestD + 1);
   auto consider = [&](std::int32_t j, std::int32_t d) {
-    if (d < 1000 && (d < bestD || (d == bestD && j < bestIdx))) {
+    if (d < bestD || (d == bestD && j < bestIdx)) {
       bestD = d;
       bestIdx = j;
+      best2 = static_cast<std::int64_t>(d) * (d + 1);
     }
   };
 
   const int bx = b % cols_, by = b / cols_;
   const int maxRing = std::max({bx, cols_ - 1 - bx, by, rows_ - 1 - by});
+  const std::size_t neighboursFrom = a.Neighbours.size();
   for (int r = 0; r <= maxRing; ++r) {
     // Every point of ring r is at least this far away, rounded or not.
     const std::int64_t lower = r == 0 ? 0 : (static_cast<std::int64_t>(r - 1) << kShift) + 1;
-    const std::int64_t needed = std::max<std::int64_t>(attach - 1, bestIdx != INT32_MAX ? bestD : 999);
-    if (lower > needed) break;
+    if (lower > std::max<std::int64_t>(attach - 1, bestD)) break;
     const int y0 = std::max(by - r, 0), y1 = std::min(by + r, rows_ - 1);
     for (int y = y0; y <= y1; ++y) {
       const bool edgeRow = y == by - r || y == by + r;
-      const int step = edgeRow ? 1 : 2 * r;
-      for (int x = bx - r; x <= bx + r; x += std::max(step, 1)) {
+      const std::int64_t top = originY_ + (static_cast<std::int64_t>(y) << kShift);
+      const std::int64_t gapY = std::max<std::int64_t>({0, top - ay, ay - (top + (1 << kShift) - 1)});
+      // Edge rows of the ring take every column, the others only its two sides.
+      const int xFirst = edgeRow ? std::max(bx - r, 0) : bx - r;
+      const int xLast = edgeRow ? std::min(bx + r, cols_ - 1) : bx + r;
+      const int step = edgeRow || r == 0 ? 1 : 2 * r;
+      for (int x = xFirst; x <= xLast; x += step) {
         if (x < 0 || x >= cols_) continue;
+        // Skip a bucket that lies wholly beyond everything still wanted.
+        const std::int64_t left = originX_ + (static_cast<std::int64_t>(x) << kShift);
+        const std::int64_t gapX = std::max<std::int64_t>({0, left - ax, ax - (left + (1 << kShift) - 1)});
+        if (gapX * gapX + gapY * gapY > std::max(attach2, best2)) continue;
         const int bucket = y * cols_ + x;
         const std::int32_t e1 = start_[static_cast<std::size_t>(bucket) + 1];
         for (std::int32_t e = start_[static_cast<std::size_t>(bucket)]; e < e1; ++e) {
+          const Pos& q = entryPos_[static_cast<std::size_t>(e)];
+          const std::int64_t dx = q.X - ax, dy = q.Y - ay;
+          const std::int64_t d2 = dx * dx + dy * dy;
+          if (d2 > attach2 && d2 > best2) continue;
           const std::int32_t j = entryIndex_[static_cast<std::size_t>(e)];
           if (j == index) continue;
-          const Pos& q = entryPos_[static_cast<std::size_t>(e)];
-          const std::int64_t dx = q.X - a.X, dy = q.Y - a.Y;
-          const std::int64_t d2 = dx * dx + dy * dy;
           if (d2 <= attach2) a.Neighbours.push_back(j);
-          if (d2 <= static_cast<std::int64_t>(bestD) * (bestD + 1)) consider(j, RoundedSqrt(d2));
+          if (d2 <= best2) consider(j, RoundedSqrt(d2));
         }
       }
     }
@@ -113,9 +157,9 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
     const Pos& q = pos[static_cast<std::size_t>(j)];
     const std::int32_t d = a.DistanceTo(q.X, q.Y);
     if (d < attach) a.Neighbours.push_back(j);
-    consider(j, d);
+    if (d <= bestD) consider(j, d);
   }
-  std::sort(a.Neighbours.begin() + 1, a.Neighbours.end());
+  SortPositions(a.Neighbours, neighboursFrom, bits);
   if (bestIdx != INT32_MAX) {
     a.NearestDist = bestD;
     a.Neighbours[0] = bestIdx;
@@ -126,9 +170,16 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
                              const std::vector<std::uint8_t>& flags) {
   Build(pos);
   const int n = static_cast<int>(pos.size());
-#pragma omp parallel for schedule(dynamic, 64) if (n >= 2000)
-  for (int i = 0; i < n; ++i) {
-    if (flags[static_cast<std::size_t>(i)]) Scan(*list.Get(i), i, list, pos);
+  const std::size_t words = (static_cast<std::size_t>(n) + 63) / 64;
+#pragma omp parallel if (n >= 500)
+  {
+    // Each thread orders its neighbour lists through a bitmap of its own.
+    thread_local std::vector<std::uint64_t> bits;
+    if (bits.size() < words) bits.resize(words, 0);
+#pragma omp for schedule(dynamic, 32)
+    for (int i = 0; i < n; ++i) {
+      if (flags[static_cast<std::size_t>(i)]) Scan(*list.Get(i), i, list, pos, bits);
+    }
   }
 }
 

@@ -25,7 +25,8 @@ class NeighbourIndex {
 
  private:
   void Build(const std::vector<Pos>& pos);
-  void Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos) const;
+  void Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos,
+            std::vector<std::uint64_t>& bits) const;
 
   static constexpr int kShift = 5;            // 32-pixel buckets
   static constexpr std::int32_t kReach = 4096;  // bucketed area: |x|, |y| below this

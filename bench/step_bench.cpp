@@ -1,0 +1,63 @@
+// One full step (interaction, motion, field, render, presentation) on
+// "Create Pts" populations after 20 warm-up steps, with the spatial index and
+// with the all-pairs reference, plus the neighbour-search throughput.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
+
+#include "plate.h"
+
+namespace {
+
+std::unique_ptr<mp::Plate> Population(int agents) {
+  mp::RandSeed = 0;
+  auto plate = std::make_unique<mp::Plate>();
+  plate->FormCreate();
+  for (int i = 0; i < agents / 100; ++i) plate->Button_CreateClick();
+  bool done = false;
+  for (int i = 0; i < 20; ++i) plate->ApplicationEvents1Idle(done);
+  return plate;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Step(benchmark::State& state, bool reference) {
+  const auto plate = Population(static_cast<int>(state.range(0)));
+  plate->UseReference = reference;
+  bool done = false;
+  for (auto _ : state) plate->ApplicationEvents1Idle(done);
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["bonds"] = static_cast<double>(plate->Stats().Bonds);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_StepIndexed(benchmark::State& state) { Step(state, false); }
+void BM_StepReference(benchmark::State& state) { Step(state, true); }
+
+void BM_NeighbourSearch(benchmark::State& state) {
+  const auto plate = Population(static_cast<int>(state.range(0)));
+  const int n = plate->Agents.Count();
+  std::vector<mp::Pos> pos(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) pos[static_cast<std::size_t>(i)] = {plate->Agents.Get(i)->X, plate->Agents.Get(i)->Y};
+  const std::vector<std::uint8_t> all(static_cast<std::size_t>(n), 1);
+  mp::NeighbourIndex index;
+  double entries = 0;
+  for (auto _ : state) {
+    index.ScanAll(plate->Agents, pos, all);
+    for (int i = 0; i < n; ++i) entries += static_cast<double>(plate->Agents.Get(i)->Neighbours.size() - 1);
+  }
+  state.counters["entries/s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StepIndexed)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepReference)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NeighbourSearch)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
