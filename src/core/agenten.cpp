@@ -73,27 +73,37 @@ void TBaseShape::ScanNeighbours(const TAgentList& list, std::int32_t index) {
   }
 }
 
-void TBaseShape::BondAndDamp(const TAgentList& list, std::int32_t minDist) {
-  if (AttachDist > NearestDist) Bond(list);
+namespace {
+
+std::int32_t KindAt(const TAgentList& list, std::span<const std::int32_t> kinds, std::int32_t pos) {
+  if (kinds.empty() || pos < 0 || static_cast<std::size_t>(pos) >= kinds.size()) return list.Get(pos)->Kind;
+  return kinds[static_cast<std::size_t>(pos)];
+}
+
+}  // namespace
+
+void TBaseShape::BondAndDamp(const TAgentList& list, std::int32_t minDist, std::span<const std::int32_t> kinds) {
+  if (AttachDist > NearestDist) Bond(list, kinds);
   if (minDist > NearestDist) Jitter(0.8);
 }
 
-void TBaseShape::Bond(const TAgentList& list) {
+void TBaseShape::Bond(const TAgentList& list, std::span<const std::int32_t> kinds) {
   BondState = 0;
   const int n = static_cast<int>(Neighbours.size()) - 1;
   bool followed = false;
   for (int k = 1; k <= n; ++k) {
     const std::int32_t pos = Neighbours[static_cast<std::size_t>(k)];
-    TAgent* other = list.Get(pos);
-    if (other->Kind == kRed && Kind > kRed) {
+    const std::int32_t otherKind = KindAt(list, kinds, pos);
+    if (otherKind == kRed && Kind > kRed) {
       --BondsLeft;
       BondState = 1;
       // Every later call in this pass would pick the same agent, whose
       // velocity this pass cannot change: following once is enough.
-      if (!followed) FollowNeighbour(list);
+      if (!followed) FollowNeighbour(list, kinds);
       followed = true;
       Links.push_back(pos);
-    } else if (Kind == kRed && other->Kind == kRed) {
+    } else if (Kind == kRed && otherKind == kRed) {
+      TAgent* other = list.Get(pos);
       --BondsLeft;
       --other->BondsLeft;
       BondState = 2;
@@ -107,10 +117,15 @@ void TBaseShape::Bond(const TAgentList& list) {
   }
 }
 
-void TBaseShape::FollowNeighbour(const TAgentList& list) {
+void TBaseShape::FollowNeighbour(const TAgentList& list, std::span<const std::int32_t> kinds) {
   std::size_t best = 0;
+  std::int32_t bestKind = KindAt(list, kinds, Neighbours[0]);
   for (std::size_t k = 1; k < Neighbours.size(); ++k) {
-    if (list.Get(Neighbours[best])->Kind > list.Get(Neighbours[k])->Kind) best = k;
+    const std::int32_t kind = KindAt(list, kinds, Neighbours[k]);
+    if (bestKind > kind) {
+      best = k;
+      bestKind = kind;
+    }
   }
   const TAgent* leader = list.Get(Neighbours[best]);
   VX = leader->VX;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "numerics.h"
@@ -53,10 +54,12 @@ class TBaseShape {
   // Its two halves. The scan touches only this agent, so the scans of one step
   // may run up front; BondAndDamp must then run in list order.
   void ScanNeighbours(const TAgentList& list, std::int32_t index);
-  void BondAndDamp(const TAgentList& list, std::int32_t minDist);
+  // kinds, when given, holds the Kind of every listed agent (kinds never change),
+  // so the pass need not visit each neighbour to learn it.
+  void BondAndDamp(const TAgentList& list, std::int32_t minDist, std::span<const std::int32_t> kinds = {});
 
-  void Bond(const TAgentList& list);
-  void FollowNeighbour(const TAgentList& list);
+  void Bond(const TAgentList& list, std::span<const std::int32_t> kinds = {});
+  void FollowNeighbour(const TAgentList& list, std::span<const std::int32_t> kinds = {});
 
   // Start of a scan: element 0 survives, everything behind it goes.
   void BeginScan() {

@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "segment.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -117,48 +119,23 @@ void TCanvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::in
   }
 }
 
+void DrawSegment(TBitmap& bm, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
+                 std::uint32_t pixel, int rowLo, int rowHi) {
+  std::uint32_t* bits = bm.Bits();
+  RasterizeSegment(bm.Width(), bm.Height(), fromX, fromY, toX, toY, rowLo, rowHi,
+                   [bits, pixel](std::int64_t, std::int64_t, std::int64_t at) { bits[at] = pixel; });
+}
+
 void TCanvas::LineTo(std::int32_t x, std::int32_t y) {
-  const std::int64_t x0 = penX_, y0 = penY_;
+  DrawSegment(*bitmap_, penX_, penY_, x, y, PixelOf(PenColor), 0, bitmap_->Height() - 1);
   penX_ = x;
   penY_ = y;
-  const std::int64_t dx = static_cast<std::int64_t>(x) - x0, dy = static_cast<std::int64_t>(y) - y0;
-  const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-  const std::int64_t n = std::max(adx, ady);
-  if (n == 0) return;
-  TBitmap& bm = *bitmap_;
-  const bool xMajor = adx >= ady;
-  // Major axis steps by one; the minor offset at step t is t * minor / n rounded half up.
-  const std::int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
-  const int smaj = (xMajor ? dx : dy) < 0 ? -1 : 1, smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const std::int64_t amin = xMajor ? ady : adx;
-  const int majLimit = xMajor ? bm.Width() : bm.Height();
-  const int minLimit = xMajor ? bm.Height() : bm.Width();
-  std::int64_t t0, t1;  // steps whose major coordinate lies on the bitmap
-  if (smaj > 0) {
-    t0 = std::max<std::int64_t>(0, -major0);
-    t1 = std::min<std::int64_t>(n - 1, majLimit - 1 - major0);
-  } else {
-    t0 = std::max<std::int64_t>(0, major0 - (majLimit - 1));
-    t1 = std::min<std::int64_t>(n - 1, major0);
-  }
-  if (t0 > t1) return;
-  const std::int64_t den = 2 * n;
-  const __int128 num0 = static_cast<__int128>(2) * t0 * amin + n;
-  std::int64_t q = static_cast<std::int64_t>(num0 / den);
-  std::int64_t rem = static_cast<std::int64_t>(num0 % den);
-  const std::uint32_t pen = PixelOf(PenColor);
-  std::uint32_t* bits = bm.Bits();
-  const int stride = bm.Width();
-  for (std::int64_t t = t0; t <= t1; ++t) {
-    const std::int64_t minor = minor0 + smin * q;
-    if (minor >= 0 && minor < minLimit) {
-      const std::int64_t major = major0 + smaj * t;
-      const std::int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
-      bits[py * stride + px] = pen;
-    }
-    rem += 2 * amin;
-    if (rem >= den) { rem -= den; ++q; }
-  }
+}
+
+void TCanvas::SetPixel(std::int32_t x, std::int32_t y, TColor colour) {
+  TBitmap& b = *bitmap_;
+  if (x < 0 || y < 0 || x >= b.Width() || y >= b.Height()) return;
+  b.Bits()[static_cast<std::size_t>(y) * b.Width() + x] = PixelOf(colour);
 }
 
 void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas& src, int sx, int sy) {

@@ -24,6 +24,7 @@ class TCanvas {
   void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   void MoveTo(std::int32_t x, std::int32_t y) { penX_ = x; penY_ = y; }
   void LineTo(std::int32_t x, std::int32_t y);
+  void SetPixel(std::int32_t x, std::int32_t y, TColor colour);
 
   TColor Pixel(int x, int y) const;
   TBitmap& Bitmap() const { return *bitmap_; }
@@ -64,6 +65,11 @@ constexpr std::uint32_t PixelOf(TColor c) {
 constexpr TColor ColorOfPixel(std::uint32_t p) {
   return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
+
+// The line rule of LineTo, drawing only the pixels in rows rowLo .. rowHi:
+// bands of one bitmap can be drawn apart and give the same pixels.
+void DrawSegment(TBitmap& bitmap, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
+                 std::uint32_t pixel, int rowLo, int rowHi);
 
 // Raster copy of a w x h block, clipped to both bitmaps.
 void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas& src, int sx, int sy);

@@ -11,6 +11,7 @@
 #include "agent_list.h"
 #include "canvas.h"
 #include "cell.h"
+#include "link_painter.h"
 #include "neighbour_index.h"
 
 namespace mp {
@@ -63,7 +64,8 @@ class Plate {
   bool Paused = false;
   std::int32_t ForceSign = 1;
 
-  // Scan every pair instead of using the spatial index (same results, slower).
+  // Scan every pair instead of using the spatial index, and draw every bond
+  // line in list order: the same results, slower.
   bool UseReference = false;
 
   // --- life cycle
@@ -120,12 +122,24 @@ class Plate {
   void CreateRandomAgents(int count, KindOf kindOf);
   void CountAgent(std::int32_t kind, int delta);
   std::int64_t CountLinks() const;
+  bool DrawnBack(std::int32_t i, std::int32_t l) const;
+  void FlushLines();
+  void DrawLinksInOrder();
+
+  static constexpr std::size_t kLineBatch = 1 << 14;
+  static constexpr std::int64_t kDenseWeb = 20000;  // links from which back to front pays
+  std::vector<LinkPainter::Op> lineOps_;
+  LinkPainter painter_;
 
   TBitmap imagePaint_;
   bool imagePaintUsed_ = false;
   NeighbourIndex index_;
+  // Per-step copies of what the interaction and link phases read of every agent.
   std::vector<std::uint8_t> scanFlags_;
   std::vector<std::uint8_t> holdFlags_;
+  std::vector<std::int32_t> kinds_, attach_;
+  std::vector<TColor> colors_;
+  bool inStep_ = false;  // the copies above describe the step under way
   PlateStats stats_;
 };
 

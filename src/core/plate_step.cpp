@@ -1,4 +1,5 @@
 // The simulation step: interaction, motion, field, render, presentation.
+#include <algorithm>
 #include <cmath>
 
 #include "plate.h"
@@ -11,6 +12,11 @@ void Plate::ApplicationEvents1Idle(bool& Done) {
     return;
   }
   Done = false;
+  struct StepScope {
+    bool& flag;
+    explicit StepScope(bool& f) : flag(f) { flag = true; }
+    ~StepScope() { flag = false; }
+  } scope(inStep_);
   UpdateNeighbours();
   MoveAgents();
   if (CheckB_Zellen) {
@@ -31,12 +37,18 @@ void Plate::UpdateNeighbours() {
   PosSnapshot.resize(static_cast<std::size_t>(n));
   scanFlags_.assign(static_cast<std::size_t>(n), 0);
   holdFlags_.assign(static_cast<std::size_t>(n), 0);
+  kinds_.resize(static_cast<std::size_t>(n));
+  attach_.resize(static_cast<std::size_t>(n));
+  colors_.resize(static_cast<std::size_t>(n));
   // The gate depends only on last step's published field and on each agent's
   // own kind and position, none of which change in this phase, so it can be
   // decided for everyone before any check runs.
   for (int i = 0; i < n; ++i) {
     const TAgent* a = Agents.Get(i);
     PosSnapshot[static_cast<std::size_t>(i)] = {a->X, a->Y};
+    kinds_[static_cast<std::size_t>(i)] = a->Kind;
+    attach_[static_cast<std::size_t>(i)] = a->AttachDist;
+    colors_[static_cast<std::size_t>(i)] = a->Color;
     const std::int32_t col = CellIndexOf(a->X), row = CellIndexOf(a->Y);
     if (!OnGrid(col, row)) continue;
     const std::int32_t v = Cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]->State;
@@ -49,7 +61,7 @@ void Plate::UpdateNeighbours() {
     TAgent* a = Agents.Get(i);
     if (scanFlags_[static_cast<std::size_t>(i)]) {
       if (UseReference) a->NeigborCheck(Agents, i, minDist);
-      else a->BondAndDamp(Agents, minDist);
+      else a->BondAndDamp(Agents, minDist, kinds_);
     } else if (holdFlags_[static_cast<std::size_t>(i)]) {
       a->SetBondState(0);
       a->Jitter(1.5);
@@ -96,7 +108,66 @@ void Plate::MoveAgents() {
   }
 }
 
+// Whether agent l, later in the list, links back to agent i in the same
+// colour. Within a step this follows from the copies: two red nodes that both
+// ran their check with the same attach distance have linked each other.
+bool Plate::DrawnBack(std::int32_t i, std::int32_t l) const {
+  if (inStep_) {
+    const auto si = static_cast<std::size_t>(i), sl = static_cast<std::size_t>(l);
+    if (kinds_[si] != kRed || kinds_[sl] != kRed || colors_[si] != colors_[sl]) return false;
+    if (scanFlags_[si] && scanFlags_[sl] && attach_[si] == attach_[sl]) return true;
+  }
+  const TAgent& a = *Agents.Get(i);
+  const TAgent& other = *Agents.Get(l);
+  if (a.Kind != kRed || other.Kind != kRed || a.Color != other.Color) return false;
+  return std::binary_search(other.Links.begin(), other.Links.end(), i);
+}
+
 void Plate::DrawLinks() {
+  TCanvas& canvas = FrameBitmap.Canvas();
+  const int n = Agents.Count();
+  // The link count, and whether some link lies beyond the list (the drawing
+  // in list order then fails part way, which only it reproduces).
+  bool stale = false;
+  std::int64_t links = 0;
+  for (int i = 0; i < n; ++i) {
+    for (const std::int32_t l : Agents.Get(i)->Links) stale = stale || l < 0 || l >= n;
+    links += static_cast<std::int64_t>(Agents.Get(i)->Links.size());
+  }
+  // A thin web is drawn directly; a dense one, back to front.
+  if (UseReference || stale || links < kDenseWeb) {
+    DrawLinksInOrder();
+    return;
+  }
+  // Every line that would be drawn, latest first.
+  painter_.Begin(FrameBitmap);
+  bool last = true;
+  for (int i = n - 1; i >= 0; --i) {
+    const TAgent& a = *Agents.Get(i);
+    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    for (std::size_t j = a.Links.size(); j-- > 0;) {
+      const std::int32_t l = a.Links[j];
+      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      if (last) {  // the pen ends as the last line in list order leaves it
+        canvas.PenColor = a.Color;
+        canvas.MoveTo(to.X, to.Y);
+        last = false;
+      }
+      // A partner that draws this segment back later in the same colour
+      // covers every pixel of this line but its start point.
+      const bool dot = l > i && DrawnBack(i, l);
+      if (dot && from.X == to.X && from.Y == to.Y) continue;
+      lineOps_.push_back({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), dot});
+      if (lineOps_.size() >= kLineBatch) FlushLines();
+    }
+  }
+  FlushLines();
+  if (n > 0) canvas.PenWidth = 1;
+  stats_.Bonds = links;
+}
+
+// Each line drawn in list order, as the canvas draws it.
+void Plate::DrawLinksInOrder() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
   std::int64_t links = 0;
@@ -115,6 +186,18 @@ void Plate::DrawLinks() {
     links += static_cast<std::int64_t>(a.Links.size());
   }
   stats_.Bonds = links;
+}
+
+// Paints a batch of queued lines, latest first; row bands go side by side.
+void Plate::FlushLines() {
+  const int bands = lineOps_.size() >= 256 ? 4 : 1;
+#pragma omp parallel for schedule(dynamic, 1) if (bands > 1)
+  for (int b = 0; b < bands; ++b) {
+    int rowLo, rowHi;
+    painter_.Band(b, bands, rowLo, rowHi);
+    painter_.Paint(lineOps_, rowLo, rowHi);
+  }
+  lineOps_.clear();
 }
 
 }  // namespace mp

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -86,12 +88,16 @@ TEST_F(CanvasTest, LineLeavesOutItsEndPoint) {
   EXPECT_EQ(Painted(clBlue), vertical);
 }
 
-// Reference rule without clipping: step t along the major axis, minor offset
-// t * minor / n rounded half up.
-std::set<std::pair<int, int>> NaiveLine(long long x0, long long y0, long long x1, long long y1) {
+// Reference rule without clipping: from the lesser end point, step t along the
+// major axis with the minor offset t * minor / n rounded half up; the line's
+// own end point is left out.
+std::set<std::pair<int, int>> NaiveLine(long long ax, long long ay, long long bx, long long by) {
   std::set<std::pair<int, int>> s;
-  const long long dx = x1 - x0, dy = y1 - y0, n = std::max(std::llabs(dx), std::llabs(dy));
-  for (long long t = 0; t < n; ++t) {
+  const bool forward = ax < bx || (ax == bx && ay <= by);
+  const long long x0 = forward ? ax : bx, y0 = forward ? ay : by;
+  const long long dx = (forward ? bx : ax) - x0, dy = (forward ? by : ay) - y0;
+  const long long n = std::max(std::llabs(dx), std::llabs(dy));
+  for (long long t = forward ? 0 : 1; t <= (forward ? n - 1 : n); ++t) {
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const long long amin = xMajor ? std::llabs(dy) : std::llabs(dx);
     const long long off = (2 * t * amin + n) / (2 * n);
@@ -104,7 +110,9 @@ std::set<std::pair<int, int>> NaiveLine(long long x0, long long y0, long long x1
 
 TEST_F(CanvasTest, ClippedLinesMatchTheUnclippedRule) {
   const struct { int x0, y0, x1, y1; } lines[] = {
-      {-1000000, 5, 1000000, 13}, {25, -300000, 3, 400000}, {19, 19, -7, -30}, {-50, 60, 70, -40}, {3, 3, 3, 3}};
+      {-1000000, 5, 1000000, 13}, {25, -300000, 3, 400000}, {19, 19, -7, -30}, {-50, 60, 70, -40}, {3, 3, 3, 3},
+      {1000000, 13, -1000000, 5}, {3, 400000, 25, -300000}, {2, 2, 17, 9}, {17, 9, 2, 2}, {0, 0, 5, 5},
+      {5, 0, 0, 5}, {4, 1, 4, 15}, {4, 15, 4, 1}, {1, 2, 7, 5}, {7, 5, 1, 2}};
   for (const auto& l : lines) {
     TBitmap b;
     b.SetWidth(20);
@@ -117,6 +125,33 @@ TEST_F(CanvasTest, ClippedLinesMatchTheUnclippedRule) {
       for (int x = 0; x < 20; ++x)
         if (b.Canvas().Pixel(x, y) == clRed) got.insert({x, y});
     EXPECT_EQ(got, NaiveLine(l.x0, l.y0, l.x1, l.y1)) << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1;
+  }
+}
+
+// Both directions cover the same pixels but for their own end points, so a
+// line drawn back over itself in the same colour covers the first one.
+TEST_F(CanvasTest, LinePixelsDoNotDependOnDirection) {
+  for (auto [x0, y0, x1, y1] : {std::array{1, 2, 7, 5}, {2, 1, 5, 7}, {3, 3, 13, 4}, {12, 0, 0, 6}, {0, 6, 12, 0}}) {
+    auto forward = NaiveLine(x0, y0, x1, y1), backward = NaiveLine(x1, y1, x0, y0);
+    forward.insert({x1, y1});
+    backward.insert({x0, y0});
+    EXPECT_EQ(forward, backward);
+  }
+}
+
+// Drawn band by band, a line gives the pixels it gives in one go.
+TEST_F(CanvasTest, LineDrawnInBandsMatchesTheWholeLine) {
+  const struct { int x0, y0, x1, y1; } lines[] = {
+      {1, 2, 17, 9}, {17, 19, 2, 0}, {5, -400000, 9, 300000}, {-900000, 3, 900000, 17}, {0, 0, 19, 19}, {6, 2, 6, 18}};
+  for (const auto& l : lines) {
+    TBitmap whole, banded;
+    for (TBitmap* b : {&whole, &banded}) {
+      b->SetWidth(20);
+      b->SetHeight(20);
+    }
+    DrawSegment(whole, l.x0, l.y0, l.x1, l.y1, PixelOf(clRed), 0, 19);
+    for (int lo : {0, 7, 8, 13}) DrawSegment(banded, l.x0, l.y0, l.x1, l.y1, PixelOf(clRed), lo, lo == 0 ? 6 : lo == 7 ? 7 : lo == 8 ? 12 : 19);
+    EXPECT_TRUE(std::equal(whole.Bits(), whole.Bits() + 400, banded.Bits())) << l.x0 << "," << l.y0;
   }
 }
 

@@ -1,0 +1,119 @@
+// The line rule: which pixels a segment covers. A segment's pixels do not
+// depend on its direction: they are laid out from the lesser end point (by x,
+// then y), the major coordinate moving by one per step and the minor one by
+// the step's share of the minor extent, rounded half up. A line drawn from A
+// to B covers them all but B.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace mp {
+
+namespace segment_detail {
+
+// Ceiling of a / b for b > 0.
+template <typename T>
+std::int64_t CeilDiv(T a, std::int64_t b) {
+  T q = a / b;
+  if (a % b != 0 && a > 0) ++q;
+  return static_cast<std::int64_t>(q);
+}
+
+constexpr std::int64_t kSmall = std::int64_t{1} << 28;  // products of two stay in 64 bits
+
+}  // namespace segment_detail
+
+// Calls plot(x, y, y * width + x) for every pixel of the line from (fromX, fromY) to (toX, toY)
+// that lies on a width x height bitmap within rows rowLo .. rowHi, in order
+// from the lesser end point. Clipping is exact: far end points cost nothing.
+template <typename Plot>
+void RasterizeSegment(int width, int height, std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                      std::int32_t toY, int rowLo, int rowHi, Plot&& plot) {
+  using segment_detail::CeilDiv;
+  using segment_detail::kSmall;
+  const bool forward = fromX < toX || (fromX == toX && fromY <= toY);
+  const std::int64_t x0 = forward ? fromX : toX, y0 = forward ? fromY : toY;
+  const std::int64_t dx = (forward ? toX : fromX) - x0, dy = (forward ? toY : fromY) - y0;
+  const std::int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  const std::int64_t n = std::max(adx, ady);
+  if (n == 0) return;
+  rowLo = std::max(rowLo, 0);
+  rowHi = std::min(rowHi, height - 1);
+  if (rowLo > rowHi || std::max(y0, y0 + dy) < rowLo || std::min(y0, y0 + dy) > rowHi) return;
+  const bool xMajor = adx >= ady;
+  const std::int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const int smaj = (xMajor ? dx : dy) < 0 ? -1 : 1, smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t amin = xMajor ? ady : adx;
+  const std::int64_t majLo = xMajor ? 0 : rowLo, majHi = xMajor ? width - 1 : rowHi;
+  const std::int64_t minLo = xMajor ? rowLo : 0, minHi = xMajor ? rowHi : width - 1;
+  // Steps t = 0 .. n; the end point is step n going forward, step 0 backward.
+  std::int64_t t0 = forward ? 0 : 1, t1 = forward ? n - 1 : n;
+  const std::int64_t den = 2 * n;
+  std::int64_t q = 0, rem = n;  // minor offset and twice-scaled remainder at step t0
+  const bool inside = x0 >= 0 && x0 + dx < width && std::min(y0, y0 + dy) >= rowLo && std::max(y0, y0 + dy) <= rowHi;
+  if (inside) {
+    if (t0 == 1 && (rem += 2 * amin) >= den) {
+      rem -= den;
+      q = 1;
+    }
+  } else {
+    // Steps whose major coordinate lies in range.
+    if (smaj > 0) {
+      t0 = std::max(t0, majLo - major0);
+      t1 = std::min(t1, majHi - major0);
+    } else {
+      t0 = std::max(t0, major0 - majHi);
+      t1 = std::min(t1, major0 - majLo);
+    }
+    // Steps whose minor offset k lies in range: the offset at step t is
+    // floor((2t * amin + n) / 2n), which is at least k exactly when
+    // t >= ceil((2nk - n) / 2amin).
+    const std::int64_t kLo = smin > 0 ? minLo - minor0 : minor0 - minHi;
+    const std::int64_t kHi = smin > 0 ? minHi - minor0 : minor0 - minLo;
+    if (kHi < 0) return;
+    const bool small = n < kSmall && kHi < kSmall;
+    if (amin == 0) {
+      if (kLo > 0) return;
+    } else if (small) {
+      if (kLo > 0) t0 = std::max(t0, CeilDiv<std::int64_t>(2 * n * kLo - n, 2 * amin));
+      t1 = std::min(t1, CeilDiv<std::int64_t>(2 * n * (kHi + 1) - n, 2 * amin) - 1);
+    } else {
+      const __int128 twoN = static_cast<__int128>(2) * n;
+      if (kLo > 0) t0 = std::max(t0, CeilDiv<__int128>(twoN * kLo - n, 2 * amin));
+      t1 = std::min(t1, CeilDiv<__int128>(twoN * (kHi + 1) - n, 2 * amin) - 1);
+    }
+    if (t0 > t1) return;
+    if (small) {
+      q = (2 * t0 * amin + n) / den;
+      rem = (2 * t0 * amin + n) % den;
+    } else {
+      const __int128 num0 = static_cast<__int128>(2) * t0 * amin + n;
+      q = static_cast<std::int64_t>(num0 / den);
+      rem = static_cast<std::int64_t>(num0 % den);
+    }
+  }
+  std::int64_t major = major0 + smaj * t0, minor = minor0 + smin * q;
+  std::int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+  std::int64_t at = y * width + x;
+  const std::int64_t sx = xMajor ? smaj : smin, sy = xMajor ? smin : smaj;
+  // One step moves along the major axis, and along the minor one on a carry.
+  const std::int64_t majX = xMajor ? sx : 0, majY = xMajor ? 0 : sy, minX = xMajor ? 0 : sx, minY = xMajor ? sy : 0;
+  const std::int64_t majAt = majY * width + majX, minAt = minY * width + minX;
+  for (std::int64_t t = t0; t <= t1; ++t) {
+    plot(x, y, at);
+    x += majX;
+    y += majY;
+    at += majAt;
+    rem += 2 * amin;
+    if (rem >= den) {
+      rem -= den;
+      x += minX;
+      y += minY;
+      at += minAt;
+    }
+  }
+}
+
+}  // namespace mp
