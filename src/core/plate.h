@@ -64,6 +64,9 @@ class Plate {
   bool Paused = false;
   std::int32_t ForceSign = 1;
 
+  // Bond lines from which painting them back to front pays.
+  static constexpr std::int64_t kDenseWeb = 20000;
+
   // Scan every pair instead of using the spatial index, and draw every bond
   // line in list order: the same results, slower.
   bool UseReference = false;
@@ -127,7 +130,6 @@ class Plate {
   void DrawLinksInOrder();
 
   static constexpr std::size_t kLineBatch = 1 << 14;
-  static constexpr std::int64_t kDenseWeb = 20000;  // links from which back to front pays
   std::vector<LinkPainter::Op> lineOps_;
   LinkPainter painter_;
 

@@ -56,12 +56,17 @@ TEST(NeighbourIndex, RandomSessionsMatchTheAllPairsScan) {
   }
 }
 
-// Thousands of agents take the parallel path of the scans.
-TEST(NeighbourIndex, LargePopulationMatchesTheAllPairsScan) {
+// Thousands of agents take the parallel scans and, with tens of thousands of
+// bond lines, the back-to-front painter: state and image must not change.
+TEST(NeighbourIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
   std::string scenario;
   for (int k = 0; k < 30; ++k) scenario += "create-pts\n";
-  scenario += "mouse 5000 -5000\nclick\nstep 4\ndelete\nstep 2\ndump\n";
-  EXPECT_EQ(test::TraceOf(scenario, false), test::TraceOf(scenario, true));
+  scenario += "mouse 5000 -5000\nclick\nstep 4\ndelete\nstep 2\ndist-gelb 90\ncells off\nstep 2\ndump\nstats\n";
+  const std::string indexed = test::TraceOf(scenario, false, true);
+  EXPECT_EQ(indexed, test::TraceOf(scenario, true, true));
+  const std::size_t bonds = indexed.find("bonds=");
+  ASSERT_NE(bonds, std::string::npos);
+  EXPECT_GT(std::stoll(indexed.substr(bonds + 6)), Plate::kDenseWeb);  // the painter was used
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ inline TAgent* AddAgent(TAgentList& list, std::int32_t kind, std::int32_t x, std
   return raw;
 }
 
-// The trace of a scenario on a fresh plate with a fresh generator.
-inline std::string TraceOf(const std::string& text, bool reference = false) {
+// The trace of a scenario on a fresh plate with a fresh generator; with
+// withImage, followed by a hash of the visible image's pixels.
+inline std::string TraceOf(const std::string& text, bool reference = false, bool withImage = false) {
   RandSeed = 0;
   Plate plate;
   plate.UseReference = reference;
@@ -63,6 +64,12 @@ inline std::string TraceOf(const std::string& text, bool reference = false) {
   std::ostringstream out;
   std::string problem;
   if (!RunScenario(r.commands, plate, out, problem)) out << "failed: " << problem;
+  if (withImage) {
+    const TBitmap& image = plate.ImagePaintBitmap();
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int k = 0; k < image.Width() * image.Height(); ++k) hash = (hash ^ image.Bits()[k]) * 1099511628211ull;
+    out << "image " << hash << '\n';
+  }
   return out.str();
 }
 
