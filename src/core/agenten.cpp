@@ -90,6 +90,12 @@ void TBaseShape::BondAndDamp(const TAgentList& list, std::int32_t minDist, std::
 void TBaseShape::Bond(const TAgentList& list, std::span<const std::int32_t> kinds) {
   BondState = 0;
   const int n = static_cast<int>(Neighbours.size()) - 1;
+  if (!kinds.empty() && n > 0) {
+    // Every red neighbour gives a link, whatever this agent's kind.
+    std::size_t reds = 0;
+    for (int k = 1; k <= n; ++k) reds += KindAt(list, kinds, Neighbours[static_cast<std::size_t>(k)]) == kRed;
+    ReserveFor(Links, reds);
+  }
   bool followed = false;
   for (int k = 1; k <= n; ++k) {
     const std::int32_t pos = Neighbours[static_cast<std::size_t>(k)];

@@ -74,6 +74,13 @@ class TAgent : public TBaseShape {
   void Draw(TCanvas& canvas) override;
 };
 
+// Makes room for size elements. Growing leaves a 64th spare rather than
+// doubling: these arrays are most of the memory of a large plate, and sizes
+// change only a little from step to step.
+inline void ReserveFor(std::vector<std::int32_t>& v, std::size_t size) {
+  if (v.capacity() < size) v.reserve(size + size / 64);
+}
+
 // Colour of a kind, or the given colour for any other kind.
 TColor KindColor(std::int32_t kind, TColor otherwise);
 

@@ -46,7 +46,8 @@ void NeighbourIndex::Build(const std::vector<Pos>& pos) {
   for (int b = 0; b < buckets; ++b) start_[static_cast<std::size_t>(b) + 1] += start_[static_cast<std::size_t>(b)];
   const std::size_t bucketed = static_cast<std::size_t>(n) - outliers_.size();
   entryIndex_.resize(bucketed);
-  entryPos_.resize(bucketed);
+  entryX_.resize(bucketed);
+  entryY_.resize(bucketed);
   // Filling in index order keeps each bucket sorted by list position.
   std::vector<std::int32_t>& fill = scratchFill_;
   fill.assign(start_.begin(), start_.end() - 1);
@@ -55,7 +56,8 @@ void NeighbourIndex::Build(const std::vector<Pos>& pos) {
     if (b < 0) continue;
     const auto slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(b)]++);
     entryIndex_[slot] = i;
-    entryPos_[slot] = pos[static_cast<std::size_t>(i)];
+    entryX_[slot] = pos[static_cast<std::size_t>(i)].X;
+    entryY_[slot] = pos[static_cast<std::size_t>(i)].Y;
   }
 }
 
@@ -90,7 +92,7 @@ void SortPositions(std::vector<std::int32_t>& v, std::size_t from, std::vector<s
 }  // namespace
 
 void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos,
-                          std::vector<std::uint64_t>& bits) const {
+                          std::vector<std::uint64_t>& bits, std::vector<std::int32_t>& found) const {
   const std::int32_t b = bucketOf_[static_cast<std::size_t>(index)];
   if (b < 0) {
     a.ScanNeighbours(list, index);
@@ -118,7 +120,7 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
 
   const int bx = b % cols_, by = b / cols_;
   const int maxRing = std::max({bx, cols_ - 1 - bx, by, rows_ - 1 - by});
-  const std::size_t neighboursFrom = a.Neighbours.size();
+  found.clear();
   for (int r = 0; r <= maxRing; ++r) {
     // Every point of ring r is at least this far away, rounded or not.
     const std::int64_t lower = r == 0 ? 0 : (static_cast<std::int64_t>(r - 1) << kShift) + 1;
@@ -140,15 +142,28 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
         if (gapX * gapX + gapY * gapY > std::max(attach2, best2)) continue;
         const int bucket = y * cols_ + x;
         const std::int32_t e1 = start_[static_cast<std::size_t>(bucket) + 1];
-        for (std::int32_t e = start_[static_cast<std::size_t>(bucket)]; e < e1; ++e) {
-          const Pos& q = entryPos_[static_cast<std::size_t>(e)];
-          const std::int64_t dx = q.X - ax, dy = q.Y - ay;
-          const std::int64_t d2 = dx * dx + dy * dy;
-          if (d2 > attach2 && d2 > best2) continue;
-          const std::int32_t j = entryIndex_[static_cast<std::size_t>(e)];
+        const std::int32_t e0 = start_[static_cast<std::size_t>(bucket)];
+        // Bucketed points lie within 2^13 of each other, so squared distances
+        // fit 32 bits; computed apart, the compiler can do them in bulk.
+        const std::int32_t* xs = entryX_.data() + e0;
+        const std::int32_t* ys = entryY_.data() + e0;
+        const std::int32_t count = e1 - e0;
+        std::int32_t d2s[kBulk];
+        for (std::int32_t from = 0; from < count; from += kBulk) {
+          const std::int32_t m = std::min(kBulk, count - from);
+          for (std::int32_t k = 0; k < m; ++k) {
+            const std::int32_t dx = xs[from + k] - ax, dy = ys[from + k] - ay;
+            d2s[k] = dx * dx + dy * dy;
+          }
+          const std::int64_t limit = std::max(attach2, best2);
+          for (std::int32_t k = 0; k < m; ++k) {
+          const std::int64_t d2 = d2s[k];
+          if (d2 > limit) continue;
+          const std::int32_t j = entryIndex_[static_cast<std::size_t>(e0 + from + k)];
           if (j == index) continue;
-          if (d2 <= attach2) a.Neighbours.push_back(j);
+          if (d2 <= attach2) found.push_back(j);
           if (d2 <= best2) consider(j, RoundedSqrt(d2));
+          }
         }
       }
     }
@@ -156,10 +171,12 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos[static_cast<std::size_t>(j)];
     const std::int32_t d = a.DistanceTo(q.X, q.Y);
-    if (d < attach) a.Neighbours.push_back(j);
+    if (d < attach) found.push_back(j);
     if (d <= bestD) consider(j, d);
   }
-  SortPositions(a.Neighbours, neighboursFrom, bits);
+  SortPositions(found, 0, bits);
+  ReserveFor(a.Neighbours, 1 + found.size());
+  a.Neighbours.insert(a.Neighbours.end(), found.begin(), found.end());
   if (bestIdx != INT32_MAX) {
     a.NearestDist = bestD;
     a.Neighbours[0] = bestIdx;
@@ -175,10 +192,11 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
   {
     // Each thread orders its neighbour lists through a bitmap of its own.
     thread_local std::vector<std::uint64_t> bits;
+    thread_local std::vector<std::int32_t> found;
     if (bits.size() < words) bits.resize(words, 0);
 #pragma omp for schedule(dynamic, 32)
     for (int i = 0; i < n; ++i) {
-      if (flags[static_cast<std::size_t>(i)]) Scan(*list.Get(i), i, list, pos, bits);
+      if (flags[static_cast<std::size_t>(i)]) Scan(*list.Get(i), i, list, pos, bits, found);
     }
   }
 }

@@ -26,7 +26,7 @@ class NeighbourIndex {
  private:
   void Build(const std::vector<Pos>& pos);
   void Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos,
-            std::vector<std::uint64_t>& bits) const;
+            std::vector<std::uint64_t>& bits, std::vector<std::int32_t>& found) const;
 
   static constexpr int kShift = 5;            // 32-pixel buckets
   static constexpr std::int32_t kReach = 4096;  // bucketed area: |x|, |y| below this
@@ -36,7 +36,8 @@ class NeighbourIndex {
   std::vector<std::int32_t> bucketOf_;  // per agent; -1 for an outlier
   std::vector<std::int32_t> start_;     // bucket b holds entries start_[b] .. start_[b+1]-1
   std::vector<std::int32_t> entryIndex_;
-  std::vector<Pos> entryPos_;
+  std::vector<std::int32_t> entryX_, entryY_;
+  static constexpr std::int32_t kBulk = 64;
   std::vector<std::int32_t> outliers_;
   std::vector<std::int32_t> scratchFill_;
 };
