@@ -221,6 +221,46 @@ class WindowTest : public QObject {
     QTRY_VERIFY(plate().Stats().Steps > steps);
   }
 
+  // Rapid clicks on the image and every button in random order while the
+  // plate steps; error boxes are closed as they come up.
+  void abuseWithRapidClicks() {
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+    });
+    closer.start(5);
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    QPushButton* buttons[] = {w->Button_Create, w->ButtonCreateB, w->ButtonCreateY, w->Button_Delete, w->ButtonPause};
+    const Qt::MouseButton mouseButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    for (int k = 0; k < 1000; ++k) {
+      const std::uint32_t target = next(8);
+      if (target < 5) {
+        const bool full = target < 3 && plate().Agents.Count() > 2500;
+        QTest::mouseClick(buttons[full ? 3 : target], Qt::LeftButton);
+      } else if (target == 5) {
+        QTest::mouseClick(w->Button2, mouseButtons[next(3)]);
+      } else {
+        const QPoint at(static_cast<int>(next(777)), static_cast<int>(next(450)));
+        QTest::mouseMove(w->ImagePaint, at);
+        QTest::mouseClick(w->ImagePaint, Qt::LeftButton, {}, at);
+      }
+      if (k % 10 == 0) QTest::qWait(1);  // let some steps run
+    }
+    QVERIFY(plate().Stats().Steps > 10);
+    QCOMPARE(w->Label2->text(), QString::number(plate().Agents.Count()));
+  }
+
+  void closeWhileRunningWithThousandsOfAgents() {
+    for (int i = 0; i < 30; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    QTRY_VERIFY(plate().Stats().Steps > 3);
+    QVERIFY(w->close());
+    w.reset();  // frees agents, list and cells
+  }
+
   // With MOVEPLATE_SCREENSHOT set, saves the running window there.
   void screenshot() {
     const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");

@@ -1,0 +1,139 @@
+// Turns bytes into user commands and steps on a fresh plate, and checks the
+// plate's invariants after every one of them.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "errors.h"
+#include "plate.h"
+
+namespace {
+
+using mp::Plate;
+
+[[noreturn]] void Fail(const char* what, long long value = 0) {
+  std::fprintf(stderr, "invariant broken: %s (%lld)\n", what, value);
+  std::abort();
+}
+
+struct Bytes {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::uint8_t Next() {
+    if (size == 0) return 0;
+    --size;
+    return *data++;
+  }
+  std::int32_t Coordinate() {
+    // Mostly on and around the plate, sometimes far off or at the 32-bit ends.
+    const std::uint8_t kind = Next();
+    const std::int32_t v = static_cast<std::int32_t>(Next() << 8 | Next());
+    switch (kind % 8) {
+      case 0: return INT32_MIN + v % 64;
+      case 1: return INT32_MAX - v % 64;
+      case 2: return v * 997;
+      default: return v % 900 - 60;
+    }
+  }
+};
+
+class Checker {
+ public:
+  explicit Checker(Plate& p) : p_(p) {}
+
+  void Added(int n) { expected_ += n; maxCount_ = std::max(maxCount_, expected_); }
+  void Removed(int n) { expected_ -= n; }
+
+  // Runs a command; only the delete count error may come out of it.
+  template <typename F>
+  void Run(F&& f) {
+    try {
+      f();
+    } catch (const mp::EMovePlateError& e) {
+      if (std::string(e.what()).rfind("Zu viele Einträge in der Liste (", 0) != 0) {
+        std::fprintf(stderr, "unexpected error: %s\n", e.what());
+        std::abort();
+      }
+      return;
+    }
+  }
+
+  void Check() const {
+    const int n = p_.Agents.Count();
+    if (n != expected_) Fail("agent count", n);
+    for (int i = 0; i < n; ++i) {
+      const mp::TAgent& a = *p_.Agents.Get(i);
+      for (double v : {a.VX, a.VY})
+        if (!std::isfinite(v) || std::fabs(v) >= 9223372036854775808.0) Fail("velocity", i);
+      for (std::int32_t k : a.Neighbours)
+        if (k < 0 || k >= maxCount_) Fail("neighbour position", k);
+      for (std::int32_t l : a.Links)
+        if (l < 0 || l >= n) Fail("link position", l);
+      if (a.Neighbours.empty() && !a.Links.empty()) Fail("links without a check", i);
+    }
+    for (int r = 0; r < p_.GridRows; ++r)
+      for (int c = 0; c < p_.GridCols; ++c) {
+        const std::int32_t s = p_.Cells[r][c]->State;
+        if (s % 5 != 0 || s < -495 || s > 450) Fail("cell state", s);
+        const bool border = r == 0 || c == 0 || r == p_.GridRows - 1 || c == p_.GridCols - 1;
+        if (border && s != 0) Fail("border cell", s);
+      }
+  }
+
+ private:
+  Plate& p_;
+  int expected_ = 0, maxCount_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  mp::RandSeed = 0;
+  Plate plate;
+  plate.FormCreate();
+  Checker check(plate);
+  Bytes in{data, size};
+  bool done = false;
+  while (in.size > 0) {
+    const std::uint8_t op = in.Next();
+    const int count = plate.Agents.Count();
+    switch (op % 16) {
+      case 0:
+        if (count <= 600) check.Run([&] { plate.Button_CreateClick(); check.Added(100); });
+        break;
+      case 1:
+        if (count <= 600) check.Run([&] { plate.ButtonCreateBClick(); check.Added(50); });
+        break;
+      case 2:
+        if (count <= 600) check.Run([&] { plate.ButtonCreateYClick(); check.Added(50); });
+        break;
+      case 3: {
+        const std::int32_t x = in.Coordinate(), y = in.Coordinate();
+        check.Run([&] { plate.ImagePaintMouseMove(x, y); });
+        break;
+      }
+      case 4:
+        check.Run([&] { plate.ImagePaintClick(); check.Added(1); });
+        break;
+      case 5:
+        check.Run([&] { plate.Button_DeleteClick(); check.Removed(100); });
+        break;
+      case 6: check.Run([&] { plate.ButtonPauseClick(); }); break;
+      case 7: check.Run([&] { plate.Button2MouseUp(); }); break;
+      case 8: case 9: case 10: case 11: {
+        const int position = static_cast<std::int8_t>(in.Next()) * 2;
+        check.Run([&] { plate.UserMovesScrollBar(static_cast<mp::ScrollBarId>(op % 16 - 8), position); });
+        break;
+      }
+      case 12: plate.CheckB_Zellen = !plate.CheckB_Zellen; break;
+      case 13: plate.UseReference = !plate.UseReference; break;
+      default:
+        for (int k = in.Next() % 8; k >= 0; --k) check.Run([&] { plate.ApplicationEvents1Idle(done); });
+        break;
+    }
+    check.Check();
+  }
+  return 0;
+}
