@@ -89,6 +89,8 @@ class Plate {
   // --- drawing and the step
   void DrawAgents(TCanvas& canvas);
   void ApplicationEvents1Idle(bool& Done);
+  // The five phases of one step, whether paused or not.
+  void Step();
   void UpdateNeighbours();
   void MoveAgents();
   void DrawLinks();

@@ -12,6 +12,10 @@ void Plate::ApplicationEvents1Idle(bool& Done) {
     return;
   }
   Done = false;
+  Step();
+}
+
+void Plate::Step() {
   struct StepScope {
     bool& flag;
     explicit StepScope(bool& f) : flag(f) { flag = true; }

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "errors.h"
 #include "force_button.h"
+#include "monitor_panel.h"
 #include "plate_image.h"
 
 namespace {
@@ -26,7 +28,7 @@ const char* const kTitle = "MovePlate";  // the caption and the application's ti
 
 }  // namespace
 
-TMovePlate::TMovePlate(QWidget* parent) : QWidget(parent) {
+TMovePlate::TMovePlate(QWidget* parent, bool monitors) : QWidget(parent) {
   setObjectName("MovePlate");
   setWindowTitle(kTitle);
   setFont(Tahoma(10));
@@ -37,7 +39,9 @@ TMovePlate::TMovePlate(QWidget* parent) : QWidget(parent) {
   ImagePaint->SetPixels(image.Bits(), image.Width(), image.Height());
   SyncFromPlate();
   ConnectControls();
+  if (monitors) CreateExtras();
   // A zero-interval timer fires whenever no event is pending: the idle loop.
+  paceClock_.start();
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, &TMovePlate::ApplicationEvents1Idle);
   idleTimer_.start();
@@ -158,8 +162,55 @@ void TMovePlate::ApplicationEvents1Idle() {
     SyncFromPlate();
     ShowError(e.what());
   }
-  if (done) idleTimer_.stop();  // sleep until the next event
+  if (done) {
+    idleTimer_.stop();  // sleep until the next event
+  } else if (tempo_ > 0 && !showingError_) {
+    // Paced: the next step waits for its time, with no processor used meanwhile.
+    const qint64 now = paceClock_.nsecsElapsed(), period = 1000000000LL / tempo_;
+    nextDueNs_ = std::max(nextDueNs_ + period, now - period);
+    idleTimer_.start(static_cast<int>(std::max<qint64>(0, (nextDueNs_ - now + 999999) / 1000000)));
+  }
   SyncFromPlate();
+}
+
+void TMovePlate::CreateExtras() {
+  Monitors = new MonitorPanel(this, plate_, Tahoma(11));
+  ButtonStep = new QPushButton("Step", this);
+  ButtonStep->setObjectName("ButtonStep");
+  ButtonStep->setGeometry(622, 550, 68, 15);
+  connect(ButtonStep, &QPushButton::clicked, this, &TMovePlate::ButtonStepClick);
+  LabelTempo = new QLabel("Tempo: max", this);
+  LabelTempo->setObjectName("LabelTempo");
+  LabelTempo->setFont(Tahoma(11));
+  QPalette p = LabelTempo->palette();
+  p.setColor(QPalette::WindowText, Qt::white);
+  LabelTempo->setPalette(p);
+  LabelTempo->setGeometry(622, 572, 76, 13);
+  ScrollBarTempo = new QScrollBar(Qt::Horizontal, this);
+  ScrollBarTempo->setObjectName("ScrollBarTempo");
+  ScrollBarTempo->setRange(1, kTempoMax);
+  ScrollBarTempo->setValue(kTempoMax);
+  ScrollBarTempo->setPageStep(10);
+  ScrollBarTempo->setFocusPolicy(Qt::StrongFocus);
+  ScrollBarTempo->setGeometry(690, 571, 97, 15);
+  connect(ScrollBarTempo, &QScrollBar::valueChanged, this, &TMovePlate::SetTempo);
+  setTabOrder(ButtonCreateY, ButtonStep);
+  setTabOrder(ButtonStep, ScrollBarTempo);
+}
+
+void TMovePlate::SetTempo(int position) {
+  tempo_ = position >= kTempoMax ? 0 : position;
+  LabelTempo->setText(tempo_ ? QString("Tempo: %1/s").arg(tempo_) : QString("Tempo: max"));
+  nextDueNs_ = paceClock_.nsecsElapsed();
+  idleTimer_.setSingleShot(tempo_ > 0);
+  if (idleTimer_.isActive()) idleTimer_.start(0);
+}
+
+// One step and its frame, only while paused.
+void TMovePlate::ButtonStepClick() {
+  if (!plate_.Paused) return;
+  Handle([&] { plate_.Step(); });
+  if (Monitors) Monitors->Refresh();
 }
 
 void TMovePlate::ShowError(const std::string& message) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,12 +15,14 @@
 #include "plate.h"
 
 class ForceButton;
+class MonitorPanel;
 class PlateImage;
 
 class TMovePlate : public QWidget {
   Q_OBJECT
  public:
-  explicit TMovePlate(QWidget* parent = nullptr);
+  // Without monitors the window is the original layout alone.
+  explicit TMovePlate(QWidget* parent = nullptr, bool monitors = true);
   ~TMovePlate() override;
 
   mp::Plate& Plate() { return plate_; }
@@ -35,6 +38,13 @@ class TMovePlate : public QWidget {
   ForceButton* Button2;
   QCheckBox* CheckB_Zellen;
 
+  // Beyond the original layout: monitors, single step and a speed limit.
+  MonitorPanel* Monitors = nullptr;
+  QPushButton* ButtonStep = nullptr;
+  QScrollBar* ScrollBarTempo = nullptr;
+  QLabel* LabelTempo = nullptr;
+  static constexpr int kTempoMax = 1001;  // the last position: no limit
+
   // One pass of idle processing: a step unless paused.
   void ApplicationEvents1Idle();
 
@@ -46,9 +56,15 @@ class TMovePlate : public QWidget {
   void ShowError(const std::string& message);
   void SyncFromPlate();
   void WakeIdle();
+  void CreateExtras();
+  void SetTempo(int position);
+  void ButtonStepClick();
 
   mp::Plate plate_;
   QTimer idleTimer_;
   std::uint64_t shownVersion_ = 0;
   bool showingError_ = false;
+  int tempo_ = 0;           // steps per second, 0 for no limit
+  QElapsedTimer paceClock_;
+  qint64 nextDueNs_ = 0;    // when the next paced step is due
 };

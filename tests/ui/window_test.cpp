@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "force_button.h"
+#include "monitor_panel.h"
 #include "moveplate_window.h"
 #include "plate_image.h"
 
@@ -261,6 +262,71 @@ class WindowTest : public QObject {
     w.reset();  // frees agents, list and cells
   }
 
+  void monitorsShowTheCounters() {
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
+    QTest::qWait(250);  // the monitors' own timer
+    QCOMPARE(w->Monitors->StepsCaption->text(), QString("Schritte:"));
+    QCOMPARE(w->Monitors->Steps->text(), QString::number(plate().Stats().Steps));
+    QCOMPARE(w->Monitors->Kinds->text(), QString("24 / 25 / 51"));
+    std::int64_t links = 0;
+    for (int i = 0; i < plate().Agents.Count(); ++i) links += static_cast<std::int64_t>(plate().Agents.Get(i)->Links.size());
+    QCOMPARE(w->Monitors->Bonds->text(), QString::number(links));
+    QCOMPARE(w->Monitors->KindsCaption->text(), QString("Rot / Blau / Gelb:"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Monitors->Rate->text(), QString("0"), 2000);  // paused for a second
+  }
+
+  void stepButtonStepsOnceOnlyWhilePaused() {
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTRY_VERIFY(!w->IdleActive());
+    auto steps = plate().Stats().Steps;
+    const auto version = plate().ImageVersion;
+    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    QCOMPARE(plate().Stats().Steps, steps + 1);
+    QVERIFY(plate().ImageVersion > version);
+    w->ButtonStep->setFocus();
+    QTest::keyClick(w->ButtonStep, Qt::Key_Space);
+    QCOMPARE(plate().Stats().Steps, steps + 2);
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);  // running again
+    w->ScrollBarTempo->setValue(1);                    // one step a second
+    QTest::qWait(50);
+    steps = plate().Stats().Steps;
+    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    QCOMPARE(plate().Stats().Steps, steps);
+  }
+
+  void tempoLimitsTheStepRate() {
+    w->ScrollBarTempo->setValue(10);
+    QCOMPARE(w->LabelTempo->text(), QString("Tempo: 10/s"));
+    QTest::qWait(200);
+    auto steps = plate().Stats().Steps;
+    QTest::qWait(2000);
+    const auto paced = plate().Stats().Steps - steps;
+    QVERIFY2(paced >= 12 && paced <= 30, QByteArray::number(static_cast<qlonglong>(paced)));
+    w->ScrollBarTempo->setValue(TMovePlate::kTempoMax);
+    QCOMPARE(w->LabelTempo->text(), QString("Tempo: max"));
+    steps = plate().Stats().Steps;
+    QTest::qWait(500);
+    QVERIFY(plate().Stats().Steps - steps > 100);
+  }
+
+  void extrasLeaveTheOriginalLayoutAlone() {
+    TMovePlate original(nullptr, false);
+    QVERIFY(!original.Monitors && !original.ButtonStep);
+    const QList<QWidget*> extras = {w->ButtonStep, w->ScrollBarTempo, w->LabelTempo, w->Monitors->Steps,
+                                    w->Monitors->KindsCaption, w->Monitors->Bonds};
+    for (QWidget* e : extras) QVERIFY(e->geometry().left() >= 620 && e->geometry().bottom() <= 590);
+    for (QWidget* c : original.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      auto* mine = w->findChild<QWidget*>(c->objectName(), Qt::FindDirectChildrenOnly);
+      QVERIFY2(mine, qPrintable(c->objectName()));
+      QCOMPARE(mine->geometry(), c->geometry());
+      for (QWidget* e : extras) QVERIFY(!e->geometry().intersects(c->geometry()));
+    }
+  }
+
   // With MOVEPLATE_SCREENSHOT set, saves the running window there.
   void screenshot() {
     const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");
@@ -268,6 +334,8 @@ class WindowTest : public QObject {
     for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
     QTest::mouseClick(w->ButtonCreateB, Qt::LeftButton);
     QTRY_VERIFY(plate().Stats().Steps > 200);
+    QTest::qWait(1000);  // a second of stepping for the rate monitor
+    w->Monitors->Refresh();
     QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
   }
 };

@@ -1,0 +1,39 @@
+#include "monitor_panel.h"
+
+MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate, const QFont& font)
+    : QObject(window), plate_(plate) {
+  auto label = [window, &font](const char* name, const QString& text, int x, int y, int w) {
+    auto* l = new QLabel(text, window);
+    l->setObjectName(name);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    l->setGeometry(x, y, w, 13);
+    return l;
+  };
+  StepsCaption = label("LabelSchritteCaption", "Schritte:", 622, 468, 76);
+  Steps = label("LabelSchritte", "0", 700, 468, 88);
+  RateCaption = label("LabelRateCaption", "Schritte/s:", 622, 484, 76);
+  Rate = label("LabelRate", "0", 700, 484, 88);
+  KindsCaption = label("LabelKindsCaption", "Rot / Blau / Gelb:", 622, 500, 166);
+  Kinds = label("LabelKinds", "0 / 0 / 0", 700, 514, 88);
+  BondsCaption = label("LabelBindungenCaption", "Bindungen:", 622, 530, 76);
+  Bonds = label("LabelBindungen", "0", 700, 530, 88);
+  clock_.start();
+  connect(&timer_, &QTimer::timeout, this, &MonitorPanel::Refresh);
+  timer_.start(100);
+}
+
+void MonitorPanel::Refresh() {
+  const mp::PlateStats& s = plate_.Stats();
+  const qint64 now = clock_.elapsed();
+  samples_.emplace_back(now, s.Steps);
+  while (samples_.size() > 1 && samples_.front().first < now - 1000) samples_.pop_front();
+  const qint64 span = now - samples_.front().first;
+  const double rate = span > 0 ? static_cast<double>(s.Steps - samples_.front().second) * 1000.0 / span : 0.0;
+  Steps->setText(QString::number(s.Steps));
+  Rate->setText(QString::number(qRound(rate)));
+  Kinds->setText(QString("%1 / %2 / %3").arg(s.Red).arg(s.Blue).arg(s.Yellow));
+  Bonds->setText(QString::number(s.Bonds));
+}

@@ -1,0 +1,30 @@
+// The monitors beside the original controls: steps, steps per second, agents
+// per kind and bonds. They refresh from a timer of their own, at most ten
+// times a second, paused or not.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <utility>
+
+#include "plate.h"
+
+class MonitorPanel : public QObject {
+  Q_OBJECT
+ public:
+  MonitorPanel(QWidget* window, const mp::Plate& plate, const QFont& font);
+
+  QLabel *StepsCaption, *Steps, *RateCaption, *Rate, *KindsCaption, *Kinds, *BondsCaption, *Bonds;
+
+  // Reads the plate's counters into the labels.
+  void Refresh();
+
+ private:
+  const mp::Plate& plate_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  std::deque<std::pair<qint64, std::int64_t>> samples_;  // (ms, steps) over the last second
+};
