@@ -92,9 +92,7 @@ void Plate::FieldAt(int row, int col) {
 }
 
 void Plate::RenderCells(TCanvas& canvas) {
-  canvas.BrushColor = clGreen;
-  canvas.PenColor = clGreen;
-  canvas.Rectangle(10, 10, FrameBitmap.Width(), FrameBitmap.Height());
+  bool regular = &canvas.Bitmap() == &FrameBitmap;
   for (int i = 0; i < GridRows; ++i) {
     auto& sums = FieldSums[static_cast<std::size_t>(i)];
     for (int j = 0; j < GridCols; ++j) {
@@ -104,10 +102,49 @@ void Plate::RenderCells(TCanvas& canvas) {
       const std::int32_t v = std::clamp(c.State, -255, 255);
       if (c.State < 0) c.SetFillColor(static_cast<std::int32_t>(RGBColor(0, 0, -v)));
       else if (c.State > 0) c.SetFillColor(static_cast<std::int32_t>(RGBColor(v, v, 0)));
-      c.Draw(canvas);
       sums[static_cast<std::size_t>(j)] = 0;
+      regular = regular && c.PositionX == j * 10 + 5 && c.PositionY == i * 10 + 5 && c.Size == 6;
     }
   }
+  if (regular) {
+    DrawCellsOnce(canvas);
+    return;
+  }
+  canvas.BrushColor = clGreen;
+  canvas.PenColor = clGreen;
+  canvas.Rectangle(10, 10, FrameBitmap.Width(), FrameBitmap.Height());
+  for (const auto& row : Cells)
+    for (const auto& cell : row) cell->Draw(canvas);
+}
+
+// The frame the cells' own drawing gives, with every pixel written once: on
+// the regular grid each cell shows only the part its right and lower
+// neighbours leave, and the green background shows only where no cell lies.
+void Plate::DrawCellsOnce(TCanvas& canvas) {
+  TBitmap& bm = canvas.Bitmap();
+  const int w = bm.Width(), h = bm.Height();
+  if (GridCols * 10 < w - 1 || GridRows * 10 < h - 1) {
+    canvas.BrushColor = clGreen;
+    canvas.PenColor = clGreen;
+    canvas.Rectangle(10, 10, w, h);
+  }
+  for (int i = 0; i < GridRows; ++i) {
+    const int y0 = std::max(10 * i - 1, 0), y1 = std::min(i == GridRows - 1 ? 10 * i + 10 : 10 * i + 8, h - 1);
+    for (int j = 0; j < GridCols; ++j) {
+      const int x0 = std::max(10 * j - 1, 0), x1 = std::min(j == GridCols - 1 ? 10 * j + 10 : 10 * j + 8, w - 1);
+      if (x0 > x1) continue;
+      const std::uint32_t pixel = PixelOf(static_cast<TColor>(Cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]->FillColor));
+      for (int y = y0; y <= y1; ++y) {
+        std::uint32_t* row = bm.Bits() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        std::fill(row + x0, row + x1 + 1, pixel);
+      }
+    }
+  }
+  // The canvas is left as the last cell's drawing leaves it.
+  const auto last = static_cast<TColor>(Cells.back().back()->FillColor);
+  canvas.PenWidth = 1;
+  canvas.PenColor = last;
+  canvas.BrushColor = last;
 }
 
 void Plate::DrawAgents(TCanvas& canvas) {

@@ -85,6 +85,7 @@ class Plate {
   void ComputeField();
   void FieldAt(int row, int col);
   void RenderCells(TCanvas& canvas);
+  void DrawCellsOnce(TCanvas& canvas);
 
   // --- drawing and the step
   void DrawAgents(TCanvas& canvas);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "plate.h"
@@ -95,6 +96,23 @@ TEST_F(FieldTest, BorderCellsCountButPublishZero) {
   EXPECT_EQ(State(1, 21), 50);
   EXPECT_EQ(State(43, 76), -55);
   EXPECT_EQ(State(44, 77), 0);
+}
+
+// Drawing each cell's visible part once gives the pixels of drawing every
+// cell whole, in order, over the green background.
+TEST_F(FieldTest, FastCellDrawingMatchesDrawingEachCell) {
+  for (int i = 0; i < 400; ++i) AddAgent(plate.Agents, i % 3, (i * 37) % 777, (i * 91) % 450);
+  plate.StampKinds();
+  plate.ComputeField();
+  const auto sums = plate.FieldSums;
+  plate.RenderCells(plate.FrameBitmap.Canvas());
+  plate.FieldSums = sums;
+  TBitmap other;
+  other.SetWidth(777);
+  other.SetHeight(450);
+  plate.RenderCells(other.Canvas());  // not the frame: each cell draws itself
+  EXPECT_TRUE(std::equal(other.Bits(), other.Bits() + 777 * 450, plate.FrameBitmap.Bits()));
+  EXPECT_EQ(other.Canvas().BrushColor, plate.FrameBitmap.Canvas().BrushColor);
 }
 
 TEST_F(FieldTest, EmptyListPublishesZeros) {

@@ -1,0 +1,57 @@
+// Steps per second of the real window (offscreen, idle-driven, with painting)
+// against the headless step on the same population, in one run; and of the
+// window with and without its monitors.
+//   QT_QPA_PLATFORM=offscreen build/bench/window_rate [seconds]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+#include "moveplate_window.h"
+
+namespace {
+
+double WindowRate(int agents, bool monitors, int ms) {
+  mp::RandSeed = 0;
+  TMovePlate w(nullptr, monitors);
+  w.show();
+  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Button_Create, Qt::LeftButton);
+  QTest::qWait(300);  // warm up
+  const auto start = w.Plate().Stats().Steps;
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(ms);
+  return static_cast<double>(w.Plate().Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+}
+
+double HeadlessRate(int agents, int ms) {
+  mp::RandSeed = 0;
+  mp::Plate plate;
+  plate.FormCreate();
+  for (int i = 0; i < agents / 100; ++i) plate.Button_CreateClick();
+  bool done = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) plate.ApplicationEvents1Idle(done);
+  const auto start = plate.Stats().Steps;
+  clock.restart();
+  while (clock.elapsed() < ms) plate.ApplicationEvents1Idle(done);
+  return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int ms = (argc > 1 ? std::atoi(argv[1]) : 3) * 1000;
+  for (int agents : {100, 1000}) {
+    const double headless = HeadlessRate(agents, ms);
+    const double window = WindowRate(agents, true, ms);
+    const double bare = WindowRate(agents, false, ms);
+    std::printf("%5d agents: headless %.0f steps/s, window %.0f (%.2f of headless), window without monitors %.0f "
+                "(monitors cost %.1f %%)\n",
+                agents, headless, window, window / headless, bare, 100.0 * (bare - window) / bare);
+  }
+  return 0;
+}
