@@ -90,12 +90,9 @@ void TBaseShape::BondAndDamp(const TAgentList& list, std::int32_t minDist, std::
 void TBaseShape::Bond(const TAgentList& list, std::span<const std::int32_t> kinds) {
   BondState = 0;
   const int n = static_cast<int>(Neighbours.size()) - 1;
-  if (!kinds.empty() && n > 0) {
-    // Every red neighbour gives a link, whatever this agent's kind.
-    std::size_t reds = 0;
-    for (int k = 1; k <= n; ++k) reds += KindAt(list, kinds, Neighbours[static_cast<std::size_t>(k)]) == kRed;
-    ReserveFor(Links, reds);
-  }
+  // Links are gathered apart so that the agent's array is sized once.
+  thread_local std::vector<std::int32_t> links;
+  links.clear();
   bool followed = false;
   for (int k = 1; k <= n; ++k) {
     const std::int32_t pos = Neighbours[static_cast<std::size_t>(k)];
@@ -107,7 +104,7 @@ void TBaseShape::Bond(const TAgentList& list, std::span<const std::int32_t> kind
       // velocity this pass cannot change: following once is enough.
       if (!followed) FollowNeighbour(list, kinds);
       followed = true;
-      Links.push_back(pos);
+      links.push_back(pos);
     } else if (Kind == kRed && otherKind == kRed) {
       TAgent* other = list.Get(pos);
       --BondsLeft;
@@ -116,11 +113,13 @@ void TBaseShape::Bond(const TAgentList& list, std::span<const std::int32_t> kind
       other->BondState = 2;
       VX = 0.0;
       VY = 0.0;
-      Links.push_back(pos);
+      links.push_back(pos);
     } else if (BondState == 0) {
       Jitter(1.1);
     }
   }
+  ReserveFor(Links, Links.size() + links.size());
+  Links.insert(Links.end(), links.begin(), links.end());
 }
 
 void TBaseShape::FollowNeighbour(const TAgentList& list, std::span<const std::int32_t> kinds) {
