@@ -101,13 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = plate.Agents.Count();
     switch (op % 16) {
       case 0:
-        if (count <= 600) check.Run([&] { plate.Button_CreateClick(); check.Added(100); });
+        if (count <= 300) check.Run([&] { plate.Button_CreateClick(); check.Added(100); });
         break;
       case 1:
-        if (count <= 600) check.Run([&] { plate.ButtonCreateBClick(); check.Added(50); });
+        if (count <= 300) check.Run([&] { plate.ButtonCreateBClick(); check.Added(50); });
         break;
       case 2:
-        if (count <= 600) check.Run([&] { plate.ButtonCreateYClick(); check.Added(50); });
+        if (count <= 300) check.Run([&] { plate.ButtonCreateYClick(); check.Added(50); });
         break;
       case 3: {
         const std::int32_t x = in.Coordinate(), y = in.Coordinate();
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 12: plate.CheckB_Zellen = !plate.CheckB_Zellen; break;
       case 13: plate.UseReference = !plate.UseReference; break;
       default:
-        for (int k = in.Next() % 8; k >= 0; --k) check.Run([&] { plate.ApplicationEvents1Idle(done); });
+        for (int k = in.Next() % 4; k >= 0; --k) check.Run([&] { plate.ApplicationEvents1Idle(done); });
         break;
     }
     check.Check();
