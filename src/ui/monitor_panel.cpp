@@ -1,16 +1,10 @@
 #include "monitor_panel.h"
 
-MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate, const QFont& font)
-    : QObject(window), plate_(plate) {
-  auto label = [window, &font](const char* name, const QString& text, int x, int y, int w) {
-    auto* l = new QLabel(text, window);
-    l->setObjectName(name);
-    l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    l->setGeometry(x, y, w, 13);
-    return l;
+#include "widgets.h"
+
+MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate) : QObject(window), plate_(plate) {
+  auto label = [window](const char* name, const QString& text, int x, int y, int w) {
+    return MakeLabel(window, name, text, QRect(x, y, w, 13));
   };
   StepsCaption = label("LabelSchritteCaption", "Schritte:", 622, 468, 76);
   Steps = label("LabelSchritte", "0", 700, 468, 88);

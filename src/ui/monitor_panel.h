@@ -15,7 +15,7 @@
 class MonitorPanel : public QObject {
   Q_OBJECT
  public:
-  MonitorPanel(QWidget* window, const mp::Plate& plate, const QFont& font);
+  MonitorPanel(QWidget* window, const mp::Plate& plate);
 
   QLabel *StepsCaption, *Steps, *RateCaption, *Rate, *KindsCaption, *Kinds, *BondsCaption, *Bonds;
 

@@ -8,19 +8,11 @@
 #include "force_button.h"
 #include "monitor_panel.h"
 #include "plate_image.h"
+#include "widgets.h"
 
 namespace {
 
 QColor ToQColor(mp::TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-QFont Tahoma(int pixels) {
-  // Where Tahoma is missing, a narrow sans serif keeps the captions in their boxes.
-  QFont::insertSubstitutions("Tahoma", {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial"});
-  QFont font("Tahoma");
-  font.setPixelSize(pixels);
-  font.setStyleHint(QFont::SansSerif);
-  return font;
-}
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -55,14 +47,7 @@ void TMovePlate::CreateControls() {
   ImagePaint = new PlateImage(this);
   ImagePaint->setGeometry(8, 8, 777, 450);
   auto label = [this](const char* name, const char* caption, int x, int y, int w, int h) {
-    auto* l = new QLabel(caption, this);
-    l->setObjectName(name);
-    l->setFont(Tahoma(11));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    l->setGeometry(x, y, w, h);
-    return l;
+    return MakeLabel(this, name, caption, QRect(x, y, w, h));
   };
   Label1 = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
   Label2 = label("Label2", "0000", 116, 468, 24, 13);
@@ -76,15 +61,7 @@ void TMovePlate::CreateControls() {
   Label_Sichtfeld = label("Label_Sichtfeld", "____", 114, 557, 24, 13);
 
   auto scrollBar = [this](const char* name, const mp::ScrollBarModel& m, int x, int y) {
-    auto* s = new QScrollBar(Qt::Horizontal, this);
-    s->setObjectName(name);
-    s->setRange(m.Min, m.Max);
-    s->setValue(m.Position);
-    s->setPageStep(m.LargeChange);
-    s->setSingleStep(1);
-    s->setFocusPolicy(Qt::StrongFocus);
-    s->setGeometry(x, y, 97, 15);
-    return s;
+    return MakeScrollBar(this, name, m.Min, m.Max, m.Position, m.LargeChange, QPoint(x, y));
   };
   auto button = [this](QPushButton* b, const char* name, int x, int y, int w) {
     b->setObjectName(name);
@@ -98,9 +75,7 @@ void TMovePlate::CreateControls() {
   CheckB_Zellen = new QCheckBox("Zellen markieren", this);
   CheckB_Zellen->setObjectName("CheckB_Zellen");
   CheckB_Zellen->setFont(Tahoma(11));
-  QPalette white = CheckB_Zellen->palette();
-  white.setColor(QPalette::WindowText, Qt::white);
-  CheckB_Zellen->setPalette(white);
+  MakeWhite(CheckB_Zellen);
   CheckB_Zellen->setChecked(plate_.CheckB_Zellen);
   CheckB_Zellen->setGeometry(6, 492, 97, 13);
   Button_Create = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
@@ -174,25 +149,13 @@ void TMovePlate::ApplicationEvents1Idle() {
 }
 
 void TMovePlate::CreateExtras() {
-  Monitors = new MonitorPanel(this, plate_, Tahoma(11));
+  Monitors = new MonitorPanel(this, plate_);
   ButtonStep = new QPushButton("Step", this);
   ButtonStep->setObjectName("ButtonStep");
   ButtonStep->setGeometry(622, 550, 68, 15);
   connect(ButtonStep, &QPushButton::clicked, this, &TMovePlate::ButtonStepClick);
-  LabelTempo = new QLabel("Tempo: max", this);
-  LabelTempo->setObjectName("LabelTempo");
-  LabelTempo->setFont(Tahoma(11));
-  QPalette p = LabelTempo->palette();
-  p.setColor(QPalette::WindowText, Qt::white);
-  LabelTempo->setPalette(p);
-  LabelTempo->setGeometry(622, 572, 76, 13);
-  ScrollBarTempo = new QScrollBar(Qt::Horizontal, this);
-  ScrollBarTempo->setObjectName("ScrollBarTempo");
-  ScrollBarTempo->setRange(1, kTempoMax);
-  ScrollBarTempo->setValue(kTempoMax);
-  ScrollBarTempo->setPageStep(10);
-  ScrollBarTempo->setFocusPolicy(Qt::StrongFocus);
-  ScrollBarTempo->setGeometry(690, 571, 97, 15);
+  LabelTempo = MakeLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
+  ScrollBarTempo = MakeScrollBar(this, "ScrollBarTempo", 1, kTempoMax, kTempoMax, 10, QPoint(690, 571));
   connect(ScrollBarTempo, &QScrollBar::valueChanged, this, &TMovePlate::SetTempo);
   setTabOrder(ButtonCreateY, ButtonStep);
   setTabOrder(ButtonStep, ScrollBarTempo);
