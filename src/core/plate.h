@@ -131,6 +131,7 @@ class Plate {
   bool DrawnBack(std::int32_t i, std::int32_t l) const;
   void FlushLines();
   void DrawLinksInOrder();
+  void DrawLinksInBands();
 
   static constexpr std::size_t kLineBatch = 1 << 14;
   std::vector<LinkPainter::Op> lineOps_;

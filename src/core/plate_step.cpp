@@ -138,9 +138,14 @@ void Plate::DrawLinks() {
     for (const std::int32_t l : Agents.Get(i)->Links) stale = stale || l < 0 || l >= n;
     links += static_cast<std::int64_t>(Agents.Get(i)->Links.size());
   }
-  // A thin web is drawn directly; a dense one, back to front.
-  if (UseReference || stale || links < kDenseWeb) {
+  // A thin web is drawn in list order, a dense one back to front.
+  if (UseReference || stale) {
     DrawLinksInOrder();
+    return;
+  }
+  if (links < kDenseWeb) {
+    DrawLinksInBands();
+    stats_.Bonds = links;
     return;
   }
   // Every line that would be drawn, latest first.
@@ -190,6 +195,33 @@ void Plate::DrawLinksInOrder() {
     links += static_cast<std::int64_t>(a.Links.size());
   }
   stats_.Bonds = links;
+}
+
+// Every line in list order, row bands of the frame side by side: within a
+// band the order is kept, so each pixel ends as the last line over it.
+void Plate::DrawLinksInBands() {
+  TCanvas& canvas = FrameBitmap.Canvas();
+  const int n = Agents.Count();
+  lineOps_.clear();
+  for (int i = 0; i < n; ++i) {
+    const TAgent& a = *Agents.Get(i);
+    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    for (const std::int32_t l : a.Links) {
+      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      lineOps_.push_back({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), false});
+      canvas.PenColor = a.Color;
+    }
+    canvas.PenWidth = 1;
+  }
+  const int bands = lineOps_.size() >= 256 ? 2 : 1;
+  const int h = FrameBitmap.Height();
+#pragma omp parallel for schedule(static, 1) if (bands > 1)
+  for (int b = 0; b < bands; ++b) {
+    for (const LinkPainter::Op& op : lineOps_)
+      DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, h * b / bands, h * (b + 1) / bands - 1);
+  }
+  if (!lineOps_.empty()) canvas.MoveTo(lineOps_.back().x1, lineOps_.back().y1);
+  lineOps_.clear();
 }
 
 // Paints a batch of queued lines, latest first; row bands go side by side.

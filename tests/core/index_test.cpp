@@ -50,8 +50,8 @@ TEST(NeighbourIndex, RandomSessionsMatchTheAllPairsScan) {
   std::mt19937 gen(20261215);
   for (int round = 0; round < 25; ++round) {
     const std::string scenario = RandomScenario(gen);
-    const std::string reference = test::TraceOf(scenario, true);
-    const std::string indexed = test::TraceOf(scenario, false);
+    const std::string reference = test::TraceOf(scenario, true, true);
+    const std::string indexed = test::TraceOf(scenario, false, true);
     ASSERT_EQ(indexed, reference) << "scenario:\n" << scenario;
   }
 }
