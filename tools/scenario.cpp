@@ -15,13 +15,13 @@ namespace mp {
 
 namespace {
 
-struct Spec {
+struct CommandShape {
   const char* name;
   Op op;
   int minArgs, maxArgs;
 };
 
-constexpr Spec kCommands[] = {
+constexpr CommandShape kCommands[] = {
     {"create-pts", Op::CreatePts, 0, 0},     {"create-blues", Op::CreateBlues, 0, 0},
     {"create-yellows", Op::CreateYellows, 0, 0}, {"mouse", Op::Mouse, 2, 2},
     {"click", Op::Click, 0, 0},              {"delete", Op::Delete, 0, 0},
@@ -68,20 +68,20 @@ std::string ParseLine(std::string_view line, int lineNo, std::vector<Command>& o
   if (hash != std::string_view::npos) line = line.substr(0, hash);
   const std::vector<std::string_view> words = Words(line);
   if (words.empty()) return {};
-  const Spec* spec = nullptr;
-  for (const Spec& s : kCommands)
-    if (words[0] == s.name) spec = &s;
-  if (!spec) return std::string("unknown command '").append(words[0]).append("'");
+  const CommandShape* shape = nullptr;
+  for (const CommandShape& s : kCommands)
+    if (words[0] == s.name) shape = &s;
+  if (!shape) return std::string("unknown command '").append(words[0]).append("'");
   const int args = static_cast<int>(words.size()) - 1;
-  if (args < spec->minArgs) return std::string("missing argument to '") + spec->name + "'";
-  if (args > spec->maxArgs) return std::string("extra argument to '") + spec->name + "'";
+  if (args < shape->minArgs) return std::string("missing argument to '") + shape->name + "'";
+  if (args > shape->maxArgs) return std::string("extra argument to '") + shape->name + "'";
   Command c;
   c.line = lineNo;
-  c.op = spec->op;
-  if (spec->op == Op::Cells) {
+  c.op = shape->op;
+  if (shape->op == Op::Cells) {
     if (words[1] != "on" && words[1] != "off") return "'cells' takes 'on' or 'off'";
     c.a = words[1] == "on";
-  } else if (spec->op == Op::Png) {
+  } else if (shape->op == Op::Png) {
     c.file = std::string(words[1]);
   } else {
     std::int32_t* slots[] = {&c.a, &c.b};
@@ -89,7 +89,7 @@ std::string ParseLine(std::string_view line, int lineNo, std::vector<Command>& o
       if (!ParseInt(words[static_cast<std::size_t>(k) + 1], *slots[k]))
         return std::string("'").append(words[static_cast<std::size_t>(k) + 1]).append("' is not a 32-bit integer");
     }
-    if (spec->op == Op::Step) {
+    if (shape->op == Op::Step) {
       if (args == 0) c.a = 1;
       if (c.a < 0) return "'step' takes a count of 0 or more";
     }
