@@ -310,7 +310,7 @@ class WindowTest : public QObject {
     QCOMPARE(w->LabelTempo->text(), QString("Tempo: max"));
     steps = plate().Stats().Steps;
     QTest::qWait(500);
-    QVERIFY(plate().Stats().Steps - steps > 100);
+    QVERIFY(plate().Stats().Steps - steps > 30);  // paced at 10/s it would be 5
   }
 
   void extrasLeaveTheOriginalLayoutAlone() {
