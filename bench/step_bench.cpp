@@ -4,9 +4,25 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "plate.h"
+
+// Counts heap allocations, to show that a step in steady state makes none.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -30,7 +46,11 @@ void Step(benchmark::State& state, bool reference) {
   const auto plate = Population(static_cast<int>(state.range(0)));
   plate->UseReference = reference;
   bool done = false;
+  plate->ApplicationEvents1Idle(done);  // buffers take their size
+  const long before = gAllocations.load();
   for (auto _ : state) plate->ApplicationEvents1Idle(done);
+  state.counters["allocs/step"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["bonds"] = static_cast<double>(plate->Stats().Bonds);
   state.counters["peak_MB"] = PeakMegabytes();

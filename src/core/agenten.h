@@ -2,6 +2,7 @@
 // primitives, and the neighbour check with its bonding rules.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -74,11 +75,11 @@ class TAgent : public TBaseShape {
   void Draw(TCanvas& canvas) override;
 };
 
-// Makes room for size elements. Growing leaves a 64th spare rather than
-// doubling: these arrays are most of the memory of a large plate, and sizes
-// change only a little from step to step.
+// Makes room for size elements. Growing leaves a little spare (16 elements, or
+// a 64th of a long array) rather than doubling: these arrays are most of the
+// memory of a large plate, and their sizes change little from step to step.
 inline void ReserveFor(std::vector<std::int32_t>& v, std::size_t size) {
-  if (v.capacity() < size) v.reserve(size + size / 64);
+  if (v.capacity() < size) v.reserve(size + std::max<std::size_t>(size / 64, 16));
 }
 
 // Colour of a kind, or the given colour for any other kind.
