@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace mp {
 
@@ -93,14 +94,52 @@ void TCanvas::Rectangle(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::
   }
 }
 
+namespace {
+
+constexpr int kSmallBox = 16;
+
+// The pixels of an ellipse in a small box, by role: 0 outside, 1 fill,
+// 2 outline. They depend only on the box's size, so each size is worked out
+// once (agents all draw the same disc).
+const std::vector<std::uint8_t>& SmallEllipse(int w, int h) {
+  thread_local std::vector<std::uint8_t> masks[kSmallBox + 1][kSmallBox + 1];
+  std::vector<std::uint8_t>& mask = masks[w][h];
+  if (mask.empty()) {
+    mask.assign(static_cast<std::size_t>(w * h), 0);
+    const EllipseRows rows(Box(0, 0, w, h));
+    for (int y = 0; y < h; ++y) {
+      const Span above = rows.Row(y - 1), cur = rows.Row(y), below = rows.Row(y + 1);
+      for (std::int64_t x = std::max<std::int64_t>(cur.lo, 0); x <= cur.hi; ++x) {
+        const bool edge = x == cur.lo || x == cur.hi || x < above.lo || x > above.hi || x < below.lo || x > below.hi;
+        mask[static_cast<std::size_t>(y * w + x)] = edge ? 2 : 1;
+      }
+    }
+  }
+  return mask;
+}
+
+}  // namespace
+
 void TCanvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
   const Box b(ax, ay, bx, by);
   TBitmap& bm = *bitmap_;
   if (b.w() <= 0 || b.h() <= 0) return;
   const Span ys = Clip(b.y1, b.y2 - 1, bm.Height());
   if (ys.lo > ys.hi || b.x2 <= 0 || b.x1 >= bm.Width()) return;
-  const EllipseRows rows(b);
   const std::uint32_t pen = PixelOf(PenColor), brush = PixelOf(BrushColor);
+  if (b.w() <= kSmallBox && b.h() <= kSmallBox) {
+    const int w = static_cast<int>(b.w());
+    const std::vector<std::uint8_t>& mask = SmallEllipse(w, static_cast<int>(b.h()));
+    const Span xs = Clip(b.x1, b.x2 - 1, bm.Width());
+    for (std::int64_t y = ys.lo; y <= ys.hi; ++y) {
+      std::uint32_t* row = bm.Bits() + y * bm.Width();
+      const std::uint8_t* roles = mask.data() + (y - b.y1) * w;
+      for (std::int64_t x = xs.lo; x <= xs.hi; ++x)
+        if (const std::uint8_t role = roles[x - b.x1]) row[x] = role == 2 ? pen : brush;
+    }
+    return;
+  }
+  const EllipseRows rows(b);
   Span above = rows.Row(ys.lo - 1), cur = rows.Row(ys.lo);
   for (std::int64_t y = ys.lo; y <= ys.hi; ++y) {
     const Span below = rows.Row(y + 1);

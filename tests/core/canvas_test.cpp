@@ -69,6 +69,34 @@ TEST_F(CanvasTest, EllipseInBoxIsDiscWithOnePixelOutline) {
   EXPECT_EQ(canvas().Pixel(13, 10), clWhite);
 }
 
+// The ellipse rule stated directly: a pixel is inside when its centre lies in
+// the ellipse inscribed in the box, and outline when a 4-neighbour is not.
+TEST_F(CanvasTest, EllipsesFollowThePixelCentreRuleForAllSmallSizes) {
+  for (int w = 1; w <= 18; ++w) {
+    for (int h : {1, 2, 3, 6, 7, 12, 17, 18}) {
+      for (int x0 : {-4, 3}) {
+        TBitmap b;
+        b.SetWidth(20);
+        b.SetHeight(24);
+        b.Canvas().PenColor = clGreen;
+        b.Canvas().BrushColor = clRed;
+        b.Canvas().Ellipse(x0, 2, x0 + w, 2 + h);
+        auto inside = [&](int x, int y) {
+          const double dx = (x - x0 + 0.5) - w / 2.0, dy = (y - 2 + 0.5) - h / 2.0;
+          return x >= x0 && x < x0 + w && y >= 2 && y < 2 + h &&
+                 (dx * dx) / (w * w / 4.0) + (dy * dy) / (h * h / 4.0) <= 1.0;
+        };
+        for (int y = 0; y < 24; ++y)
+          for (int x = 0; x < 20; ++x) {
+            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            const TColor expected = !inside(x, y) ? clWhite : edge ? clGreen : clRed;
+            ASSERT_EQ(b.Canvas().Pixel(x, y), expected) << w << "x" << h << " at " << x0 << ": " << x << "," << y;
+          }
+      }
+    }
+  }
+}
+
 TEST_F(CanvasTest, HugeEllipseIsClippedAndFinishes) {
   canvas().PenColor = clGreen;
   canvas().BrushColor = clRed;
