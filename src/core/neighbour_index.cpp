@@ -24,10 +24,12 @@ void NeighbourIndex::Build(const std::vector<Pos>& pos) {
     maxY = std::max(maxY, p.Y);
   }
   if (minX > maxX) minX = maxX = minY = maxY = 0;
+  // A few agents to a bucket: fewer empty buckets to walk on a sparse plate.
+  shift_ = n < 3000 ? 6 : 5;
   originX_ = minX;
   originY_ = minY;
-  cols_ = ((maxX - minX) >> kShift) + 1;
-  rows_ = ((maxY - minY) >> kShift) + 1;
+  cols_ = ((maxX - minX) >> shift_) + 1;
+  rows_ = ((maxY - minY) >> shift_) + 1;
   const int buckets = cols_ * rows_;
   bucketOf_.resize(static_cast<std::size_t>(n));
   start_.assign(static_cast<std::size_t>(buckets) + 1, 0);
@@ -39,7 +41,7 @@ void NeighbourIndex::Build(const std::vector<Pos>& pos) {
       outliers_.push_back(i);
       continue;
     }
-    const int b = ((p.Y - originY_) >> kShift) * cols_ + ((p.X - originX_) >> kShift);
+    const int b = ((p.Y - originY_) >> shift_) * cols_ + ((p.X - originX_) >> shift_);
     bucketOf_[static_cast<std::size_t>(i)] = b;
     ++start_[static_cast<std::size_t>(b) + 1];
   }
@@ -123,13 +125,13 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
   found.clear();
   for (int r = 0; r <= maxRing; ++r) {
     // Every point of ring r is at least this far away, rounded or not.
-    const std::int64_t lower = r == 0 ? 0 : (static_cast<std::int64_t>(r - 1) << kShift) + 1;
+    const std::int64_t lower = r == 0 ? 0 : (static_cast<std::int64_t>(r - 1) << shift_) + 1;
     if (lower > std::max<std::int64_t>(attach - 1, bestD)) break;
     const int y0 = std::max(by - r, 0), y1 = std::min(by + r, rows_ - 1);
     for (int y = y0; y <= y1; ++y) {
       const bool edgeRow = y == by - r || y == by + r;
-      const std::int64_t top = originY_ + (static_cast<std::int64_t>(y) << kShift);
-      const std::int64_t gapY = std::max<std::int64_t>({0, top - ay, ay - (top + (1 << kShift) - 1)});
+      const std::int64_t top = originY_ + (static_cast<std::int64_t>(y) << shift_);
+      const std::int64_t gapY = std::max<std::int64_t>({0, top - ay, ay - (top + (1 << shift_) - 1)});
       // Edge rows of the ring take every column, the others only its two sides.
       const int xFirst = edgeRow ? std::max(bx - r, 0) : bx - r;
       const int xLast = edgeRow ? std::min(bx + r, cols_ - 1) : bx + r;
@@ -137,8 +139,8 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
       for (int x = xFirst; x <= xLast; x += step) {
         if (x < 0 || x >= cols_) continue;
         // Skip a bucket that lies wholly beyond everything still wanted.
-        const std::int64_t left = originX_ + (static_cast<std::int64_t>(x) << kShift);
-        const std::int64_t gapX = std::max<std::int64_t>({0, left - ax, ax - (left + (1 << kShift) - 1)});
+        const std::int64_t left = originX_ + (static_cast<std::int64_t>(x) << shift_);
+        const std::int64_t gapX = std::max<std::int64_t>({0, left - ax, ax - (left + (1 << shift_) - 1)});
         if (gapX * gapX + gapY * gapY > std::max(attach2, best2)) continue;
         const int bucket = y * cols_ + x;
         const std::int32_t e1 = start_[static_cast<std::size_t>(bucket) + 1];

@@ -1,5 +1,5 @@
 // Exact spatial index for the neighbour scans of one step. Agents are sorted
-// into 32-pixel buckets; a scan walks rings of buckets outward only as far as a
+// into square buckets (32 or 64 pixels); a scan walks rings of buckets outward only as far as a
 // nearer or attachable agent can still lie. Agents too far from the plate for
 // the bucket grid are scanned against everyone, as the all-pairs scan does.
 #pragma once
@@ -28,7 +28,7 @@ class NeighbourIndex {
   void Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos,
             std::vector<std::uint64_t>& bits, std::vector<std::int32_t>& found) const;
 
-  static constexpr int kShift = 5;            // 32-pixel buckets
+  int shift_ = 5;  // bucket edge 2^shift_ pixels, wider for sparse plates
   static constexpr std::int32_t kReach = 4096;  // bucketed area: |x|, |y| below this
 
   std::int32_t originX_ = 0, originY_ = 0;
