@@ -65,22 +65,20 @@ void NeighbourIndex::Build(const std::vector<Pos>& pos) {
 
 namespace {
 
-// Puts the list positions in v[from..] into ascending order. Long lists go
-// through a bitmap of all positions, which is linear where a sort is not.
-void SortPositions(std::vector<std::int32_t>& v, std::size_t from, std::vector<std::uint64_t>& bits) {
-  const std::size_t m = v.size() - from;
-  if (m < 64) {
-    std::sort(v.begin() + static_cast<std::ptrdiff_t>(from), v.end());
+// Puts list positions into ascending order. Long lists go through a bitmap of
+// all positions, which is linear where a sort is not.
+void SortPositions(std::vector<std::int32_t>& v, std::vector<std::uint64_t>& bits) {
+  if (v.size() < 64) {
+    std::sort(v.begin(), v.end());
     return;
   }
   std::int32_t lo = INT32_MAX, hi = INT32_MIN;
-  for (std::size_t k = from; k < v.size(); ++k) {
-    const std::int32_t j = v[k];
+  for (const std::int32_t j : v) {
     bits[static_cast<std::size_t>(j) >> 6] |= std::uint64_t{1} << (j & 63);
     lo = std::min(lo, j);
     hi = std::max(hi, j);
   }
-  std::size_t out = from;
+  std::size_t out = 0;
   for (std::size_t w = static_cast<std::size_t>(lo) >> 6; w <= static_cast<std::size_t>(hi) >> 6; ++w) {
     std::uint64_t word = bits[w];
     bits[w] = 0;
@@ -159,12 +157,12 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
           }
           const std::int64_t limit = std::max(attach2, best2);
           for (std::int32_t k = 0; k < m; ++k) {
-          const std::int64_t d2 = d2s[k];
-          if (d2 > limit) continue;
-          const std::int32_t j = entryIndex_[static_cast<std::size_t>(e0 + from + k)];
-          if (j == index) continue;
-          if (d2 <= attach2) found.push_back(j);
-          if (d2 <= best2) consider(j, RoundedSqrt(d2));
+            const std::int64_t d2 = d2s[k];
+            if (d2 > limit) continue;
+            const std::int32_t j = entryIndex_[static_cast<std::size_t>(e0 + from + k)];
+            if (j == index) continue;
+            if (d2 <= attach2) found.push_back(j);
+            if (d2 <= best2) consider(j, RoundedSqrt(d2));
           }
         }
       }
@@ -176,7 +174,7 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
     if (d < attach) found.push_back(j);
     if (d <= bestD) consider(j, d);
   }
-  SortPositions(found, 0, bits);
+  SortPositions(found, bits);
   ReserveFor(a.Neighbours, 1 + found.size());
   a.Neighbours.insert(a.Neighbours.end(), found.begin(), found.end());
   if (bestIdx != INT32_MAX) {

@@ -5,7 +5,7 @@
 
 namespace mp {
 
-Plate::Plate() : FrameBitmap() {}
+Plate::Plate() = default;
 
 Plate::~Plate() { FormDestroy(); }
 

@@ -127,11 +127,13 @@ class Plate {
   template <typename KindOf>
   void CreateRandomAgents(int count, KindOf kindOf);
   void CountAgent(std::int32_t kind, int delta);
-  std::int64_t CountLinks() const;
+  // Entries in all Links; stale, when given, tells whether one lies beyond the list.
+  std::int64_t CountLinks(bool* stale = nullptr) const;
   bool DrawnBack(std::int32_t i, std::int32_t l) const;
   void FlushLines();
   void DrawLinksInOrder();
   void DrawLinksInBands();
+  void DrawLinksBackToFront();
 
   static constexpr std::size_t kLineBatch = 1 << 14;
   std::vector<LinkPainter::Op> lineOps_;

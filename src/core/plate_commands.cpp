@@ -12,9 +12,15 @@ void Plate::CountAgent(std::int32_t kind, int delta) {
   else if (kind == kYellow) stats_.Yellow += delta;
 }
 
-std::int64_t Plate::CountLinks() const {
+std::int64_t Plate::CountLinks(bool* stale) const {
+  const int n = Agents.Count();
   std::int64_t links = 0;
-  for (int i = 0; i < Agents.Count(); ++i) links += static_cast<std::int64_t>(Agents.Get(i)->Links.size());
+  for (int i = 0; i < n; ++i) {
+    const std::vector<std::int32_t>& ls = Agents.Get(i)->Links;
+    if (stale)
+      for (const std::int32_t l : ls) *stale = *stale || l < 0 || l >= n;
+    links += static_cast<std::int64_t>(ls.size());
+  }
   return links;
 }
 

@@ -128,26 +128,21 @@ bool Plate::DrawnBack(std::int32_t i, std::int32_t l) const {
 }
 
 void Plate::DrawLinks() {
+  // A link beyond the list makes the drawing in list order fail part way,
+  // which only that drawing reproduces.
+  bool stale = false;
+  const std::int64_t links = CountLinks(&stale);
+  // A thin web is drawn in list order, a dense one back to front.
+  if (UseReference || stale) DrawLinksInOrder();
+  else if (links < kDenseWeb) DrawLinksInBands();
+  else DrawLinksBackToFront();
+  stats_.Bonds = links;
+}
+
+// Every line that would be drawn, latest first, through the painter.
+void Plate::DrawLinksBackToFront() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
-  // The link count, and whether some link lies beyond the list (the drawing
-  // in list order then fails part way, which only it reproduces).
-  bool stale = false;
-  std::int64_t links = 0;
-  for (int i = 0; i < n; ++i) {
-    for (const std::int32_t l : Agents.Get(i)->Links) stale = stale || l < 0 || l >= n;
-    links += static_cast<std::int64_t>(Agents.Get(i)->Links.size());
-  }
-  // A thin web is drawn in list order, a dense one back to front.
-  if (UseReference || stale) {
-    DrawLinksInOrder();
-    return;
-  }
-  if (links < kDenseWeb) {
-    DrawLinksInBands();
-    stats_.Bonds = links;
-    return;
-  }
   // Every line that would be drawn, latest first.
   painter_.Begin(FrameBitmap);
   bool last = true;
@@ -172,14 +167,12 @@ void Plate::DrawLinks() {
   }
   FlushLines();
   if (n > 0) canvas.PenWidth = 1;
-  stats_.Bonds = links;
 }
 
 // Each line drawn in list order, as the canvas draws it.
 void Plate::DrawLinksInOrder() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
-  std::int64_t links = 0;
   for (int i = 0; i < n; ++i) {
     const TAgent& a = *Agents.Get(i);
     canvas.PenWidth = 1;
@@ -192,9 +185,7 @@ void Plate::DrawLinksInOrder() {
       canvas.MoveTo(from.X, from.Y);
       canvas.LineTo(to.X, to.Y);
     }
-    links += static_cast<std::int64_t>(a.Links.size());
   }
-  stats_.Bonds = links;
 }
 
 // Every line in list order, row bands of the frame side by side: within a

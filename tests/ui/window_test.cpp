@@ -157,17 +157,16 @@ class WindowTest : public QObject {
     QCOMPARE(plate().Agents.Count(), 1);
     // A double click gives one click, whichever way the platform orders it.
     ImageEvent(QEvent::MouseMove, QPoint(200, 60), Qt::NoButton);
-    ImageEvent(QEvent::MouseButtonPress, QPoint(200, 60), Qt::LeftButton);
-    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
-    ImageEvent(QEvent::MouseButtonDblClick, QPoint(200, 60), Qt::LeftButton);
-    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
-    QCOMPARE(plate().Agents.Count(), 2);
-    ImageEvent(QEvent::MouseButtonPress, QPoint(200, 60), Qt::LeftButton);
-    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
-    ImageEvent(QEvent::MouseButtonPress, QPoint(200, 60), Qt::LeftButton);
-    ImageEvent(QEvent::MouseButtonDblClick, QPoint(200, 60), Qt::LeftButton);
-    ImageEvent(QEvent::MouseButtonRelease, QPoint(200, 60), Qt::NoButton);
-    QCOMPARE(plate().Agents.Count(), 3);
+    using E = QEvent::Type;
+    const QList<QList<E>> orders = {
+        {E::MouseButtonPress, E::MouseButtonRelease, E::MouseButtonDblClick, E::MouseButtonRelease},
+        {E::MouseButtonPress, E::MouseButtonRelease, E::MouseButtonPress, E::MouseButtonDblClick, E::MouseButtonRelease}};
+    int expected = 1;
+    for (const QList<E>& order : orders) {
+      for (E type : order)
+        ImageEvent(type, QPoint(200, 60), type == E::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+      QCOMPARE(plate().Agents.Count(), ++expected);
+    }
     QCOMPARE(w->Label2->text(), QString("3"));
   }
 
