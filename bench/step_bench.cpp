@@ -65,12 +65,17 @@ void BM_NeighbourSearch(benchmark::State& state) {
   std::vector<mp::Pos> pos(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) pos[static_cast<std::size_t>(i)] = {plate->Agents.Get(i)->X, plate->Agents.Get(i)->Y};
   const std::vector<std::uint8_t> all(static_cast<std::size_t>(n), 1);
+  std::vector<std::int32_t> kinds(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = plate->Agents.Get(i)->Kind;
+  std::vector<mp::ScanPlan> plans;
   mp::NeighbourIndex index;
   double entries = 0;
   for (auto _ : state) {
-    index.ScanAll(plate->Agents, pos, all);
+    index.ScanAll(plate->Agents, pos, all, kinds, plans);
     for (int i = 0; i < n; ++i) entries += static_cast<double>(plate->Agents.Get(i)->Neighbours.size() - 1);
   }
+  // The arrays are deferred to this index, which goes first.
+  for (int i = 0; i < n; ++i) plate->Agents.Get(i)->Neighbours.resize(1);
   state.counters["entries/s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
 }
 

@@ -108,7 +108,8 @@ void AppendF(std::string& s, const char* fmt, ...) {
   s.append(buf, static_cast<std::size_t>(len < 0 ? 0 : std::min<int>(len, sizeof buf - 1)));
 }
 
-void AppendList(std::string& s, const std::vector<std::int32_t>& v) {
+template <typename List>
+void AppendList(std::string& s, const List& v) {
   if (v.empty()) {
     s += '-';
     return;

@@ -54,12 +54,9 @@ void TBaseShape::InitBonds() {
 }
 
 void TBaseShape::NeigborCheck(const TAgentList& list, std::int32_t index, std::int32_t minDist) {
-  ScanNeighbours(list, index);
-  BondAndDamp(list, minDist);
-}
-
-void TBaseShape::ScanNeighbours(const TAgentList& list, std::int32_t index) {
-  BeginScan();
+  Neighbours.resize(1);  // element 0 survives, everything behind it goes
+  Links.clear();
+  NearestDist = 1000;
   const int n = list.Count();
   for (int i = 0; i < n; ++i) {
     if (i == index) continue;
@@ -71,40 +68,47 @@ void TBaseShape::ScanNeighbours(const TAgentList& list, std::int32_t index) {
       Neighbours[0] = i;
     }
   }
-}
-
-namespace {
-
-std::int32_t KindAt(const TAgentList& list, std::span<const std::int32_t> kinds, std::int32_t pos) {
-  if (kinds.empty() || pos < 0 || static_cast<std::size_t>(pos) >= kinds.size()) return list.Get(pos)->Kind;
-  return kinds[static_cast<std::size_t>(pos)];
-}
-
-}  // namespace
-
-void TBaseShape::BondAndDamp(const TAgentList& list, std::int32_t minDist, std::span<const std::int32_t> kinds) {
-  if (AttachDist > NearestDist) Bond(list, kinds);
+  if (AttachDist > NearestDist) Bond(list);
   if (minDist > NearestDist) Jitter(0.8);
 }
 
-void TBaseShape::Bond(const TAgentList& list, std::span<const std::int32_t> kinds) {
+void TBaseShape::BondAndDampPlanned(const TAgentList& list, std::int32_t minDist, std::int32_t kicks,
+                                    std::int32_t leader) {
+  if (AttachDist > NearestDist) {
+    BondState = 0;
+    for (std::int32_t k = 0; k < kicks; ++k) Jitter(1.1);
+    if (!Links.empty()) {
+      BondsLeft = WrapSub(BondsLeft, static_cast<std::int32_t>(Links.size()));
+      if (Kind > kRed) {
+        BondState = 1;
+        const TAgent* followed = list.Get(leader);
+        VX = followed->VX;
+        VY = followed->VY;
+      } else {
+        BondState = 2;
+        VX = 0.0;
+        VY = 0.0;
+      }
+    }
+  }
+  if (minDist > NearestDist) Jitter(0.8);
+}
+
+void TBaseShape::Bond(const TAgentList& list) {
   BondState = 0;
   const int n = static_cast<int>(Neighbours.size()) - 1;
-  // Links are gathered apart so that the agent's array is sized once.
-  thread_local std::vector<std::int32_t> links;
-  links.clear();
   bool followed = false;
   for (int k = 1; k <= n; ++k) {
     const std::int32_t pos = Neighbours[static_cast<std::size_t>(k)];
-    const std::int32_t otherKind = KindAt(list, kinds, pos);
+    const std::int32_t otherKind = list.Get(pos)->Kind;
     if (otherKind == kRed && Kind > kRed) {
       --BondsLeft;
       BondState = 1;
       // Every later call in this pass would pick the same agent, whose
       // velocity this pass cannot change: following once is enough.
-      if (!followed) FollowNeighbour(list, kinds);
+      if (!followed) FollowNeighbour(list);
       followed = true;
-      links.push_back(pos);
+      Links.push_back(pos);
     } else if (Kind == kRed && otherKind == kRed) {
       TAgent* other = list.Get(pos);
       --BondsLeft;
@@ -113,20 +117,18 @@ void TBaseShape::Bond(const TAgentList& list, std::span<const std::int32_t> kind
       other->BondState = 2;
       VX = 0.0;
       VY = 0.0;
-      links.push_back(pos);
+      Links.push_back(pos);
     } else if (BondState == 0) {
       Jitter(1.1);
     }
   }
-  ReserveFor(Links, Links.size() + links.size());
-  Links.insert(Links.end(), links.begin(), links.end());
 }
 
-void TBaseShape::FollowNeighbour(const TAgentList& list, std::span<const std::int32_t> kinds) {
+void TBaseShape::FollowNeighbour(const TAgentList& list) {
   std::size_t best = 0;
-  std::int32_t bestKind = KindAt(list, kinds, Neighbours[0]);
+  std::int32_t bestKind = list.Get(Neighbours[0])->Kind;
   for (std::size_t k = 1; k < Neighbours.size(); ++k) {
-    const std::int32_t kind = KindAt(list, kinds, Neighbours[k]);
+    const std::int32_t kind = list.Get(Neighbours[k])->Kind;
     if (bestKind > kind) {
       best = k;
       bestKind = kind;

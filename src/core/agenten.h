@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <vector>
 
+#include "neighbour_array.h"
 #include "numerics.h"
 
 namespace mp {
@@ -27,7 +27,8 @@ class TBaseShape {
   std::int32_t Kind = 0, AttachDist = 0, BondsLeft = 0;
   double NearestDist = 0.0;
   std::int32_t BondState = 0, CurDist = 0;
-  std::vector<std::int32_t> Neighbours, Links;
+  TNeighbourArray Neighbours;
+  std::vector<std::int32_t> Links;
 
   void SetX(std::int32_t v) { X = v; }
   void SetY(std::int32_t v) { Y = v; }
@@ -50,24 +51,16 @@ class TBaseShape {
   void Jitter(double factor);
   void InitBonds();
 
-  // The full check: scan every other agent, then bond and damp.
+  // Scans every other agent, then bonds and damps.
   void NeigborCheck(const TAgentList& list, std::int32_t index, std::int32_t minDist);
-  // Its two halves. The scan touches only this agent, so the scans of one step
-  // may run up front; BondAndDamp must then run in list order.
-  void ScanNeighbours(const TAgentList& list, std::int32_t index);
-  // kinds, when given, holds the Kind of every listed agent (kinds never change),
-  // so the pass need not visit each neighbour to learn it.
-  void BondAndDamp(const TAgentList& list, std::int32_t minDist, std::span<const std::int32_t> kinds = {});
+  // The bonding and damping of a check whose scan has already put the red
+  // neighbours into Links and counted the kicks before the first of them
+  // (leader: whom an attacher follows). Only this agent changes: the red
+  // partners' BondsLeft and BondState are the caller's to settle.
+  void BondAndDampPlanned(const TAgentList& list, std::int32_t minDist, std::int32_t kicks, std::int32_t leader);
 
-  void Bond(const TAgentList& list, std::span<const std::int32_t> kinds = {});
-  void FollowNeighbour(const TAgentList& list, std::span<const std::int32_t> kinds = {});
-
-  // Start of a scan: element 0 survives, everything behind it goes.
-  void BeginScan() {
-    Neighbours.resize(1);
-    Links.clear();
-    NearestDist = 1000;
-  }
+  void Bond(const TAgentList& list);
+  void FollowNeighbour(const TAgentList& list);
 };
 
 class TAgent : public TBaseShape {

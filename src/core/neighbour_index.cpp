@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "agent_list.h"
+#include "agenten.h"
+#include "numerics.h"
 
 namespace mp {
 
@@ -13,7 +15,8 @@ bool InReach(const Pos& p, std::int32_t reach) { return p.X > -reach && p.X < re
 
 }  // namespace
 
-void NeighbourIndex::Build(const std::vector<Pos>& pos) {
+void NeighbourIndex::Build() {
+  const std::vector<Pos>& pos = pos_;
   const int n = static_cast<int>(pos.size());
   std::int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
   for (const Pos& p : pos) {
@@ -67,7 +70,7 @@ namespace {
 
 // Puts list positions into ascending order. Long lists go through a bitmap of
 // all positions, which is linear where a sort is not.
-void SortPositions(std::vector<std::int32_t>& v, std::vector<std::uint64_t>& bits) {
+void SortPositions(std::span<std::int32_t> v, std::vector<std::uint64_t>& bits) {
   if (v.size() < 64) {
     std::sort(v.begin(), v.end());
     return;
@@ -91,40 +94,47 @@ void SortPositions(std::vector<std::int32_t>& v, std::vector<std::uint64_t>& bit
 
 }  // namespace
 
-void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list, const std::vector<Pos>& pos,
-                          std::vector<std::uint64_t>& bits, std::vector<std::int32_t>& found) const {
+// The nearest other agent below 1000, lowest position on ties.
+struct NeighbourIndex::Nearest {
+  std::int32_t d = 999, index = INT32_MAX;
+  std::int64_t d2 = 999 * 1000;  // a rounded distance is at most d exactly when d2 <= d * (d + 1)
+  void Consider(std::int32_t j, std::int32_t dist) {
+    if (dist < d || (dist == d && j < index)) {
+      d = dist;
+      index = j;
+      d2 = static_cast<std::int64_t>(dist) * (dist + 1);
+    }
+  }
+  bool Found() const { return index != INT32_MAX; }
+};
+
+template <typename Found>
+void NeighbourIndex::Walk(std::int32_t index, std::int32_t attach, Nearest* nearest, Found&& found) const {
+  const Pos self = pos_[static_cast<std::size_t>(index)];
   const std::int32_t b = bucketOf_[static_cast<std::size_t>(index)];
-  if (b < 0) {
-    a.ScanNeighbours(list, index);
+  if (b < 0) {  // too far out for the buckets: every other agent, as the all-pairs scan does
+    const int n = static_cast<int>(pos_.size());
+    for (int j = 0; j < n; ++j) {
+      if (j == index) continue;
+      const Pos& q = pos_[static_cast<std::size_t>(j)];
+      const std::int32_t d = PointDistance(self.X, self.Y, q.X, q.Y);
+      if (d < attach) found(j);
+      if (nearest) nearest->Consider(j, d);
+    }
     return;
   }
-  a.BeginScan();
-  const int n = static_cast<int>(pos.size());
-  if (n < 2) return;
-  const Pos& last = pos[static_cast<std::size_t>(index == n - 1 ? n - 2 : n - 1)];
-  a.CurDist = a.DistanceTo(last.X, last.Y);
-
-  const std::int32_t ax = a.X, ay = a.Y, attach = a.AttachDist;
-  // A rounded distance is below attach exactly when d2 <= attach * (attach - 1),
-  // and at most d exactly when d2 <= d * (d + 1).
+  const std::int32_t ax = self.X, ay = self.Y;
+  // A rounded distance is below attach exactly when d2 <= attach * (attach - 1).
   const std::int64_t attach2 = attach > 0 ? static_cast<std::int64_t>(attach) * (attach - 1) : -1;
-  std::int32_t bestD = 999, bestIdx = INT32_MAX;  // nearest below 1000, lowest position on ties
-  std::int64_t best2 = static_cast<std::int64_t>(bestD) * (bestD + 1);
-  auto consider = [&](std::int32_t j, std::int32_t d) {
-    if (d < bestD || (d == bestD && j < bestIdx)) {
-      bestD = d;
-      bestIdx = j;
-      best2 = static_cast<std::int64_t>(d) * (d + 1);
-    }
-  };
+  auto bestD = [&] { return nearest ? nearest->d : -1; };
+  auto limit = [&] { return nearest ? std::max(attach2, nearest->d2) : attach2; };
 
   const int bx = b % cols_, by = b / cols_;
   const int maxRing = std::max({bx, cols_ - 1 - bx, by, rows_ - 1 - by});
-  found.clear();
   for (int r = 0; r <= maxRing; ++r) {
     // Every point of ring r is at least this far away, rounded or not.
     const std::int64_t lower = r == 0 ? 0 : (static_cast<std::int64_t>(r - 1) << shift_) + 1;
-    if (lower > std::max<std::int64_t>(attach - 1, bestD)) break;
+    if (lower > std::max<std::int64_t>(attach - 1, bestD())) break;
     const int y0 = std::max(by - r, 0), y1 = std::min(by + r, rows_ - 1);
     for (int y = y0; y <= y1; ++y) {
       const bool edgeRow = y == by - r || y == by + r;
@@ -139,7 +149,7 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
         // Skip a bucket that lies wholly beyond everything still wanted.
         const std::int64_t left = originX_ + (static_cast<std::int64_t>(x) << shift_);
         const std::int64_t gapX = std::max<std::int64_t>({0, left - ax, ax - (left + (1 << shift_) - 1)});
-        if (gapX * gapX + gapY * gapY > std::max(attach2, best2)) continue;
+        if (gapX * gapX + gapY * gapY > limit()) continue;
         const int bucket = y * cols_ + x;
         const std::int32_t e1 = start_[static_cast<std::size_t>(bucket) + 1];
         const std::int32_t e0 = start_[static_cast<std::size_t>(bucket)];
@@ -155,48 +165,101 @@ void NeighbourIndex::Scan(TAgent& a, std::int32_t index, const TAgentList& list,
             const std::int32_t dx = xs[from + k] - ax, dy = ys[from + k] - ay;
             d2s[k] = dx * dx + dy * dy;
           }
-          const std::int64_t limit = std::max(attach2, best2);
+          const std::int64_t lim = limit();
           for (std::int32_t k = 0; k < m; ++k) {
             const std::int64_t d2 = d2s[k];
-            if (d2 > limit) continue;
+            if (d2 > lim) continue;
             const std::int32_t j = entryIndex_[static_cast<std::size_t>(e0 + from + k)];
             if (j == index) continue;
-            if (d2 <= attach2) found.push_back(j);
-            if (d2 <= best2) consider(j, RoundedSqrt(d2));
+            if (d2 <= attach2) found(j);
+            if (nearest && d2 <= nearest->d2) nearest->Consider(j, RoundedSqrt(d2));
           }
         }
       }
     }
   }
   for (const std::int32_t j : outliers_) {
-    const Pos& q = pos[static_cast<std::size_t>(j)];
-    const std::int32_t d = a.DistanceTo(q.X, q.Y);
-    if (d < attach) found.push_back(j);
-    if (d <= bestD) consider(j, d);
-  }
-  SortPositions(found, bits);
-  ReserveFor(a.Neighbours, 1 + found.size());
-  a.Neighbours.insert(a.Neighbours.end(), found.begin(), found.end());
-  if (bestIdx != INT32_MAX) {
-    a.NearestDist = bestD;
-    a.Neighbours[0] = bestIdx;
+    const Pos& q = pos_[static_cast<std::size_t>(j)];
+    const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);
+    if (d < attach) found(j);
+    if (nearest) nearest->Consider(j, d);
   }
 }
 
+namespace {
+
+// Per-thread lists of one scan.
+struct ScanScratch {
+  std::vector<std::uint64_t> bits;
+  std::vector<std::int32_t> reds, early;
+};
+
+thread_local ScanScratch tScratch;
+
+}  // namespace
+
+void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const {
+  ScanScratch& s = tScratch;
+  a.Links.clear();
+  a.NearestDist = 1000;
+  const int n = static_cast<int>(pos_.size());
+  if (n >= 2) {  // the last agent examined is the one with the highest other position
+    const Pos& self = pos_[static_cast<std::size_t>(index)];
+    const Pos& last = pos_[static_cast<std::size_t>(index == n - 1 ? n - 2 : n - 1)];
+    a.CurDist = PointDistance(self.X, self.Y, last.X, last.Y);
+  }
+  Nearest nearest;
+  std::int32_t count = 0, firstRed = INT32_MAX;
+  s.reds.clear();
+  s.early.clear();
+  // Non-red neighbours matter only ahead of the first red one: each kicks.
+  Walk(index, a.AttachDist, &nearest, [&](std::int32_t j) {
+    ++count;
+    if (kinds[static_cast<std::size_t>(j)] == kRed) {
+      s.reds.push_back(j);
+      firstRed = std::min(firstRed, j);
+    } else if (j < firstRed) {
+      s.early.push_back(j);
+    }
+  });
+  if (s.reds.empty()) {
+    plan.Kicks = count;
+  } else {
+    plan.Kicks = static_cast<std::int32_t>(
+        std::count_if(s.early.begin(), s.early.end(), [&](std::int32_t j) { return j < firstRed; }));
+    SortPositions(s.reds, s.bits);
+    ReserveFor(a.Links, s.reds.size());
+    a.Links.assign(s.reds.begin(), s.reds.end());
+  }
+  // An attacher follows its nearest agent if that is red, else its first red neighbour.
+  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed ? nearest.index : firstRed;
+  a.Neighbours.Defer(this, index, a.AttachDist, count, nearest.Found() ? nearest.index : -1);
+  if (nearest.Found()) a.NearestDist = nearest.d;
+}
+
+void NeighbourIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const {
+  const std::size_t from = out.size();
+  Walk(index, attach, nullptr, [&](std::int32_t j) { out.push_back(j); });
+  fillBits_.resize((pos_.size() + 63) / 64, 0);
+  SortPositions(std::span(out).subspan(from), fillBits_);
+}
+
 void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos,
-                             const std::vector<std::uint8_t>& flags) {
-  Build(pos);
+                             const std::vector<std::uint8_t>& flags, std::span<const std::int32_t> kinds,
+                             std::vector<ScanPlan>& plans) {
+  pos_.assign(pos.begin(), pos.end());
+  Build();
   const int n = static_cast<int>(pos.size());
+  plans.resize(static_cast<std::size_t>(n));
   const std::size_t words = (static_cast<std::size_t>(n) + 63) / 64;
 #pragma omp parallel if (n >= 500)
   {
-    // Each thread orders its neighbour lists through a bitmap of its own.
-    thread_local std::vector<std::uint64_t> bits;
-    thread_local std::vector<std::int32_t> found;
-    if (bits.size() < words) bits.resize(words, 0);
+    // Each thread orders its lists through a bitmap of its own.
+    if (tScratch.bits.size() < words) tScratch.bits.resize(words, 0);
 #pragma omp for schedule(dynamic, 32)
     for (int i = 0; i < n; ++i) {
-      if (flags[static_cast<std::size_t>(i)]) Scan(*list.Get(i), i, list, pos, bits, found);
+      if (flags[static_cast<std::size_t>(i)])
+        ScanOne(*list.Get(i), i, kinds, plans[static_cast<std::size_t>(i)]);
     }
   }
 }

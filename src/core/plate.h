@@ -129,6 +129,8 @@ class Plate {
   void CountAgent(std::int32_t kind, int delta);
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
   std::int64_t CountLinks(bool* stale = nullptr) const;
+  void HoldBack(TAgent& a);
+  void SettleRedPartners();
   bool DrawnBack(std::int32_t i, std::int32_t l) const;
   void FlushLines();
   void DrawLinksInOrder();
@@ -147,6 +149,8 @@ class Plate {
   std::vector<std::uint8_t> holdFlags_;
   std::vector<std::int32_t> kinds_, attach_;
   std::vector<TColor> colors_;
+  std::vector<ScanPlan> plans_;
+  std::vector<std::int32_t> partnerBonds_, lastPartner_;
   bool inStep_ = false;  // the copies above describe the step under way
   PlateStats stats_;
 };

@@ -59,17 +59,56 @@ void Plate::UpdateNeighbours() {
     const bool check = a->Kind == kRed || (a->Kind == kBlue && v <= 0) || (a->Kind == kYellow && v >= 0);
     (check ? scanFlags_ : holdFlags_)[static_cast<std::size_t>(i)] = 1;
   }
-  if (!UseReference) index_.ScanAll(Agents, PosSnapshot, scanFlags_);
   const std::int32_t minDist = ScrollBar_MinDist.Position;
+  if (UseReference) {
+    for (int i = 0; i < n; ++i) {
+      TAgent* a = Agents.Get(i);
+      if (scanFlags_[static_cast<std::size_t>(i)]) a->NeigborCheck(Agents, i, minDist);
+      else if (holdFlags_[static_cast<std::size_t>(i)]) HoldBack(*a);
+    }
+    return;
+  }
+  // Arrays left to the index by the last step must be filled before it takes
+  // the new positions, unless this step's scan replaces them.
+  for (int i = 0; i < n; ++i)
+    if (!scanFlags_[static_cast<std::size_t>(i)]) Agents.Get(i)->Neighbours.Materialise();
+  index_.ScanAll(Agents, PosSnapshot, scanFlags_, kinds_, plans_);
   for (int i = 0; i < n; ++i) {
     TAgent* a = Agents.Get(i);
-    if (scanFlags_[static_cast<std::size_t>(i)]) {
-      if (UseReference) a->NeigborCheck(Agents, i, minDist);
-      else a->BondAndDamp(Agents, minDist, kinds_);
-    } else if (holdFlags_[static_cast<std::size_t>(i)]) {
-      a->SetBondState(0);
-      a->Jitter(1.5);
+    const auto si = static_cast<std::size_t>(i);
+    if (scanFlags_[si]) a->BondAndDampPlanned(Agents, minDist, plans_[si].Kicks, plans_[si].Leader);
+    else if (holdFlags_[si]) HoldBack(*a);
+  }
+  SettleRedPartners();
+}
+
+void Plate::HoldBack(TAgent& a) {
+  a.SetBondState(0);
+  a.Jitter(1.5);
+}
+
+// What the red nodes' bonds did to their partners: every bond takes one from
+// the partner's BondsLeft, and the partner ends bonded (2) if a bond reached
+// it after its own pass, or if it had no pass of its own.
+void Plate::SettleRedPartners() {
+  const int n = Agents.Count();
+  partnerBonds_.assign(static_cast<std::size_t>(n), 0);
+  lastPartner_.assign(static_cast<std::size_t>(n), -1);
+  for (int i = 0; i < n; ++i) {
+    const auto si = static_cast<std::size_t>(i);
+    if (!scanFlags_[si] || kinds_[si] != kRed) continue;
+    for (const std::int32_t l : Agents.Get(i)->Links) {
+      ++partnerBonds_[static_cast<std::size_t>(l)];
+      lastPartner_[static_cast<std::size_t>(l)] = i;
     }
+  }
+  for (int j = 0; j < n; ++j) {
+    const auto sj = static_cast<std::size_t>(j);
+    if (partnerBonds_[sj] == 0) continue;
+    TAgent* a = Agents.Get(j);
+    a->SetBondsLeft(WrapSub(a->BondsLeft, partnerBonds_[sj]));
+    const bool ownPass = scanFlags_[sj] && a->AttachDist > a->NearestDist;
+    if (lastPartner_[sj] > j || !ownPass) a->SetBondState(2);
   }
 }
 

@@ -1,0 +1,94 @@
+// An agent's neighbour array. A large plate finds hundreds of neighbours per
+// agent and step, and the bonding pass needs only a summary of them, so the
+// spatial index may leave the array deferred: its length and element 0 are
+// kept, and the rest is found again from the index's copy of the positions
+// when someone reads it. Reads look exactly like those of a plain array.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace mp {
+
+// Finds the neighbours of a deferred array again.
+class NeighbourSource {
+ public:
+  // Appends, in ascending order, the positions of the agents that were nearer
+  // than attach to agent index when the source took its positions.
+  virtual void FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const = 0;
+
+ protected:
+  ~NeighbourSource() = default;
+};
+
+class TNeighbourArray {
+ public:
+  using const_iterator = std::vector<std::int32_t>::const_iterator;
+
+  TNeighbourArray() = default;
+  TNeighbourArray(std::initializer_list<std::int32_t> v) : items_(v) {}
+  TNeighbourArray& operator=(std::initializer_list<std::int32_t> v) {
+    source_ = nullptr;
+    items_ = v;
+    return *this;
+  }
+
+  std::size_t size() const { return source_ ? static_cast<std::size_t>(count_) + 1 : items_.size(); }
+  bool empty() const { return size() == 0; }
+  std::int32_t operator[](std::size_t i) const { return i == 0 && source_ ? first_ : Items()[i]; }
+  std::int32_t& operator[](std::size_t i) { return Materialised()[i]; }
+  const_iterator begin() const { return Items().begin(); }
+  const_iterator end() const { return Items().end(); }
+
+  // Shrinking to element 0 needs none of the others.
+  void resize(std::size_t n) {
+    if (source_ && n <= 1) {
+      items_.assign(n, first_);
+      source_ = nullptr;
+      return;
+    }
+    Materialised().resize(n);
+  }
+  void push_back(std::int32_t v) { Materialised().push_back(v); }
+  std::vector<std::int32_t>& Materialised() {
+    Materialise();
+    return items_;
+  }
+
+  // Leaves count neighbours behind element 0 to be found in source; nearest
+  // becomes element 0 unless it is negative (no agent nearer than 1000).
+  void Defer(const NeighbourSource* source, std::int32_t index, std::int32_t attach, std::int32_t count,
+             std::int32_t nearest) {
+    if (nearest < 0) nearest = empty() ? 0 : (*this)[0];
+    items_.clear();  // the capacity stays for the next time it is filled
+    source_ = source;
+    index_ = index;
+    attach_ = attach;
+    count_ = count;
+    first_ = nearest;
+  }
+  bool DeferredTo(const NeighbourSource* source) const { return source_ != nullptr && source_ == source; }
+  void Materialise() const {
+    if (!source_) return;
+    items_.clear();
+    items_.reserve(static_cast<std::size_t>(count_) + 1);
+    items_.push_back(first_);
+    source_->FillNeighbours(index_, attach_, items_);
+    source_ = nullptr;
+  }
+
+  friend bool operator==(const TNeighbourArray& a, const std::vector<std::int32_t>& b) { return a.Items() == b; }
+
+ private:
+  const std::vector<std::int32_t>& Items() const {
+    Materialise();
+    return items_;
+  }
+
+  mutable std::vector<std::int32_t> items_;
+  mutable const NeighbourSource* source_ = nullptr;
+  std::int32_t index_ = 0, attach_ = 0, count_ = 0, first_ = 0;
+};
+
+}  // namespace mp
