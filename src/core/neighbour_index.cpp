@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "agent_list.h"
 #include "agenten.h"
@@ -13,58 +14,18 @@ namespace {
 
 bool InReach(const Pos& p, std::int32_t reach) { return p.X > -reach && p.X < reach && p.Y > -reach && p.Y < reach; }
 
-}  // namespace
-
-void NeighbourIndex::Build() {
-  const std::vector<Pos>& pos = pos_;
-  const int n = static_cast<int>(pos.size());
-  std::int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-  for (const Pos& p : pos) {
-    if (!InReach(p, kReach)) continue;
-    minX = std::min(minX, p.X);
-    maxX = std::max(maxX, p.X);
-    minY = std::min(minY, p.Y);
-    maxY = std::max(maxY, p.Y);
-  }
-  if (minX > maxX) minX = maxX = minY = maxY = 0;
-  // A few agents to a bucket: fewer empty buckets to walk on a sparse plate.
-  shift_ = n < 3000 ? 6 : 5;
-  originX_ = minX;
-  originY_ = minY;
-  cols_ = ((maxX - minX) >> shift_) + 1;
-  rows_ = ((maxY - minY) >> shift_) + 1;
-  const int buckets = cols_ * rows_;
-  bucketOf_.resize(static_cast<std::size_t>(n));
-  start_.assign(static_cast<std::size_t>(buckets) + 1, 0);
-  outliers_.clear();
-  for (int i = 0; i < n; ++i) {
-    const Pos& p = pos[static_cast<std::size_t>(i)];
-    if (!InReach(p, kReach)) {
-      bucketOf_[static_cast<std::size_t>(i)] = -1;
-      outliers_.push_back(i);
-      continue;
-    }
-    const int b = ((p.Y - originY_) >> shift_) * cols_ + ((p.X - originX_) >> shift_);
-    bucketOf_[static_cast<std::size_t>(i)] = b;
-    ++start_[static_cast<std::size_t>(b) + 1];
-  }
-  for (int b = 0; b < buckets; ++b) start_[static_cast<std::size_t>(b) + 1] += start_[static_cast<std::size_t>(b)];
-  const std::size_t bucketed = static_cast<std::size_t>(n) - outliers_.size();
-  entryIndex_.resize(bucketed);
-  entryX_.resize(bucketed);
-  entryY_.resize(bucketed);
-  // Filling in index order keeps each bucket sorted by list position.
-  std::vector<std::int32_t>& fill = scratchFill_;
-  fill.assign(start_.begin(), start_.end() - 1);
-  for (int i = 0; i < n; ++i) {
-    const std::int32_t b = bucketOf_[static_cast<std::size_t>(i)];
-    if (b < 0) continue;
-    const auto slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(b)]++);
-    entryIndex_[slot] = i;
-    entryX_[slot] = pos[static_cast<std::size_t>(i)].X;
-    entryY_[slot] = pos[static_cast<std::size_t>(i)].Y;
-  }
+// Largest k with k * k <= v, for v >= 0.
+std::int64_t FloorSqrt(std::int64_t v) {
+  auto k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+  while (k * k > v) --k;
+  while ((k + 1) * (k + 1) <= v) ++k;
+  return k;
 }
+
+// A rounded distance is below attach exactly when d2 <= attach * (attach - 1).
+std::int64_t AttachLimit(std::int32_t attach) { return attach > 0 ? std::int64_t{attach} * (attach - 1) : -1; }
+
+}  // namespace
 
 namespace {
 
@@ -102,96 +63,143 @@ struct NeighbourIndex::Nearest {
     if (dist < d || (dist == d && j < index)) {
       d = dist;
       index = j;
-      d2 = static_cast<std::int64_t>(dist) * (dist + 1);
+      d2 = std::int64_t{dist} * (dist + 1);
     }
   }
   bool Found() const { return index != INT32_MAX; }
 };
 
-template <typename Found>
-void NeighbourIndex::Walk(std::int32_t index, std::int32_t attach, Nearest* nearest, Found&& found) const {
-  const Pos self = pos_[static_cast<std::size_t>(index)];
-  const std::int32_t b = bucketOf_[static_cast<std::size_t>(index)];
-  if (b < 0) {  // too far out for the buckets: every other agent, as the all-pairs scan does
-    const int n = static_cast<int>(pos_.size());
-    for (int j = 0; j < n; ++j) {
-      if (j == index) continue;
-      const Pos& q = pos_[static_cast<std::size_t>(j)];
-      const std::int32_t d = PointDistance(self.X, self.Y, q.X, q.Y);
-      if (d < attach) found(j);
-      if (nearest) nearest->Consider(j, d);
+void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
+  const int n = static_cast<int>(pos_.size());
+  minX_ = minY_ = INT32_MAX;
+  maxX_ = maxY_ = INT32_MIN;
+  outliers_.clear();
+  for (int i = 0; i < n; ++i) {
+    const Pos& p = pos_[static_cast<std::size_t>(i)];
+    if (!InReach(p, kReach)) {
+      outliers_.push_back(i);
+      continue;
     }
+    minX_ = std::min(minX_, p.X);
+    maxX_ = std::max(maxX_, p.X);
+    minY_ = std::min(minY_, p.Y);
+    maxY_ = std::max(maxY_, p.Y);
+  }
+  if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
+  cols_ = ((maxX_ - minX_) >> kColShift) + 1;
+  bands_ = ((maxY_ - minY_) >> kBandShift) + 1;
+  // Sorted by x first; the stable sort by bucket below keeps that order.
+  count_.assign(static_cast<std::size_t>(maxX_ - minX_) + 2, 0);
+  for (int i = 0; i < n; ++i) {
+    const Pos& p = pos_[static_cast<std::size_t>(i)];
+    if (InReach(p, kReach)) ++count_[static_cast<std::size_t>(p.X - minX_) + 1];
+  }
+  for (std::size_t k = 1; k < count_.size(); ++k) count_[k] += count_[k - 1];
+  byX_.resize(static_cast<std::size_t>(n) - outliers_.size());
+  for (int i = 0; i < n; ++i) {
+    const Pos& p = pos_[static_cast<std::size_t>(i)];
+    if (InReach(p, kReach)) byX_[static_cast<std::size_t>(count_[static_cast<std::size_t>(p.X - minX_)]++)] = i;
+  }
+  const std::size_t buckets = static_cast<std::size_t>(cols_) * static_cast<std::size_t>(bands_);
+  auto bucketOf = [&](const Pos& p) {
+    return static_cast<std::size_t>(((p.Y - minY_) >> kBandShift) * cols_ + ((p.X - minX_) >> kColShift));
+  };
+  for (int red = 0; red < 2; ++red) {
+    Layer& layer = layers_[red ? 0 : 1];
+    auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == kRed) == (red == 1); };
+    layer.start.assign(buckets + 1, 0);
+    for (const std::int32_t i : byX_)
+      if (mine(i)) ++layer.start[bucketOf(pos_[static_cast<std::size_t>(i)]) + 1];
+    for (std::size_t b = 0; b < buckets; ++b) layer.start[b + 1] += layer.start[b];
+    const auto size = static_cast<std::size_t>(layer.start[buckets]);
+    layer.x.resize(size);
+    layer.y.resize(size);
+    layer.index.resize(size);
+    count_.assign(layer.start.begin(), layer.start.end() - 1);
+    for (const std::int32_t i : byX_) {
+      if (!mine(i)) continue;
+      const Pos& p = pos_[static_cast<std::size_t>(i)];
+      const auto slot = static_cast<std::size_t>(count_[bucketOf(p)]++);
+      layer.x[slot] = p.X;
+      layer.y[slot] = p.Y;
+      layer.index[slot] = i;
+    }
+  }
+}
+
+template <typename Run>
+void NeighbourIndex::BandRun(const Layer& layer, int band, std::int64_t ax, std::int64_t w, Run&& run) const {
+  const std::int64_t lo = ax - w, hi = ax + w;
+  if (hi < minX_ || lo > maxX_) return;
+  const std::int64_t c0 = lo < minX_ ? 0 : (lo - minX_) >> kColShift;
+  const std::int64_t c1 = std::min<std::int64_t>(cols_ - 1, (hi - minX_) >> kColShift);
+  const std::size_t base = static_cast<std::size_t>(band) * static_cast<std::size_t>(cols_);
+  std::int32_t e0 = layer.start[base + static_cast<std::size_t>(c0)];
+  std::int32_t e1 = layer.start[base + static_cast<std::size_t>(c1) + 1];
+  // Within a band the entries run by x: trim the partly covered columns.
+  while (e0 < e1 && layer.x[static_cast<std::size_t>(e0)] < lo) ++e0;
+  while (e1 > e0 && layer.x[static_cast<std::size_t>(e1) - 1] > hi) --e1;
+  if (e0 < e1) run(e0, e1);
+}
+
+template <typename Run>
+void NeighbourIndex::ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2,
+                                Run&& run) const {
+  if (r2 < 0) return;
+  const std::int64_t r = FloorSqrt(r2);
+  const std::int64_t first = ay - r - minY_, last = ay + r - minY_;
+  if (last < 0) return;
+  const std::int64_t b0 = first < 0 ? 0 : first >> kBandShift;
+  const std::int64_t b1 = std::min<std::int64_t>(bands_ - 1, last >> kBandShift);
+  for (std::int64_t b = b0; b <= b1; ++b) {
+    const std::int64_t top = minY_ + (b << kBandShift), bottom = top + (1 << kBandShift) - 1;
+    const std::int64_t gap = std::max<std::int64_t>({0, top - ay, ay - bottom});
+    if (gap * gap > r2) continue;
+    BandRun(layer, static_cast<int>(b), ax, FloorSqrt(r2 - gap * gap), run);
+  }
+}
+
+// The nearest banded agent. With a neighbour at squared distance minD2, the
+// nearest lies at its rounded distance; without one, bands are searched
+// outward from the agent's own while a nearer agent can still lie in them.
+void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2) const {
+  const std::int64_t ax = pos_[static_cast<std::size_t>(index)].X, ay = pos_[static_cast<std::size_t>(index)].Y;
+  auto consider = [&](const Layer& layer) {
+    return [&](std::int32_t e0, std::int32_t e1) {
+      for (std::int32_t e = e0; e < e1; ++e) {
+        const auto k = static_cast<std::size_t>(e);
+        const std::int64_t dx = layer.x[k] - ax, dy = layer.y[k] - ay, d2 = dx * dx + dy * dy;
+        if (d2 <= nearest.d2 && layer.index[k] != index) nearest.Consider(layer.index[k], RoundedSqrt(d2));
+      }
+    };
+  };
+  if (minD2 != INT32_MAX) {
+    const std::int32_t d = RoundedSqrt(minD2);
+    nearest.d2 = std::int64_t{d} * (d + 1);
+    for (const Layer& layer : layers_) ForEachRun(layer, ax, ay, nearest.d2, consider(layer));
     return;
   }
-  const std::int32_t ax = self.X, ay = self.Y;
-  // A rounded distance is below attach exactly when d2 <= attach * (attach - 1).
-  const std::int64_t attach2 = attach > 0 ? static_cast<std::int64_t>(attach) * (attach - 1) : -1;
-  auto bestD = [&] { return nearest ? nearest->d : -1; };
-  auto limit = [&] { return nearest ? std::max(attach2, nearest->d2) : attach2; };
-
-  const int bx = b % cols_, by = b / cols_;
-  const int maxRing = std::max({bx, cols_ - 1 - bx, by, rows_ - 1 - by});
-  for (int r = 0; r <= maxRing; ++r) {
-    // Every point of ring r is at least this far away, rounded or not.
-    const std::int64_t lower = r == 0 ? 0 : (static_cast<std::int64_t>(r - 1) << shift_) + 1;
-    if (lower > std::max<std::int64_t>(attach - 1, bestD())) break;
-    const int y0 = std::max(by - r, 0), y1 = std::min(by + r, rows_ - 1);
-    for (int y = y0; y <= y1; ++y) {
-      const bool edgeRow = y == by - r || y == by + r;
-      const std::int64_t top = originY_ + (static_cast<std::int64_t>(y) << shift_);
-      const std::int64_t gapY = std::max<std::int64_t>({0, top - ay, ay - (top + (1 << shift_) - 1)});
-      // Edge rows of the ring take every column, the others only its two sides.
-      const int xFirst = edgeRow ? std::max(bx - r, 0) : bx - r;
-      const int xLast = edgeRow ? std::min(bx + r, cols_ - 1) : bx + r;
-      const int step = edgeRow || r == 0 ? 1 : 2 * r;
-      for (int x = xFirst; x <= xLast; x += step) {
-        if (x < 0 || x >= cols_) continue;
-        // Skip a bucket that lies wholly beyond everything still wanted.
-        const std::int64_t left = originX_ + (static_cast<std::int64_t>(x) << shift_);
-        const std::int64_t gapX = std::max<std::int64_t>({0, left - ax, ax - (left + (1 << shift_) - 1)});
-        if (gapX * gapX + gapY * gapY > limit()) continue;
-        const int bucket = y * cols_ + x;
-        const std::int32_t e1 = start_[static_cast<std::size_t>(bucket) + 1];
-        const std::int32_t e0 = start_[static_cast<std::size_t>(bucket)];
-        // Bucketed points lie within 2^13 of each other, so squared distances
-        // fit 32 bits; computed apart, the compiler can do them in bulk.
-        const std::int32_t* xs = entryX_.data() + e0;
-        const std::int32_t* ys = entryY_.data() + e0;
-        const std::int32_t count = e1 - e0;
-        std::int32_t d2s[kBulk];
-        for (std::int32_t from = 0; from < count; from += kBulk) {
-          const std::int32_t m = std::min(kBulk, count - from);
-          for (std::int32_t k = 0; k < m; ++k) {
-            const std::int32_t dx = xs[from + k] - ax, dy = ys[from + k] - ay;
-            d2s[k] = dx * dx + dy * dy;
-          }
-          const std::int64_t lim = limit();
-          for (std::int32_t k = 0; k < m; ++k) {
-            const std::int64_t d2 = d2s[k];
-            if (d2 > lim) continue;
-            const std::int32_t j = entryIndex_[static_cast<std::size_t>(e0 + from + k)];
-            if (j == index) continue;
-            if (d2 <= attach2) found(j);
-            if (nearest && d2 <= nearest->d2) nearest->Consider(j, RoundedSqrt(d2));
-          }
-        }
-      }
+  const int own = static_cast<int>((ay - minY_) >> kBandShift);
+  for (int dist = 0;; ++dist) {
+    bool any = false;
+    for (const int band : {own - dist, own + dist}) {
+      if (band < 0 || band >= bands_ || (dist == 0 && band != own - dist)) continue;
+      const std::int64_t top = minY_ + (std::int64_t{band} << kBandShift), bottom = top + (1 << kBandShift) - 1;
+      const std::int64_t gap = std::max<std::int64_t>({0, top - ay, ay - bottom});
+      if (gap * gap > nearest.d2) continue;
+      any = true;
+      for (const Layer& layer : layers_) BandRun(layer, band, ax, FloorSqrt(nearest.d2 - gap * gap), consider(layer));
     }
-  }
-  for (const std::int32_t j : outliers_) {
-    const Pos& q = pos_[static_cast<std::size_t>(j)];
-    const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);
-    if (d < attach) found(j);
-    if (nearest) nearest->Consider(j, d);
+    if (!any) break;
   }
 }
 
 namespace {
 
-// Per-thread lists of one scan.
+// Per-thread room for one scan's red neighbours and the bitmap that orders them.
 struct ScanScratch {
   std::vector<std::uint64_t> bits;
-  std::vector<std::int32_t> reds, early;
+  std::vector<std::int32_t> reds;
 };
 
 thread_local ScanScratch tScratch;
@@ -199,47 +207,132 @@ thread_local ScanScratch tScratch;
 }  // namespace
 
 void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const {
+  const Pos self = pos_[static_cast<std::size_t>(index)];
+  if (!InReach(self, kReach)) {
+    ScanOutlier(a, index, kinds, plan);
+    return;
+  }
   ScanScratch& s = tScratch;
   a.Links.clear();
   a.NearestDist = 1000;
   const int n = static_cast<int>(pos_.size());
   if (n >= 2) {  // the last agent examined is the one with the highest other position
-    const Pos& self = pos_[static_cast<std::size_t>(index)];
     const Pos& last = pos_[static_cast<std::size_t>(index == n - 1 ? n - 2 : n - 1)];
     a.CurDist = PointDistance(self.X, self.Y, last.X, last.Y);
   }
-  Nearest nearest;
-  std::int32_t count = 0, firstRed = INT32_MAX;
-  s.reds.clear();
-  s.early.clear();
-  // Non-red neighbours matter only ahead of the first red one: each kicks.
-  Walk(index, a.AttachDist, &nearest, [&](std::int32_t j) {
-    ++count;
-    if (kinds[static_cast<std::size_t>(j)] == kRed) {
-      s.reds.push_back(j);
-      firstRed = std::min(firstRed, j);
-    } else if (j < firstRed) {
-      s.early.push_back(j);
+  const std::int32_t attach = a.AttachDist;
+  const std::int64_t limit = AttachLimit(attach);
+  // Banded points lie within 2^13 of each other: squared distances fit 32 bits.
+  const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
+  std::int32_t reds = 0, minD2 = INT32_MAX;
+  const Layer& red = layers_[0];
+  ForEachRun(red, ax, ay, limit, [&](std::int32_t e0, std::int32_t e1) {
+    for (std::int32_t e = e0; e < e1; ++e) {
+      const auto k = static_cast<std::size_t>(e);
+      const std::int32_t dx = red.x[k] - ax, dy = red.y[k] - ay, d2 = dx * dx + dy * dy;
+      const std::int32_t j = red.index[k];
+      const bool inside = d2 <= limit32 && j != index;
+      s.reds[static_cast<std::size_t>(reds)] = j;
+      reds += inside;
+      minD2 = inside && d2 < minD2 ? d2 : minD2;
     }
   });
-  if (s.reds.empty()) {
-    plan.Kicks = count;
-  } else {
-    plan.Kicks = static_cast<std::int32_t>(
-        std::count_if(s.early.begin(), s.early.end(), [&](std::int32_t j) { return j < firstRed; }));
-    SortPositions(s.reds, s.bits);
-    ReserveFor(a.Links, s.reds.size());
-    a.Links.assign(s.reds.begin(), s.reds.end());
+  for (const std::int32_t j : outliers_) {
+    const Pos& q = pos_[static_cast<std::size_t>(j)];
+    if (kinds[static_cast<std::size_t>(j)] == kRed && PointDistance(ax, ay, q.X, q.Y) < attach)
+      s.reds[static_cast<std::size_t>(reds++)] = j;
   }
+  const std::int32_t firstRed = reds ? *std::min_element(s.reds.begin(), s.reds.begin() + reds) : INT32_MAX;
+  // Of the others only the count matters, and which of them come before the first red.
+  std::int32_t others = 0, kicks = 0;
+  const Layer& other = layers_[1];
+  ForEachRun(other, ax, ay, limit, [&](std::int32_t e0, std::int32_t e1) {
+    for (std::int32_t e = e0; e < e1; ++e) {
+      const auto k = static_cast<std::size_t>(e);
+      const std::int32_t dx = other.x[k] - ax, dy = other.y[k] - ay, d2 = dx * dx + dy * dy;
+      const std::int32_t j = other.index[k];
+      const bool inside = d2 <= limit32 && j != index;
+      others += inside;
+      kicks += inside && j < firstRed;
+      minD2 = inside && d2 < minD2 ? d2 : minD2;
+    }
+  });
+  Nearest nearest;
+  FindNearest(index, nearest, minD2);
+  for (const std::int32_t j : outliers_) {
+    const Pos& q = pos_[static_cast<std::size_t>(j)];
+    const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);
+    if (d < attach && kinds[static_cast<std::size_t>(j)] != kRed) {
+      ++others;
+      kicks += j < firstRed;
+    }
+    nearest.Consider(j, d);
+  }
+  plan.Kicks = kicks;
   // An attacher follows its nearest agent if that is red, else its first red neighbour.
   plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed ? nearest.index : firstRed;
+  if (reds) {
+    const std::span<std::int32_t> found(s.reds.data(), static_cast<std::size_t>(reds));
+    SortPositions(found, s.bits);
+    ReserveFor(a.Links, found.size());
+    a.Links.assign(found.begin(), found.end());
+  }
+  a.Neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
+  if (nearest.Found()) a.NearestDist = nearest.d;
+}
+
+// An agent beyond the bands takes every other agent in list order.
+void NeighbourIndex::ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds,
+                                 ScanPlan& plan) const {
+  a.Links.clear();
+  a.NearestDist = 1000;
+  const Pos self = pos_[static_cast<std::size_t>(index)];
+  const int n = static_cast<int>(pos_.size());
+  Nearest nearest;
+  std::int32_t count = 0, kicks = 0;
+  for (int j = 0; j < n; ++j) {
+    if (j == index) continue;
+    const Pos& q = pos_[static_cast<std::size_t>(j)];
+    const std::int32_t d = PointDistance(self.X, self.Y, q.X, q.Y);
+    a.CurDist = d;
+    nearest.Consider(j, d);
+    if (d >= a.AttachDist) continue;
+    ++count;
+    if (kinds[static_cast<std::size_t>(j)] == kRed) a.Links.push_back(j);
+    else if (a.Links.empty()) ++kicks;
+  }
+  plan.Kicks = kicks;
+  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed
+                    ? nearest.index
+                    : (a.Links.empty() ? INT32_MAX : a.Links.front());
   a.Neighbours.Defer(this, index, a.AttachDist, count, nearest.Found() ? nearest.index : -1);
   if (nearest.Found()) a.NearestDist = nearest.d;
 }
 
 void NeighbourIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const {
   const std::size_t from = out.size();
-  Walk(index, attach, nullptr, [&](std::int32_t j) { out.push_back(j); });
+  const Pos self = pos_[static_cast<std::size_t>(index)];
+  if (!InReach(self, kReach)) {
+    for (int j = 0; j < static_cast<int>(pos_.size()); ++j) {
+      const Pos& q = pos_[static_cast<std::size_t>(j)];
+      if (j != index && PointDistance(self.X, self.Y, q.X, q.Y) < attach) out.push_back(j);
+    }
+    return;
+  }
+  const std::int64_t limit = AttachLimit(attach);
+  for (const Layer& layer : layers_) {
+    ForEachRun(layer, self.X, self.Y, limit, [&](std::int32_t e0, std::int32_t e1) {
+      for (std::int32_t e = e0; e < e1; ++e) {
+        const auto k = static_cast<std::size_t>(e);
+        const std::int64_t dx = layer.x[k] - self.X, dy = layer.y[k] - self.Y;
+        if (dx * dx + dy * dy <= limit && layer.index[k] != index) out.push_back(layer.index[k]);
+      }
+    });
+  }
+  for (const std::int32_t j : outliers_) {
+    const Pos& q = pos_[static_cast<std::size_t>(j)];
+    if (PointDistance(self.X, self.Y, q.X, q.Y) < attach) out.push_back(j);
+  }
   fillBits_.resize((pos_.size() + 63) / 64, 0);
   SortPositions(std::span(out).subspan(from), fillBits_);
 }
@@ -248,14 +341,14 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
                              const std::vector<std::uint8_t>& flags, std::span<const std::int32_t> kinds,
                              std::vector<ScanPlan>& plans) {
   pos_.assign(pos.begin(), pos.end());
-  Build();
+  Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
   const std::size_t words = (static_cast<std::size_t>(n) + 63) / 64;
 #pragma omp parallel if (n >= 500)
   {
-    // Each thread orders its lists through a bitmap of its own.
     if (tScratch.bits.size() < words) tScratch.bits.resize(words, 0);
+    if (tScratch.reds.size() < static_cast<std::size_t>(n)) tScratch.reds.resize(static_cast<std::size_t>(n));
 #pragma omp for schedule(dynamic, 32)
     for (int i = 0; i < n; ++i) {
       if (flags[static_cast<std::size_t>(i)])

@@ -1,7 +1,10 @@
-// Exact spatial index for the neighbour scans of one step. Agents are sorted
-// into square buckets (32 or 64 pixels); a scan walks rings of buckets outward only as far as a
-// nearer or attachable agent can still lie. Agents too far from the plate for
-// the bucket grid are scanned against everyone, as the all-pairs scan does.
+// Exact spatial index for the neighbour scans of one step. Agents near the
+// plate are kept in bands of 8 rows, sorted by x within a band, so that the
+// agents within a distance of a point are a few contiguous runs, one per band.
+// Red nodes and the other kinds are kept apart: the bonding pass needs the red
+// neighbours themselves but of the others only how many there are. Agents too
+// far from the plate for the bands are scanned against everyone, as the
+// all-pairs scan does.
 #pragma once
 
 #include <cstdint>
@@ -39,27 +42,33 @@ class NeighbourIndex : public NeighbourSource {
   void FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const override;
 
  private:
+  // The banded agents of one class, ordered by bucket (band, 32-pixel column) and x.
+  struct Layer {
+    std::vector<std::int32_t> start;  // bucket b holds entries start[b] .. start[b+1]-1
+    std::vector<std::int32_t> x, y, index;
+  };
   struct Nearest;
-  void Build();
-  // Calls found(j) for every other agent nearer than attach, in no particular
-  // order; with nearest given, also finds the nearest agent below 1000.
-  template <typename Found>
-  void Walk(std::int32_t index, std::int32_t attach, Nearest* nearest, Found&& found) const;
-  void ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
 
-  int shift_ = 5;  // bucket edge 2^shift_ pixels, wider for sparse plates
-  static constexpr std::int32_t kReach = 4096;  // bucketed area: |x|, |y| below this
+  void Build(std::span<const std::int32_t> kinds);
+  // Calls run(e0, e1) for the runs of layer entries that hold every point
+  // within squared distance r2 of (ax, ay), and few others.
+  template <typename Run>
+  void ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2, Run&& run) const;
+  template <typename Run>
+  void BandRun(const Layer& layer, int band, std::int64_t ax, std::int64_t w, Run&& run) const;
+  void FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2) const;
+  void ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
+  void ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
+
+  static constexpr int kBandShift = 3, kColShift = 5;
+  static constexpr std::int32_t kReach = 4096;  // banded area: |x|, |y| below this
 
   std::vector<Pos> pos_;
-  std::int32_t originX_ = 0, originY_ = 0;
-  int cols_ = 0, rows_ = 0;
-  std::vector<std::int32_t> bucketOf_;  // per agent; -1 for an outlier
-  std::vector<std::int32_t> start_;     // bucket b holds entries start_[b] .. start_[b+1]-1
-  std::vector<std::int32_t> entryIndex_;
-  std::vector<std::int32_t> entryX_, entryY_;
-  static constexpr std::int32_t kBulk = 64;
+  std::int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  int cols_ = 0, bands_ = 0;
+  Layer layers_[2];  // red nodes, then the others
   std::vector<std::int32_t> outliers_;
-  std::vector<std::int32_t> scratchFill_;
+  std::vector<std::int32_t> byX_, count_;
   mutable std::vector<std::uint64_t> fillBits_;
 };
 
