@@ -15,11 +15,14 @@ void LinkPainter::Begin(TBitmap& frame) {
   tilesY_ = (height_ + (1 << kTileShift) - 1) >> kTileShift;
   painted_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   open_.resize(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_));
+  wordsPerRow_ = (tilesX_ + 63) / 64;
+  openBits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(tilesY_), 0);
   for (int ty = 0; ty < tilesY_; ++ty) {
     const int rows = std::min(height_ - (ty << kTileShift), 1 << kTileShift);
     for (int tx = 0; tx < tilesX_; ++tx) {
       const int cols = std::min(width_ - (tx << kTileShift), 1 << kTileShift);
       open_[static_cast<std::size_t>(ty * tilesX_ + tx)] = rows * cols;
+      openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] |= std::uint64_t{1} << (tx % 64);
     }
   }
 }
@@ -29,15 +32,20 @@ void LinkPainter::Band(int b, int count, int& rowLo, int& rowHi) const {
   rowHi = std::min(height_, (tilesY_ * (b + 1) / count) << kTileShift) - 1;
 }
 
-// Whether every tile of the box (clipped to the frame) is finished.
 bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
   const std::int64_t tx0 = std::max<std::int64_t>(x0, 0) >> kTileShift;
   const std::int64_t tx1 = std::min<std::int64_t>(x1, width_ - 1) >> kTileShift;
   const std::int64_t ty0 = std::max<std::int64_t>(y0, 0) >> kTileShift;
   const std::int64_t ty1 = std::min<std::int64_t>(y1, height_ - 1) >> kTileShift;
-  for (std::int64_t ty = ty0; ty <= ty1; ++ty)
-    for (std::int64_t tx = tx0; tx <= tx1; ++tx)
-      if (open_[static_cast<std::size_t>(ty * tilesX_ + tx)] != 0) return false;
+  if (tx0 > tx1) return true;
+  for (std::int64_t ty = ty0; ty <= ty1; ++ty) {
+    const std::uint64_t* row = openBits_.data() + ty * wordsPerRow_;
+    for (std::int64_t w = tx0 / 64; w <= tx1 / 64; ++w) {
+      const std::int64_t lo = std::max<std::int64_t>(tx0 - w * 64, 0), hi = std::min<std::int64_t>(tx1 - w * 64, 63);
+      const std::uint64_t mask = (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) & (~std::uint64_t{0} << lo);
+      if (row[w] & mask) return false;
+    }
+  }
   return true;
 }
 
@@ -46,7 +54,9 @@ void LinkPainter::Plot(std::int64_t x, std::int64_t y, std::int64_t offset, std:
   if (painted_[at]) return;
   painted_[at] = 1;
   frame_->Bits()[at] = pixel;
-  --open_[static_cast<std::size_t>((y >> kTileShift) * tilesX_ + (x >> kTileShift))];
+  const std::int64_t tx = x >> kTileShift, ty = y >> kTileShift;
+  if (--open_[static_cast<std::size_t>(ty * tilesX_ + tx)] == 0)
+    openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
 }
 
 void LinkPainter::Paint(const std::vector<Op>& ops, int rowLo, int rowHi) {

@@ -28,16 +28,20 @@ class LinkPainter {
   // Rows of band b of count bands, on tile boundaries.
   void Band(int b, int count, int& rowLo, int& rowHi) const;
 
+  // Whether every tile of the box (clipped to the frame) is finished.
+  bool Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
+
   static constexpr int kTileShift = 4;
 
  private:
-  bool Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
   void Plot(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel);
 
   TBitmap* frame_ = nullptr;
   int width_ = 0, height_ = 0, tilesX_ = 0, tilesY_ = 0;
   std::vector<std::uint8_t> painted_;  // per pixel
   std::vector<std::int32_t> open_;     // per tile: pixels not painted yet
+  int wordsPerRow_ = 0;
+  std::vector<std::uint64_t> openBits_;  // per tile row: a bit for each tile not finished
 };
 
 }  // namespace mp

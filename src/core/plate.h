@@ -131,6 +131,7 @@ class Plate {
   std::int64_t CountLinks(bool* stale = nullptr) const;
   void HoldBack(TAgent& a);
   void SettleRedPartners();
+  bool LinesHidden(std::int32_t i) const;
   bool DrawnBack(std::int32_t i, std::int32_t l) const;
   void FlushLines();
   void DrawLinksInOrder();

@@ -178,6 +178,19 @@ void Plate::DrawLinks() {
   stats_.Bonds = links;
 }
 
+// Whether the painter has finished every pixel that agent i's lines could
+// cover. Links found in this step lie within the attach distance; near the
+// plate no difference wraps, so that is a box around the agent.
+bool Plate::LinesHidden(std::int32_t i) const {
+  const auto si = static_cast<std::size_t>(i);
+  if (!scanFlags_[si]) return false;
+  const Pos& p = PosSnapshot[si];
+  constexpr std::int32_t kNear = 1 << 30;
+  if (p.X <= -kNear || p.X >= kNear || p.Y <= -kNear || p.Y >= kNear) return false;
+  const std::int64_t r = std::max(attach_[si], 0);
+  return painter_.Finished(p.X - r, p.Y - r, p.X + r, p.Y + r);
+}
+
 // Every line that would be drawn, latest first, through the painter.
 void Plate::DrawLinksBackToFront() {
   TCanvas& canvas = FrameBitmap.Canvas();
@@ -188,6 +201,7 @@ void Plate::DrawLinksBackToFront() {
   for (int i = n - 1; i >= 0; --i) {
     const TAgent& a = *Agents.Get(i);
     const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    if (!last && LinesHidden(i)) continue;
     for (std::size_t j = a.Links.size(); j-- > 0;) {
       const std::int32_t l = a.Links[j];
       const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
