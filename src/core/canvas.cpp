@@ -161,7 +161,7 @@ void TCanvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::in
 void DrawSegment(TBitmap& bm, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
                  std::uint32_t pixel, int rowLo, int rowHi) {
   std::uint32_t* bits = bm.Bits();
-  RasterizeSegment(bm.Width(), bm.Height(), fromX, fromY, toX, toY, rowLo, rowHi,
+  RasterizeSegment(bm.Width(), bm.Height(), fromX, fromY, toX, toY, rowLo, rowHi, 0, bm.Width() - 1,
                    [bits, pixel](std::int64_t, std::int64_t, std::int64_t at) { bits[at] = pixel; });
 }
 

@@ -1,43 +1,108 @@
 #include "link_painter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "canvas.h"
 #include "segment.h"
 
 namespace mp {
 
+void LinkPainter::Axis::Cut(int size) {
+  tileOf.resize(static_cast<std::size_t>(size));
+  last.clear();
+  // Edge strip, 16-pixel tiles, edge strip; small frames are one tile.
+  int start = 0;
+  while (start < size) {
+    int end = start == 0 ? kEdge : start + kTile;
+    if (end > size - kEdge) end = start < size - kEdge ? size - kEdge : size;
+    if (size <= 2 * kEdge) end = size;
+    for (int p = start; p < end; ++p) tileOf[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(last.size());
+    last.push_back(end - 1);
+    start = end;
+  }
+}
+
 void LinkPainter::Begin(TBitmap& frame) {
   frame_ = &frame;
   width_ = frame.Width();
   height_ = frame.Height();
-  tilesX_ = (width_ + (1 << kTileShift) - 1) >> kTileShift;
-  tilesY_ = (height_ + (1 << kTileShift) - 1) >> kTileShift;
-  painted_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-  open_.resize(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_));
-  wordsPerRow_ = (tilesX_ + 63) / 64;
-  openBits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(tilesY_), 0);
-  for (int ty = 0; ty < tilesY_; ++ty) {
-    const int rows = std::min(height_ - (ty << kTileShift), 1 << kTileShift);
-    for (int tx = 0; tx < tilesX_; ++tx) {
-      const int cols = std::min(width_ - (tx << kTileShift), 1 << kTileShift);
-      open_[static_cast<std::size_t>(ty * tilesX_ + tx)] = rows * cols;
-      openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] |= std::uint64_t{1} << (tx % 64);
+  cols_.Cut(width_);
+  rows_.Cut(height_);
+  // The edge strips count as painted: only PaintEdges draws there.
+  painted_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 1);
+  for (int y = kEdge; y < height_ - kEdge; ++y)
+    std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + kEdge, std::max(width_ - 2 * kEdge, 0), 0);
+  const int tilesX = cols_.Tiles(), tilesY = rows_.Tiles();
+  open_.resize(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY));
+  wordsPerRow_ = (tilesX + 63) / 64;
+  openBits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(tilesY), 0);
+  auto overlap = [](int first, int last, int lo, int hi) { return std::max(0, std::min(last, hi) - std::max(first, lo) + 1); };
+  for (int ty = 0; ty < tilesY; ++ty) {
+    const int top = ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0;
+    const int rows = overlap(top, rows_.last[static_cast<std::size_t>(ty)], kEdge, height_ - kEdge - 1);
+    for (int tx = 0; tx < tilesX; ++tx) {
+      const int left = tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0;
+      const int cols = overlap(left, cols_.last[static_cast<std::size_t>(tx)], kEdge, width_ - kEdge - 1);
+      open_[static_cast<std::size_t>(ty * tilesX + tx)] = rows * cols;
+      if (rows * cols != 0) openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] |= std::uint64_t{1} << (tx % 64);
     }
+  }
+  bandOf_.resize(static_cast<std::size_t>(height_));
+  for (int b = 0; b < kBands; ++b) {
+    const int first = tilesY * b / kBands, end = tilesY * (b + 1) / kBands;
+    bandLo_[b] = first ? rows_.last[static_cast<std::size_t>(first) - 1] + 1 : 0;
+    bandHi_[b] = end ? rows_.last[static_cast<std::size_t>(end) - 1] : -1;
+    for (int y = bandLo_[b]; y <= bandHi_[b]; ++y) bandOf_[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
+  }
+  for (std::vector<Op>& q : queue_) q.clear();
+  queued_ = 0;
+}
+
+void LinkPainter::PaintEdges(const Op& op) {
+  std::uint32_t* bits = frame_->Bits();
+  auto strip = [&](int rowLo, int rowHi, int colLo, int colHi) {
+    if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) return;
+    if (std::max(op.x0, op.x1) < colLo || std::min(op.x0, op.x1) > colHi) return;
+    RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rowLo, rowHi, colLo, colHi,
+                     [bits, &op](std::int64_t, std::int64_t, std::int64_t at) { bits[at] = op.pixel; });
+  };
+  const int innerTop = std::min(kEdge, height_), innerBottom = std::max(height_ - kEdge, innerTop);
+  strip(0, innerTop - 1, 0, width_ - 1);
+  strip(innerBottom, height_ - 1, 0, width_ - 1);
+  const int innerLeft = std::min(kEdge, width_), innerRight = std::max(width_ - kEdge, innerLeft);
+  strip(innerTop, innerBottom - 1, 0, innerLeft - 1);
+  strip(innerTop, innerBottom - 1, innerRight, width_ - 1);
+}
+
+void LinkPainter::Add(const Op& op) {
+  const std::int64_t top = op.dot ? op.y0 : std::max<std::int64_t>(std::min(op.y0, op.y1), 0);
+  const std::int64_t bottom = op.dot ? op.y0 : std::min<std::int64_t>(std::max(op.y0, op.y1), height_ - 1);
+  const std::int64_t left = op.dot ? op.x0 : std::min(op.x0, op.x1), right = op.dot ? op.x0 : std::max(op.x0, op.x1);
+  if (top > bottom || top < 0 || bottom >= height_ || right < 0 || left >= width_) return;
+  if (Finished(left, top, right, bottom)) return;
+  for (int b = bandOf_[static_cast<std::size_t>(top)]; b <= bandOf_[static_cast<std::size_t>(bottom)]; ++b) {
+    queue_[b].push_back(op);
+    ++queued_;
   }
 }
 
-void LinkPainter::Band(int b, int count, int& rowLo, int& rowHi) const {
-  rowLo = std::min(height_, (tilesY_ * b / count) << kTileShift);
-  rowHi = std::min(height_, (tilesY_ * (b + 1) / count) << kTileShift) - 1;
+void LinkPainter::Flush() {
+#pragma omp parallel for schedule(dynamic, 1) if (queued_ >= 256)
+  for (int b = 0; b < kBands; ++b) Paint(b);
+  for (std::vector<Op>& q : queue_) q.clear();
+  queued_ = 0;
 }
 
 bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
-  const std::int64_t tx0 = std::max<std::int64_t>(x0, 0) >> kTileShift;
-  const std::int64_t tx1 = std::min<std::int64_t>(x1, width_ - 1) >> kTileShift;
-  const std::int64_t ty0 = std::max<std::int64_t>(y0, 0) >> kTileShift;
-  const std::int64_t ty1 = std::min<std::int64_t>(y1, height_ - 1) >> kTileShift;
-  if (tx0 > tx1) return true;
+  x0 = std::max<std::int64_t>(x0, 0);
+  x1 = std::min<std::int64_t>(x1, width_ - 1);
+  y0 = std::max<std::int64_t>(y0, 0);
+  y1 = std::min<std::int64_t>(y1, height_ - 1);
+  if (x0 > x1 || y0 > y1) return true;
+  const std::int64_t tx0 = cols_.tileOf[static_cast<std::size_t>(x0)], tx1 = cols_.tileOf[static_cast<std::size_t>(x1)];
+  const std::int64_t ty0 = rows_.tileOf[static_cast<std::size_t>(y0)], ty1 = rows_.tileOf[static_cast<std::size_t>(y1)];
   for (std::int64_t ty = ty0; ty <= ty1; ++ty) {
     const std::uint64_t* row = openBits_.data() + ty * wordsPerRow_;
     for (std::int64_t w = tx0 / 64; w <= tx1 / 64; ++w) {
@@ -54,13 +119,14 @@ void LinkPainter::Plot(std::int64_t x, std::int64_t y, std::int64_t offset, std:
   if (painted_[at]) return;
   painted_[at] = 1;
   frame_->Bits()[at] = pixel;
-  const std::int64_t tx = x >> kTileShift, ty = y >> kTileShift;
-  if (--open_[static_cast<std::size_t>(ty * tilesX_ + tx)] == 0)
+  const std::int64_t tx = cols_.tileOf[static_cast<std::size_t>(x)], ty = rows_.tileOf[static_cast<std::size_t>(y)];
+  if (--open_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] == 0)
     openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
 }
 
-void LinkPainter::Paint(const std::vector<Op>& ops, int rowLo, int rowHi) {
-  for (const Op& op : ops) {
+void LinkPainter::Paint(int band) {
+  const int rowLo = bandLo_[band], rowHi = bandHi_[band];
+  for (const Op& op : queue_[band]) {
     if (op.dot) {
       if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi)
         Plot(op.x0, op.y0, static_cast<std::int64_t>(op.y0) * width_ + op.x0, op.pixel);
@@ -70,9 +136,55 @@ void LinkPainter::Paint(const std::vector<Op>& ops, int rowLo, int rowHi) {
     const std::int64_t bottom = std::min<std::int64_t>(std::max(op.y0, op.y1), rowHi);
     if (top > bottom) continue;
     if (Finished(std::min(op.x0, op.x1), top, std::max(op.x0, op.x1), bottom)) continue;
-    RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rowLo, rowHi,
-                     [this, &op](std::int64_t x, std::int64_t y, std::int64_t at) { Plot(x, y, at, op.pixel); });
+    PaintLine(op, rowLo, rowHi);
   }
+}
+
+// Draws the pieces of a line that cross a tile not finished yet. The line is
+// cut along its major axis at tile edges; each piece's extent across is
+// bounded from the slope, with a pixel to spare for the rounding.
+void LinkPainter::PaintLine(const Op& op, int rowLo, int rowHi) {
+  auto draw = [&](int colLo, int colHi, int rLo, int rHi) {
+    RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rLo, rHi, colLo, colHi,
+                     [this, &op](std::int64_t x, std::int64_t y, std::int64_t at) { Plot(x, y, at, op.pixel); });
+  };
+  constexpr std::int32_t kFine = 1 << 20;  // where the slope in doubles is far more exact than a pixel
+  if (std::max({std::abs(op.x0), std::abs(op.y0), std::abs(op.x1), std::abs(op.y1)}) >= kFine) {
+    draw(0, width_ - 1, rowLo, rowHi);
+    return;
+  }
+  const std::int64_t dx = std::int64_t{op.x1} - op.x0, dy = std::int64_t{op.y1} - op.y0;
+  if (dx == 0 && dy == 0) return;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const std::int64_t major0 = xMajor ? op.x0 : op.y0, minor0 = xMajor ? op.y0 : op.x0;
+  const std::int64_t major1 = xMajor ? op.x1 : op.y1;
+  const std::int64_t mLo = std::max<std::int64_t>(std::min(major0, major1), xMajor ? 0 : rowLo);
+  const std::int64_t mHi = std::min<std::int64_t>(std::max(major0, major1), xMajor ? width_ - 1 : rowHi);
+  const double slope = xMajor ? static_cast<double>(dy) / static_cast<double>(dx)
+                              : static_cast<double>(dx) / static_cast<double>(dy);
+  std::int64_t runLo = 0, runHi = -1;
+  auto flush = [&] {
+    if (runLo > runHi) return;
+    if (xMajor) draw(static_cast<int>(runLo), static_cast<int>(runHi), rowLo, rowHi);
+    else draw(0, width_ - 1, static_cast<int>(runLo), static_cast<int>(runHi));
+  };
+  const Axis& along = xMajor ? cols_ : rows_;
+  for (std::int64_t c0 = mLo, c1; c0 <= mHi; c0 = c1 + 1) {
+    c1 = std::min<std::int64_t>(along.last[static_cast<std::size_t>(along.tileOf[static_cast<std::size_t>(c0)])], mHi);
+    const double a = static_cast<double>(minor0) + static_cast<double>(c0 - major0) * slope;
+    const double b = static_cast<double>(minor0) + static_cast<double>(c1 - major0) * slope;
+    const auto nLo = static_cast<std::int64_t>(std::floor(std::min(a, b))) - 1;
+    const auto nHi = static_cast<std::int64_t>(std::ceil(std::max(a, b))) + 1;
+    const bool done = xMajor ? Finished(c0, std::max<std::int64_t>(nLo, rowLo), c1, std::min<std::int64_t>(nHi, rowHi))
+                             : Finished(nLo, c0, nHi, c1);
+    if (done) continue;
+    if (runHi < c0 - 1) {
+      flush();
+      runLo = c0;
+    }
+    runHi = c1;
+  }
+  flush();
 }
 
 }  // namespace mp

@@ -2,7 +2,12 @@
 // pixel, the colour of the last line drawn over it; taking the lines in
 // reverse order and painting only pixels not painted yet gives the same frame
 // while a dense web, which covers each pixel many times, is mostly skipped:
-// a line whose every 16 x 16 tile is already finished costs nothing.
+// a line whose every tile is already finished costs nothing.
+//
+// Tiles are 16 x 16. A 4-pixel strip along each edge of the frame is left to
+// the caller: agents wrap a few pixels inside the edges, so pixels there often
+// stay unpainted and their tiles would never finish. Only lines with an end
+// point outside the inner rectangle reach the strips, and they are few.
 #pragma once
 
 #include <cstdint>
@@ -22,26 +27,50 @@ class LinkPainter {
 
   // Opens every pixel of the bitmap.
   void Begin(TBitmap& frame);
-  // Paints ops, given latest first, within rows rowLo .. rowHi. Row bands
-  // that start on a multiple of kTile may be painted side by side.
-  void Paint(const std::vector<Op>& ops, int rowLo, int rowHi);
-  // Rows of band b of count bands, on tile boundaries.
-  void Band(int b, int count, int& rowLo, int& rowHi) const;
+  // Queues a line or dot, given latest first, unless every pixel it could
+  // reach is painted already. Queued lines are sorted into row bands.
+  void Add(const Op& op);
+  std::size_t Queued() const { return queued_; }
+  // Paints what is queued, the row bands side by side.
+  void Flush();
+
+  // Whether a point lies inside the edge strips.
+  bool Inner(std::int64_t x, std::int64_t y) const {
+    return x >= kEdge && x < width_ - kEdge && y >= kEdge && y < height_ - kEdge;
+  }
+  // Draws the pixels of a line that lie in the edge strips, over what is
+  // there: lines reaching the strips go through here in list order.
+  void PaintEdges(const Op& op);
 
   // Whether every tile of the box (clipped to the frame) is finished.
   bool Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
 
-  static constexpr int kTileShift = 4;
+  static constexpr int kTile = 16, kEdge = 4;
 
  private:
+  // One axis cut into tiles: the tile of each coordinate and where tiles end.
+  struct Axis {
+    std::vector<std::int32_t> tileOf, last;
+    void Cut(int size);
+    int Tiles() const { return static_cast<int>(last.size()); }
+  };
+
+  static constexpr int kBands = 4;
+  void Paint(int band);
+  void PaintLine(const Op& op, int rowLo, int rowHi);
   void Plot(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel);
 
   TBitmap* frame_ = nullptr;
-  int width_ = 0, height_ = 0, tilesX_ = 0, tilesY_ = 0;
+  int width_ = 0, height_ = 0;
+  Axis cols_, rows_;
   std::vector<std::uint8_t> painted_;  // per pixel
   std::vector<std::int32_t> open_;     // per tile: pixels not painted yet
   int wordsPerRow_ = 0;
   std::vector<std::uint64_t> openBits_;  // per tile row: a bit for each tile not finished
+  int bandLo_[kBands] = {}, bandHi_[kBands] = {};  // rows, on tile boundaries
+  std::vector<std::uint8_t> bandOf_;                // per row
+  std::vector<Op> queue_[kBands];
+  std::size_t queued_ = 0;
 };
 
 }  // namespace mp

@@ -225,23 +225,36 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   // Banded points lie within 2^13 of each other: squared distances fit 32 bits.
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
   std::int32_t reds = 0, minD2 = INT32_MAX;
+  std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay;
   const Layer& red = layers_[0];
   ForEachRun(red, ax, ay, limit, [&](std::int32_t e0, std::int32_t e1) {
     for (std::int32_t e = e0; e < e1; ++e) {
       const auto k = static_cast<std::size_t>(e);
-      const std::int32_t dx = red.x[k] - ax, dy = red.y[k] - ay, d2 = dx * dx + dy * dy;
+      const std::int32_t x = red.x[k], y = red.y[k];
+      const std::int32_t dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
       const std::int32_t j = red.index[k];
       const bool inside = d2 <= limit32 && j != index;
       s.reds[static_cast<std::size_t>(reds)] = j;
       reds += inside;
       minD2 = inside && d2 < minD2 ? d2 : minD2;
+      loX = inside && x < loX ? x : loX;
+      hiX = inside && x > hiX ? x : hiX;
+      loY = inside && y < loY ? y : loY;
+      hiY = inside && y > hiY ? y : hiY;
     }
   });
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
-    if (kinds[static_cast<std::size_t>(j)] == kRed && PointDistance(ax, ay, q.X, q.Y) < attach)
+    if (kinds[static_cast<std::size_t>(j)] == kRed && PointDistance(ax, ay, q.X, q.Y) < attach) {
       s.reds[static_cast<std::size_t>(reds++)] = j;
+      loX = std::min(loX, q.X);
+      hiX = std::max(hiX, q.X);
+      loY = std::min(loY, q.Y);
+      hiY = std::max(hiY, q.Y);
+    }
   }
+  plan.Low = {loX, loY};
+  plan.High = {hiX, hiY};
   const std::int32_t firstRed = reds ? *std::min_element(s.reds.begin(), s.reds.begin() + reds) : INT32_MAX;
   // Of the others only the count matters, and which of them come before the first red.
   std::int32_t others = 0, kicks = 0;
@@ -290,6 +303,7 @@ void NeighbourIndex::ScanOutlier(TAgent& a, std::int32_t index, std::span<const 
   const int n = static_cast<int>(pos_.size());
   Nearest nearest;
   std::int32_t count = 0, kicks = 0;
+  plan.Low = plan.High = self;
   for (int j = 0; j < n; ++j) {
     if (j == index) continue;
     const Pos& q = pos_[static_cast<std::size_t>(j)];
@@ -298,8 +312,13 @@ void NeighbourIndex::ScanOutlier(TAgent& a, std::int32_t index, std::span<const 
     nearest.Consider(j, d);
     if (d >= a.AttachDist) continue;
     ++count;
-    if (kinds[static_cast<std::size_t>(j)] == kRed) a.Links.push_back(j);
-    else if (a.Links.empty()) ++kicks;
+    if (kinds[static_cast<std::size_t>(j)] == kRed) {
+      a.Links.push_back(j);
+      plan.Low = {std::min(plan.Low.X, q.X), std::min(plan.Low.Y, q.Y)};
+      plan.High = {std::max(plan.High.X, q.X), std::max(plan.High.Y, q.Y)};
+    } else if (a.Links.empty()) {
+      ++kicks;
+    }
   }
   plan.Kicks = kicks;
   plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed

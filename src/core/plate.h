@@ -132,8 +132,8 @@ class Plate {
   void HoldBack(TAgent& a);
   void SettleRedPartners();
   bool LinesHidden(std::int32_t i) const;
+  void DrawEdgeLines();
   bool DrawnBack(std::int32_t i, std::int32_t l) const;
-  void FlushLines();
   void DrawLinksInOrder();
   void DrawLinksInBands();
   void DrawLinksBackToFront();

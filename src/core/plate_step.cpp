@@ -179,16 +179,32 @@ void Plate::DrawLinks() {
 }
 
 // Whether the painter has finished every pixel that agent i's lines could
-// cover. Links found in this step lie within the attach distance; near the
-// plate no difference wraps, so that is a box around the agent.
+// cover: those found in this step lie in the box its scan gave.
 bool Plate::LinesHidden(std::int32_t i) const {
   const auto si = static_cast<std::size_t>(i);
-  if (!scanFlags_[si]) return false;
-  const Pos& p = PosSnapshot[si];
-  constexpr std::int32_t kNear = 1 << 30;
-  if (p.X <= -kNear || p.X >= kNear || p.Y <= -kNear || p.Y >= kNear) return false;
-  const std::int64_t r = std::max(attach_[si], 0);
-  return painter_.Finished(p.X - r, p.Y - r, p.X + r, p.Y + r);
+  if (!inStep_ || !scanFlags_[si]) return false;
+  const ScanPlan& plan = plans_[si];
+  return painter_.Finished(plan.Low.X, plan.Low.Y, plan.High.X, plan.High.Y);
+}
+
+// The lines that reach the painter's edge strips, in list order: those with
+// an end point outside its inner rectangle.
+void Plate::DrawEdgeLines() {
+  const int n = Agents.Count();
+  for (int i = 0; i < n; ++i) {
+    const TAgent& a = *Agents.Get(i);
+    if (a.Links.empty()) continue;
+    const auto si = static_cast<std::size_t>(i);
+    const Pos& from = PosSnapshot[si];
+    const bool all = !painter_.Inner(from.X, from.Y);
+    if (!all && inStep_ && scanFlags_[si] && painter_.Inner(plans_[si].Low.X, plans_[si].Low.Y) &&
+        painter_.Inner(plans_[si].High.X, plans_[si].High.Y))
+      continue;
+    for (const std::int32_t l : a.Links) {
+      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      if (all || !painter_.Inner(to.X, to.Y)) painter_.PaintEdges({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), false});
+    }
+  }
 }
 
 // Every line that would be drawn, latest first, through the painter.
@@ -214,11 +230,12 @@ void Plate::DrawLinksBackToFront() {
       // covers every pixel of this line but its start point.
       const bool dot = l > i && DrawnBack(i, l);
       if (dot && from.X == to.X && from.Y == to.Y) continue;
-      lineOps_.push_back({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), dot});
-      if (lineOps_.size() >= kLineBatch) FlushLines();
+      painter_.Add({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), dot});
+      if (painter_.Queued() >= kLineBatch) painter_.Flush();
     }
   }
-  FlushLines();
+  painter_.Flush();
+  DrawEdgeLines();
   if (n > 0) canvas.PenWidth = 1;
 }
 
@@ -265,18 +282,6 @@ void Plate::DrawLinksInBands() {
       DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, h * b / bands, h * (b + 1) / bands - 1);
   }
   if (!lineOps_.empty()) canvas.MoveTo(lineOps_.back().x1, lineOps_.back().y1);
-  lineOps_.clear();
-}
-
-// Paints a batch of queued lines, latest first; row bands go side by side.
-void Plate::FlushLines() {
-  const int bands = lineOps_.size() >= 256 ? 4 : 1;
-#pragma omp parallel for schedule(dynamic, 1) if (bands > 1)
-  for (int b = 0; b < bands; ++b) {
-    int rowLo, rowHi;
-    painter_.Band(b, bands, rowLo, rowHi);
-    painter_.Paint(lineOps_, rowLo, rowHi);
-  }
   lineOps_.clear();
 }
 

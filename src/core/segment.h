@@ -26,11 +26,12 @@ constexpr std::int64_t kSmall = std::int64_t{1} << 28;  // products of two stay 
 }  // namespace segment_detail
 
 // Calls plot(x, y, y * width + x) for every pixel of the line from (fromX, fromY) to (toX, toY)
-// that lies on a width x height bitmap within rows rowLo .. rowHi, in order
-// from the lesser end point. Clipping is exact: far end points cost nothing.
+// that lies on a width x height bitmap within rows rowLo .. rowHi and columns
+// colLo .. colHi, in order from the lesser end point. Clipping is exact: far
+// end points cost nothing.
 template <typename Plot>
 void RasterizeSegment(int width, int height, std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
-                      std::int32_t toY, int rowLo, int rowHi, Plot&& plot) {
+                      std::int32_t toY, int rowLo, int rowHi, int colLo, int colHi, Plot&& plot) {
   using segment_detail::CeilDiv;
   using segment_detail::kSmall;
   const bool forward = fromX < toX || (fromX == toX && fromY <= toY);
@@ -41,18 +42,21 @@ void RasterizeSegment(int width, int height, std::int32_t fromX, std::int32_t fr
   if (n == 0) return;
   rowLo = std::max(rowLo, 0);
   rowHi = std::min(rowHi, height - 1);
+  colLo = std::max(colLo, 0);
+  colHi = std::min(colHi, width - 1);
   if (rowLo > rowHi || std::max(y0, y0 + dy) < rowLo || std::min(y0, y0 + dy) > rowHi) return;
+  if (colLo > colHi || x0 + dx < colLo || x0 > colHi) return;
   const bool xMajor = adx >= ady;
   const std::int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
   const int smaj = (xMajor ? dx : dy) < 0 ? -1 : 1, smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
   const std::int64_t amin = xMajor ? ady : adx;
-  const std::int64_t majLo = xMajor ? 0 : rowLo, majHi = xMajor ? width - 1 : rowHi;
-  const std::int64_t minLo = xMajor ? rowLo : 0, minHi = xMajor ? rowHi : width - 1;
+  const std::int64_t majLo = xMajor ? colLo : rowLo, majHi = xMajor ? colHi : rowHi;
+  const std::int64_t minLo = xMajor ? rowLo : colLo, minHi = xMajor ? rowHi : colHi;
   // Steps t = 0 .. n; the end point is step n going forward, step 0 backward.
   std::int64_t t0 = forward ? 0 : 1, t1 = forward ? n - 1 : n;
   const std::int64_t den = 2 * n;
   std::int64_t q = 0, rem = n;  // minor offset and twice-scaled remainder at step t0
-  const bool inside = x0 >= 0 && x0 + dx < width && std::min(y0, y0 + dy) >= rowLo && std::max(y0, y0 + dy) <= rowHi;
+  const bool inside = x0 >= colLo && x0 + dx <= colHi && std::min(y0, y0 + dy) >= rowLo && std::max(y0, y0 + dy) <= rowHi;
   if (inside) {
     if (t0 == 1 && (rem += 2 * amin) >= den) {
       rem -= den;
