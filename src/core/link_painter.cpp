@@ -56,8 +56,8 @@ void LinkPainter::Begin(TBitmap& frame) {
     bandHi_[b] = end ? rows_.last[static_cast<std::size_t>(end) - 1] : -1;
     for (int y = bandLo_[b]; y <= bandHi_[b]; ++y) bandOf_[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
   }
-  for (std::vector<Op>& q : queue_) q.clear();
-  queued_ = 0;
+  for (auto& part : queue_)
+    for (std::vector<Op>& q : part) q.clear();
 }
 
 void LinkPainter::PaintEdges(const Op& op) {
@@ -76,23 +76,24 @@ void LinkPainter::PaintEdges(const Op& op) {
   strip(innerTop, innerBottom - 1, innerRight, width_ - 1);
 }
 
-void LinkPainter::Add(const Op& op) {
+void LinkPainter::Add(const Op& op, int part) {
   const std::int64_t top = op.dot ? op.y0 : std::max<std::int64_t>(std::min(op.y0, op.y1), 0);
   const std::int64_t bottom = op.dot ? op.y0 : std::min<std::int64_t>(std::max(op.y0, op.y1), height_ - 1);
   const std::int64_t left = op.dot ? op.x0 : std::min(op.x0, op.x1), right = op.dot ? op.x0 : std::max(op.x0, op.x1);
   if (top > bottom || top < 0 || bottom >= height_ || right < 0 || left >= width_) return;
   if (Finished(left, top, right, bottom)) return;
-  for (int b = bandOf_[static_cast<std::size_t>(top)]; b <= bandOf_[static_cast<std::size_t>(bottom)]; ++b) {
-    queue_[b].push_back(op);
-    ++queued_;
-  }
+  for (int b = bandOf_[static_cast<std::size_t>(top)]; b <= bandOf_[static_cast<std::size_t>(bottom)]; ++b)
+    queue_[part][b].push_back(op);
 }
 
 void LinkPainter::Flush() {
-#pragma omp parallel for schedule(dynamic, 1) if (queued_ >= 256)
+  std::size_t queued = 0;
+  for (const auto& part : queue_)
+    for (const std::vector<Op>& q : part) queued += q.size();
+#pragma omp parallel for schedule(dynamic, 1) if (queued >= 256)
   for (int b = 0; b < kBands; ++b) Paint(b);
-  for (std::vector<Op>& q : queue_) q.clear();
-  queued_ = 0;
+  for (auto& part : queue_)
+    for (std::vector<Op>& q : part) q.clear();
 }
 
 bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
@@ -126,7 +127,8 @@ void LinkPainter::Plot(std::int64_t x, std::int64_t y, std::int64_t offset, std:
 
 void LinkPainter::Paint(int band) {
   const int rowLo = bandLo_[band], rowHi = bandHi_[band];
-  for (const Op& op : queue_[band]) {
+  for (const auto& part : queue_)
+  for (const Op& op : part[band]) {
     if (op.dot) {
       if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi)
         Plot(op.x0, op.y0, static_cast<std::int64_t>(op.y0) * width_ + op.x0, op.pixel);

@@ -27,10 +27,11 @@ class LinkPainter {
 
   // Opens every pixel of the bitmap.
   void Begin(TBitmap& frame);
-  // Queues a line or dot, given latest first, unless every pixel it could
-  // reach is painted already. Queued lines are sorted into row bands.
-  void Add(const Op& op);
-  std::size_t Queued() const { return queued_; }
+  // Queues a line or dot unless every pixel it could reach is painted
+  // already. Lines come latest first: in each part, and the parts in turn;
+  // parts may be filled side by side. Queued lines are sorted into row bands.
+  static constexpr int kParts = 2;
+  void Add(const Op& op, int part);
   // Paints what is queued, the row bands side by side.
   void Flush();
 
@@ -69,8 +70,7 @@ class LinkPainter {
   std::vector<std::uint64_t> openBits_;  // per tile row: a bit for each tile not finished
   int bandLo_[kBands] = {}, bandHi_[kBands] = {};  // rows, on tile boundaries
   std::vector<std::uint8_t> bandOf_;                // per row
-  std::vector<Op> queue_[kBands];
-  std::size_t queued_ = 0;
+  std::vector<Op> queue_[kParts][kBands];
 };
 
 }  // namespace mp

@@ -104,6 +104,13 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
   auto bucketOf = [&](const Pos& p) {
     return static_cast<std::size_t>(((p.Y - minY_) >> kBandShift) * cols_ + ((p.X - minX_) >> kColShift));
   };
+  redIndex_.clear();
+  count_.assign(static_cast<std::size_t>(n), 0);  // rank of each red node
+  for (int i = 0; i < n; ++i) {
+    if (kinds[static_cast<std::size_t>(i)] != kRed) continue;
+    count_[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(redIndex_.size());
+    redIndex_.push_back(i);
+  }
   for (int red = 0; red < 2; ++red) {
     Layer& layer = layers_[red ? 0 : 1];
     auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == kRed) == (red == 1); };
@@ -115,21 +122,22 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
     layer.x.resize(size);
     layer.y.resize(size);
     layer.index.resize(size);
-    count_.assign(layer.start.begin(), layer.start.end() - 1);
+    if (red) layer.rank.resize(size);
+    fill_.assign(layer.start.begin(), layer.start.end() - 1);
     for (const std::int32_t i : byX_) {
       if (!mine(i)) continue;
       const Pos& p = pos_[static_cast<std::size_t>(i)];
-      const auto slot = static_cast<std::size_t>(count_[bucketOf(p)]++);
+      const auto slot = static_cast<std::size_t>(fill_[bucketOf(p)]++);
       layer.x[slot] = p.X;
       layer.y[slot] = p.Y;
       layer.index[slot] = i;
+      if (red) layer.rank[slot] = count_[static_cast<std::size_t>(i)];
     }
   }
 }
 
 template <typename Run>
-void NeighbourIndex::BandRun(const Layer& layer, int band, std::int64_t ax, std::int64_t w, Run&& run) const {
-  const std::int64_t lo = ax - w, hi = ax + w;
+void NeighbourIndex::BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const {
   if (hi < minX_ || lo > maxX_) return;
   const std::int64_t c0 = lo < minX_ ? 0 : (lo - minX_) >> kColShift;
   const std::int64_t c1 = std::min<std::int64_t>(cols_ - 1, (hi - minX_) >> kColShift);
@@ -142,9 +150,8 @@ void NeighbourIndex::BandRun(const Layer& layer, int band, std::int64_t ax, std:
   if (e0 < e1) run(e0, e1);
 }
 
-template <typename Run>
-void NeighbourIndex::ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2,
-                                Run&& run) const {
+void NeighbourIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out) const {
+  out.clear();
   if (r2 < 0) return;
   const std::int64_t r = FloorSqrt(r2);
   const std::int64_t first = ay - r - minY_, last = ay + r - minY_;
@@ -155,8 +162,22 @@ void NeighbourIndex::ForEachRun(const Layer& layer, std::int64_t ax, std::int64_
     const std::int64_t top = minY_ + (b << kBandShift), bottom = top + (1 << kBandShift) - 1;
     const std::int64_t gap = std::max<std::int64_t>({0, top - ay, ay - bottom});
     if (gap * gap > r2) continue;
-    BandRun(layer, static_cast<int>(b), ax, FloorSqrt(r2 - gap * gap), run);
+    const std::int64_t w = FloorSqrt(r2 - gap * gap);
+    out.push_back({static_cast<int>(b), ax - w, ax + w});
   }
+}
+
+template <typename Run>
+void NeighbourIndex::ForEachRun(const Layer& layer, const std::vector<Span>& spans, Run&& run) const {
+  for (const Span& span : spans) BandRun(layer, span.band, span.lo, span.hi, run);
+}
+
+template <typename Run>
+void NeighbourIndex::ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2,
+                                Run&& run) const {
+  thread_local std::vector<Span> spans;
+  Spans(ax, ay, r2, spans);
+  ForEachRun(layer, spans, run);
 }
 
 // The nearest banded agent. With a neighbour at squared distance minD2, the
@@ -188,7 +209,8 @@ void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int6
       const std::int64_t gap = std::max<std::int64_t>({0, top - ay, ay - bottom});
       if (gap * gap > nearest.d2) continue;
       any = true;
-      for (const Layer& layer : layers_) BandRun(layer, band, ax, FloorSqrt(nearest.d2 - gap * gap), consider(layer));
+      const std::int64_t w = FloorSqrt(nearest.d2 - gap * gap);
+      for (const Layer& layer : layers_) BandRun(layer, band, ax - w, ax + w, consider(layer));
     }
     if (!any) break;
   }
@@ -200,6 +222,7 @@ namespace {
 struct ScanScratch {
   std::vector<std::uint64_t> bits;
   std::vector<std::int32_t> reds;
+  std::vector<NeighbourIndex::Span> spans;
 };
 
 thread_local ScanScratch tScratch;
@@ -226,15 +249,17 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
   std::int32_t reds = 0, minD2 = INT32_MAX;
   std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay;
+  Spans(ax, ay, limit, s.spans);
+  // Red neighbours are kept by rank among the red nodes, which orders them
+  // through a shorter bitmap.
   const Layer& red = layers_[0];
-  ForEachRun(red, ax, ay, limit, [&](std::int32_t e0, std::int32_t e1) {
+  ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) {
     for (std::int32_t e = e0; e < e1; ++e) {
       const auto k = static_cast<std::size_t>(e);
       const std::int32_t x = red.x[k], y = red.y[k];
       const std::int32_t dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
-      const std::int32_t j = red.index[k];
-      const bool inside = d2 <= limit32 && j != index;
-      s.reds[static_cast<std::size_t>(reds)] = j;
+      const bool inside = d2 <= limit32 && red.index[k] != index;
+      s.reds[static_cast<std::size_t>(reds)] = red.rank[k];
       reds += inside;
       minD2 = inside && d2 < minD2 ? d2 : minD2;
       loX = inside && x < loX ? x : loX;
@@ -246,7 +271,8 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     if (kinds[static_cast<std::size_t>(j)] == kRed && PointDistance(ax, ay, q.X, q.Y) < attach) {
-      s.reds[static_cast<std::size_t>(reds++)] = j;
+      s.reds[static_cast<std::size_t>(reds++)] = static_cast<std::int32_t>(
+          std::lower_bound(redIndex_.begin(), redIndex_.end(), j) - redIndex_.begin());
       loX = std::min(loX, q.X);
       hiX = std::max(hiX, q.X);
       loY = std::min(loY, q.Y);
@@ -255,11 +281,12 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   }
   plan.Low = {loX, loY};
   plan.High = {hiX, hiY};
-  const std::int32_t firstRed = reds ? *std::min_element(s.reds.begin(), s.reds.begin() + reds) : INT32_MAX;
+  const std::int32_t firstRed =
+      reds ? redIndex_[static_cast<std::size_t>(*std::min_element(s.reds.begin(), s.reds.begin() + reds))] : INT32_MAX;
   // Of the others only the count matters, and which of them come before the first red.
   std::int32_t others = 0, kicks = 0;
   const Layer& other = layers_[1];
-  ForEachRun(other, ax, ay, limit, [&](std::int32_t e0, std::int32_t e1) {
+  ForEachRun(other, s.spans, [&](std::int32_t e0, std::int32_t e1) {
     for (std::int32_t e = e0; e < e1; ++e) {
       const auto k = static_cast<std::size_t>(e);
       const std::int32_t dx = other.x[k] - ax, dy = other.y[k] - ay, d2 = dx * dx + dy * dy;
@@ -288,7 +315,8 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
     const std::span<std::int32_t> found(s.reds.data(), static_cast<std::size_t>(reds));
     SortPositions(found, s.bits);
     ReserveFor(a.Links, found.size());
-    a.Links.assign(found.begin(), found.end());
+    a.Links.resize(found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) a.Links[k] = redIndex_[static_cast<std::size_t>(found[k])];
   }
   a.Neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
   if (nearest.Found()) a.NearestDist = nearest.d;
@@ -363,7 +391,7 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
   Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
-  const std::size_t words = (static_cast<std::size_t>(n) + 63) / 64;
+  const std::size_t words = (redIndex_.size() + 63) / 64;
 #pragma omp parallel if (n >= 500)
   {
     if (tScratch.bits.size() < words) tScratch.bits.resize(words, 0);

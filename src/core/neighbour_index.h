@@ -42,21 +42,33 @@ class NeighbourIndex : public NeighbourSource {
 
   void FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const override;
 
+  // The stretch lo .. hi of x in one band.
+  struct Span {
+    int band;
+    std::int64_t lo, hi;
+  };
+
  private:
   // The banded agents of one class, ordered by bucket (band, 32-pixel column) and x.
   struct Layer {
     std::vector<std::int32_t> start;  // bucket b holds entries start[b] .. start[b+1]-1
     std::vector<std::int32_t> x, y, index;
+    std::vector<std::int32_t> rank;  // red nodes: place among the red nodes in list order
   };
+
   struct Nearest;
 
   void Build(std::span<const std::int32_t> kinds);
-  // Calls run(e0, e1) for the runs of layer entries that hold every point
+  // The spans of the bands that hold every point within squared distance r2 of (ax, ay).
+  void Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out) const;
+  // Calls run(e0, e1) for the runs of layer entries within the spans, or
   // within squared distance r2 of (ax, ay), and few others.
+  template <typename Run>
+  void ForEachRun(const Layer& layer, const std::vector<Span>& spans, Run&& run) const;
   template <typename Run>
   void ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2, Run&& run) const;
   template <typename Run>
-  void BandRun(const Layer& layer, int band, std::int64_t ax, std::int64_t w, Run&& run) const;
+  void BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const;
   void FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2) const;
   void ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
   void ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
@@ -68,8 +80,9 @@ class NeighbourIndex : public NeighbourSource {
   std::int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   int cols_ = 0, bands_ = 0;
   Layer layers_[2];  // red nodes, then the others
+  std::vector<std::int32_t> redIndex_;  // list position of each red rank
   std::vector<std::int32_t> outliers_;
-  std::vector<std::int32_t> byX_, count_;
+  std::vector<std::int32_t> byX_, count_, fill_;
   mutable std::vector<std::uint64_t> fillBits_;
 };
 

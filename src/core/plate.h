@@ -131,8 +131,7 @@ class Plate {
   std::int64_t CountLinks(bool* stale = nullptr) const;
   void HoldBack(TAgent& a);
   void SettleRedPartners();
-  bool LinesHidden(std::int32_t i) const;
-  void DrawEdgeLines();
+  void QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& edges);
   bool DrawnBack(std::int32_t i, std::int32_t l) const;
   void DrawLinksInOrder();
   void DrawLinksInBands();
@@ -140,6 +139,7 @@ class Plate {
 
   static constexpr std::size_t kLineBatch = 1 << 14;
   std::vector<LinkPainter::Op> lineOps_;
+  std::vector<LinkPainter::Op> partEdges_[LinkPainter::kParts], edgeOps_;
   LinkPainter painter_;
 
   TBitmap imagePaint_;

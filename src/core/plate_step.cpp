@@ -178,64 +178,72 @@ void Plate::DrawLinks() {
   stats_.Bonds = links;
 }
 
-// Whether the painter has finished every pixel that agent i's lines could
-// cover: those found in this step lie in the box its scan gave.
-bool Plate::LinesHidden(std::int32_t i) const {
+// Queues agent i's lines for the painter (part: which of the side-by-side
+// queues), and its lines that reach the edge strips into edges.
+void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& edges) {
+  const TAgent& a = *Agents.Get(i);
+  if (a.Links.empty()) return;
   const auto si = static_cast<std::size_t>(i);
-  if (!inStep_ || !scanFlags_[si]) return false;
-  const ScanPlan& plan = plans_[si];
-  return painter_.Finished(plan.Low.X, plan.Low.Y, plan.High.X, plan.High.Y);
-}
-
-// The lines that reach the painter's edge strips, in list order: those with
-// an end point outside its inner rectangle.
-void Plate::DrawEdgeLines() {
-  const int n = Agents.Count();
-  for (int i = 0; i < n; ++i) {
-    const TAgent& a = *Agents.Get(i);
-    if (a.Links.empty()) continue;
-    const auto si = static_cast<std::size_t>(i);
-    const Pos& from = PosSnapshot[si];
-    const bool all = !painter_.Inner(from.X, from.Y);
-    if (!all && inStep_ && scanFlags_[si] && painter_.Inner(plans_[si].Low.X, plans_[si].Low.Y) &&
-        painter_.Inner(plans_[si].High.X, plans_[si].High.Y))
-      continue;
+  const Pos& from = PosSnapshot[si];
+  const std::uint32_t pixel = PixelOf(a.Color);
+  // Only lines with an end point outside the painter's inner rectangle reach
+  // the strips; a scanned agent's box tells whether it has any.
+  const bool allEdge = !painter_.Inner(from.X, from.Y);
+  const bool boxed = inStep_ && scanFlags_[si];
+  if (allEdge || !boxed || !painter_.Inner(plans_[si].Low.X, plans_[si].Low.Y) ||
+      !painter_.Inner(plans_[si].High.X, plans_[si].High.Y)) {
     for (const std::int32_t l : a.Links) {
       const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
-      if (all || !painter_.Inner(to.X, to.Y)) painter_.PaintEdges({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), false});
+      if (allEdge || !painter_.Inner(to.X, to.Y)) edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
     }
+  }
+  if (boxed && painter_.Finished(plans_[si].Low.X, plans_[si].Low.Y, plans_[si].High.X, plans_[si].High.Y)) return;
+  for (std::size_t j = a.Links.size(); j-- > 0;) {
+    const std::int32_t l = a.Links[j];
+    const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+    // A partner that draws this segment back later in the same colour
+    // covers every pixel of this line but its start point.
+    const bool dot = l > i && DrawnBack(i, l);
+    if (dot && from.X == to.X && from.Y == to.Y) continue;
+    painter_.Add({from.X, from.Y, to.X, to.Y, pixel, dot}, part);
   }
 }
 
-// Every line that would be drawn, latest first, through the painter.
+// Every line that would be drawn, latest first, through the painter: batches
+// of agents are queued by two threads side by side (the later agents in the
+// first queue), then painted; lines that reach the edge strips are drawn
+// last, in list order.
 void Plate::DrawLinksBackToFront() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
-  // Every line that would be drawn, latest first.
-  painter_.Begin(FrameBitmap);
-  bool last = true;
-  for (int i = n - 1; i >= 0; --i) {
+  for (int i = n - 1; i >= 0; --i) {  // the pen ends as the last line in list order leaves it
     const TAgent& a = *Agents.Get(i);
-    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
-    if (!last && LinesHidden(i)) continue;
-    for (std::size_t j = a.Links.size(); j-- > 0;) {
-      const std::int32_t l = a.Links[j];
-      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
-      if (last) {  // the pen ends as the last line in list order leaves it
-        canvas.PenColor = a.Color;
-        canvas.MoveTo(to.X, to.Y);
-        last = false;
-      }
-      // A partner that draws this segment back later in the same colour
-      // covers every pixel of this line but its start point.
-      const bool dot = l > i && DrawnBack(i, l);
-      if (dot && from.X == to.X && from.Y == to.Y) continue;
-      painter_.Add({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), dot});
-      if (painter_.Queued() >= kLineBatch) painter_.Flush();
-    }
+    if (a.Links.empty()) continue;
+    const Pos& to = PosSnapshot[static_cast<std::size_t>(a.Links.back())];
+    canvas.PenColor = a.Color;
+    canvas.MoveTo(to.X, to.Y);
+    break;
   }
-  painter_.Flush();
-  DrawEdgeLines();
+  painter_.Begin(FrameBitmap);
+  edgeOps_.clear();
+  for (int hi = n; hi > 0;) {
+    int lo = hi, mid = hi;
+    std::size_t lines = 0;
+    while (lo > 0 && lines < kLineBatch) {
+      lines += Agents.Get(--lo)->Links.size();
+      if (lines <= kLineBatch / 2) mid = lo;
+    }
+#pragma omp parallel for schedule(static, 1) num_threads(LinkPainter::kParts) if (lines >= kLineBatch / 4)
+    for (int part = 0; part < LinkPainter::kParts; ++part) {
+      std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)];
+      edges.clear();
+      for (int i = part == 0 ? hi - 1 : mid - 1; i >= (part == 0 ? mid : lo); --i) QueueLines(i, part, edges);
+    }
+    for (const std::vector<LinkPainter::Op>& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.begin(), edges.end());
+    painter_.Flush();
+    hi = lo;
+  }
+  for (std::size_t k = edgeOps_.size(); k-- > 0;) painter_.PaintEdges(edgeOps_[k]);
   if (n > 0) canvas.PenWidth = 1;
 }
 
