@@ -25,6 +25,39 @@ std::int64_t FloorSqrt(std::int64_t v) {
 // A rounded distance is below attach exactly when d2 <= attach * (attach - 1).
 std::int64_t AttachLimit(std::int32_t attach) { return attach > 0 ? std::int64_t{attach} * (attach - 1) : -1; }
 
+// The counting loop is most of a dense scan; wider vectors pay where the
+// processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MP_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MP_VECTOR_CLONES
+#endif
+
+struct RunCounts {
+  std::int32_t inside = 0, early = 0, minD2 = INT32_MAX;
+};
+
+// Counts the agents of a run within the limit (but self), those of them
+// before firstRed, and the least squared distance among them. Banded squared
+// distances stay below 2^27, so 2^30 marks the ones outside without a branch.
+MP_VECTOR_CLONES void CountRun(const std::int32_t* __restrict xs, const std::int32_t* __restrict ys,
+                               const std::int32_t* __restrict index, std::int32_t m, std::int32_t ax, std::int32_t ay,
+                               std::int32_t limit, std::int32_t self, std::int32_t firstRed, RunCounts& c) {
+  constexpr std::int32_t kOut = 1 << 30;
+  std::int32_t inside = 0, early = 0, minD2 = c.minD2;
+  for (std::int32_t k = 0; k < m; ++k) {
+    const std::int32_t dx = xs[k] - ax, dy = ys[k] - ay, d2 = dx * dx + dy * dy;
+    const std::int32_t j = index[k];
+    const std::int32_t in = (d2 <= limit) & (j != self);
+    inside += in;
+    early += in & (j < firstRed);
+    minD2 = std::min(minD2, d2 + (1 - in) * kOut);
+  }
+  c.inside += inside;
+  c.early += early;
+  c.minD2 = minD2 < kOut ? minD2 : INT32_MAX;
+}
+
 }  // namespace
 
 namespace {
@@ -284,19 +317,16 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   const std::int32_t firstRed =
       reds ? redIndex_[static_cast<std::size_t>(*std::min_element(s.reds.begin(), s.reds.begin() + reds))] : INT32_MAX;
   // Of the others only the count matters, and which of them come before the first red.
-  std::int32_t others = 0, kicks = 0;
+  RunCounts counts;
+  counts.minD2 = minD2;
   const Layer& other = layers_[1];
   ForEachRun(other, s.spans, [&](std::int32_t e0, std::int32_t e1) {
-    for (std::int32_t e = e0; e < e1; ++e) {
-      const auto k = static_cast<std::size_t>(e);
-      const std::int32_t dx = other.x[k] - ax, dy = other.y[k] - ay, d2 = dx * dx + dy * dy;
-      const std::int32_t j = other.index[k];
-      const bool inside = d2 <= limit32 && j != index;
-      others += inside;
-      kicks += inside && j < firstRed;
-      minD2 = inside && d2 < minD2 ? d2 : minD2;
-    }
+    const auto k = static_cast<std::size_t>(e0);
+    CountRun(other.x.data() + k, other.y.data() + k, other.index.data() + k, e1 - e0, ax, ay, limit32, index, firstRed,
+             counts);
   });
+  std::int32_t others = counts.inside, kicks = counts.early;
+  minD2 = counts.minD2;
   Nearest nearest;
   FindNearest(index, nearest, minD2);
   for (const std::int32_t j : outliers_) {

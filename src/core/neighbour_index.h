@@ -73,7 +73,7 @@ class NeighbourIndex : public NeighbourSource {
   void ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
   void ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
 
-  static constexpr int kBandShift = 3, kColShift = 5;
+  static constexpr int kBandShift = 3, kColShift = 3;
   static constexpr std::int32_t kReach = 4096;  // banded area: |x|, |y| below this
 
   std::vector<Pos> pos_;
