@@ -104,13 +104,12 @@ bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
   if (x0 > x1 || y0 > y1) return true;
   const std::int64_t tx0 = cols_.tileOf[static_cast<std::size_t>(x0)], tx1 = cols_.tileOf[static_cast<std::size_t>(x1)];
   const std::int64_t ty0 = rows_.tileOf[static_cast<std::size_t>(y0)], ty1 = rows_.tileOf[static_cast<std::size_t>(y1)];
-  for (std::int64_t ty = ty0; ty <= ty1; ++ty) {
-    const std::uint64_t* row = openBits_.data() + ty * wordsPerRow_;
-    for (std::int64_t w = tx0 / 64; w <= tx1 / 64; ++w) {
-      const std::int64_t lo = std::max<std::int64_t>(tx0 - w * 64, 0), hi = std::min<std::int64_t>(tx1 - w * 64, 63);
-      const std::uint64_t mask = (hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1) & (~std::uint64_t{0} << lo);
-      if (row[w] & mask) return false;
-    }
+  for (std::int64_t w = tx0 >> 6; w <= tx1 >> 6; ++w) {
+    const std::int64_t lo = std::max<std::int64_t>(tx0 - w * 64, 0), hi = std::min<std::int64_t>(tx1 - w * 64, 63);
+    const std::uint64_t mask = (~std::uint64_t{0} >> (63 - (hi - lo))) << lo;
+    const std::uint64_t* bits = openBits_.data() + w;
+    for (std::int64_t ty = ty0; ty <= ty1; ++ty)
+      if (bits[ty * wordsPerRow_] & mask) return false;
   }
   return true;
 }

@@ -198,13 +198,17 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
     }
   }
   if (boxed && painter_.Finished(plans_[si].Low.X, plans_[si].Low.Y, plans_[si].High.X, plans_[si].High.Y)) return;
+  bool dotted = false;
   for (std::size_t j = a.Links.size(); j-- > 0;) {
     const std::int32_t l = a.Links[j];
     const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+    if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
     // A partner that draws this segment back later in the same colour
-    // covers every pixel of this line but its start point.
+    // covers every pixel of this line but its start point, which all the
+    // agent's lines share: one dot stands for all such lines.
     const bool dot = l > i && DrawnBack(i, l);
-    if (dot && from.X == to.X && from.Y == to.Y) continue;
+    if (dot && dotted) continue;
+    dotted = dotted || dot;
     painter_.Add({from.X, from.Y, to.X, to.Y, pixel, dot}, part);
   }
 }
