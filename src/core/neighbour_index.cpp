@@ -65,18 +65,23 @@ namespace {
 // Puts list positions into ascending order. Long lists go through a bitmap of
 // all positions, which is linear where a sort is not.
 void SortPositions(std::span<std::int32_t> v, std::vector<std::uint64_t>& bits) {
-  if (v.size() < 64) {
+  if (v.size() < 8) {
     std::sort(v.begin(), v.end());
     return;
   }
   std::int32_t lo = INT32_MAX, hi = INT32_MIN;
   for (const std::int32_t j : v) {
-    bits[static_cast<std::size_t>(j) >> 6] |= std::uint64_t{1} << (j & 63);
     lo = std::min(lo, j);
     hi = std::max(hi, j);
   }
+  const std::size_t first = static_cast<std::size_t>(lo) >> 6, last = static_cast<std::size_t>(hi) >> 6;
+  if (last - first > 4 * v.size()) {  // sparse: the bitmap would cost more than a sort
+    std::sort(v.begin(), v.end());
+    return;
+  }
+  for (const std::int32_t j : v) bits[static_cast<std::size_t>(j) >> 6] |= std::uint64_t{1} << (j & 63);
   std::size_t out = 0;
-  for (std::size_t w = static_cast<std::size_t>(lo) >> 6; w <= static_cast<std::size_t>(hi) >> 6; ++w) {
+  for (std::size_t w = first; w <= last; ++w) {
     std::uint64_t word = bits[w];
     bits[w] = 0;
     while (word) {
@@ -175,11 +180,10 @@ void NeighbourIndex::BandRun(const Layer& layer, int band, std::int64_t lo, std:
   const std::int64_t c0 = lo < minX_ ? 0 : (lo - minX_) >> kColShift;
   const std::int64_t c1 = std::min<std::int64_t>(cols_ - 1, (hi - minX_) >> kColShift);
   const std::size_t base = static_cast<std::size_t>(band) * static_cast<std::size_t>(cols_);
-  std::int32_t e0 = layer.start[base + static_cast<std::size_t>(c0)];
-  std::int32_t e1 = layer.start[base + static_cast<std::size_t>(c1) + 1];
-  // Within a band the entries run by x: trim the partly covered columns.
-  while (e0 < e1 && layer.x[static_cast<std::size_t>(e0)] < lo) ++e0;
-  while (e1 > e0 && layer.x[static_cast<std::size_t>(e1) - 1] > hi) --e1;
+  // The few entries of the partly covered end columns are cheaper to test
+  // than to trim.
+  const std::int32_t e0 = layer.start[base + static_cast<std::size_t>(c0)];
+  const std::int32_t e1 = layer.start[base + static_cast<std::size_t>(c1) + 1];
   if (e0 < e1) run(e0, e1);
 }
 
