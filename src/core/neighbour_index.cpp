@@ -124,8 +124,11 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
     maxY_ = std::max(maxY_, p.Y);
   }
   if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
+  // Fewer, taller bands where few agents share one.
+  const std::size_t banded = static_cast<std::size_t>(n) - outliers_.size();
+  bandShift_ = banded < 3000 ? 5 : banded < 10000 ? 4 : 3;
   cols_ = ((maxX_ - minX_) >> kColShift) + 1;
-  bands_ = ((maxY_ - minY_) >> kBandShift) + 1;
+  bands_ = ((maxY_ - minY_) >> bandShift_) + 1;
   // Sorted by x first; the stable sort by bucket below keeps that order.
   count_.assign(static_cast<std::size_t>(maxX_ - minX_) + 2, 0);
   for (int i = 0; i < n; ++i) {
@@ -140,7 +143,7 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
   }
   const std::size_t buckets = static_cast<std::size_t>(cols_) * static_cast<std::size_t>(bands_);
   auto bucketOf = [&](const Pos& p) {
-    return static_cast<std::size_t>(((p.Y - minY_) >> kBandShift) * cols_ + ((p.X - minX_) >> kColShift));
+    return static_cast<std::size_t>(((p.Y - minY_) >> bandShift_) * cols_ + ((p.X - minX_) >> kColShift));
   };
   redIndex_.clear();
   count_.assign(static_cast<std::size_t>(n), 0);  // rank of each red node
@@ -193,10 +196,10 @@ void NeighbourIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, st
   const std::int64_t r = FloorSqrt(r2);
   const std::int64_t first = ay - r - minY_, last = ay + r - minY_;
   if (last < 0) return;
-  const std::int64_t b0 = first < 0 ? 0 : first >> kBandShift;
-  const std::int64_t b1 = std::min<std::int64_t>(bands_ - 1, last >> kBandShift);
+  const std::int64_t b0 = first < 0 ? 0 : first >> bandShift_;
+  const std::int64_t b1 = std::min<std::int64_t>(bands_ - 1, last >> bandShift_);
   for (std::int64_t b = b0; b <= b1; ++b) {
-    const std::int64_t top = minY_ + (b << kBandShift), bottom = top + (1 << kBandShift) - 1;
+    const std::int64_t top = minY_ + (b << bandShift_), bottom = top + (1 << bandShift_) - 1;
     const std::int64_t gap = std::max<std::int64_t>({0, top - ay, ay - bottom});
     if (gap * gap > r2) continue;
     const std::int64_t w = FloorSqrt(r2 - gap * gap);
@@ -237,12 +240,12 @@ void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int6
     for (const Layer& layer : layers_) ForEachRun(layer, ax, ay, nearest.d2, consider(layer));
     return;
   }
-  const int own = static_cast<int>((ay - minY_) >> kBandShift);
+  const int own = static_cast<int>((ay - minY_) >> bandShift_);
   for (int dist = 0;; ++dist) {
     bool any = false;
     for (const int band : {own - dist, own + dist}) {
       if (band < 0 || band >= bands_ || (dist == 0 && band != own - dist)) continue;
-      const std::int64_t top = minY_ + (std::int64_t{band} << kBandShift), bottom = top + (1 << kBandShift) - 1;
+      const std::int64_t top = minY_ + (std::int64_t{band} << bandShift_), bottom = top + (1 << bandShift_) - 1;
       const std::int64_t gap = std::max<std::int64_t>({0, top - ay, ay - bottom});
       if (gap * gap > nearest.d2) continue;
       any = true;

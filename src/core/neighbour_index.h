@@ -73,7 +73,8 @@ class NeighbourIndex : public NeighbourSource {
   void ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
   void ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
 
-  static constexpr int kBandShift = 3, kColShift = 3;
+  static constexpr int kColShift = 3;
+  int bandShift_ = 3;  // bands of 2^bandShift_ rows: taller on sparse plates
   static constexpr std::int32_t kReach = 4096;  // banded area: |x|, |y| below this
 
   std::vector<Pos> pos_;

@@ -278,22 +278,40 @@ void Plate::DrawLinksInBands() {
   lineOps_.clear();
   for (int i = 0; i < n; ++i) {
     const TAgent& a = *Agents.Get(i);
+    canvas.PenWidth = 1;
+    if (a.Links.empty()) continue;
     const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    const std::uint32_t pixel = PixelOf(a.Color);
+    canvas.PenColor = a.Color;
+    const Pos& end = PosSnapshot[static_cast<std::size_t>(a.Links.back())];
+    canvas.MoveTo(end.X, end.Y);
+    // A line that a partner draws back later in the same colour leaves only
+    // its start point, which every line of the agent paints: one dot, if no
+    // other line does.
+    bool drawn = false, dot = false;
     for (const std::int32_t l : a.Links) {
       const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
-      lineOps_.push_back({from.X, from.Y, to.X, to.Y, PixelOf(a.Color), false});
-      canvas.PenColor = a.Color;
+      if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
+      if (l > i && DrawnBack(i, l)) {
+        dot = true;
+        continue;
+      }
+      lineOps_.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+      drawn = true;
     }
-    canvas.PenWidth = 1;
+    if (dot && !drawn) lineOps_.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
   }
   const int bands = lineOps_.size() >= 256 ? 2 : 1;
-  const int h = FrameBitmap.Height();
+  const int w = FrameBitmap.Width(), h = FrameBitmap.Height();
 #pragma omp parallel for schedule(static, 1) if (bands > 1)
   for (int b = 0; b < bands; ++b) {
-    for (const LinkPainter::Op& op : lineOps_)
-      DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, h * b / bands, h * (b + 1) / bands - 1);
+    const int rowLo = h * b / bands, rowHi = h * (b + 1) / bands - 1;
+    for (const LinkPainter::Op& op : lineOps_) {
+      if (!op.dot) DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
+      else if (op.x0 >= 0 && op.x0 < w && op.y0 >= rowLo && op.y0 <= rowHi)
+        FrameBitmap.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;
+    }
   }
-  if (!lineOps_.empty()) canvas.MoveTo(lineOps_.back().x1, lineOps_.back().y1);
   lineOps_.clear();
 }
 
