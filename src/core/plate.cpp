@@ -128,17 +128,21 @@ void Plate::DrawCellsOnce(TCanvas& canvas) {
     canvas.PenColor = clGreen;
     canvas.Rectangle(10, 10, w, h);
   }
+  // Every pixel row of one row of cells is the same: build the first, copy it.
   for (int i = 0; i < GridRows; ++i) {
     const int y0 = std::max(10 * i - 1, 0), y1 = std::min(i == GridRows - 1 ? 10 * i + 10 : 10 * i + 8, h - 1);
+    if (y0 > y1) continue;
+    std::uint32_t* first = bm.Bits() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w);
+    int covered = -1;  // columns up to here come from the cells
     for (int j = 0; j < GridCols; ++j) {
       const int x0 = std::max(10 * j - 1, 0), x1 = std::min(j == GridCols - 1 ? 10 * j + 10 : 10 * j + 8, w - 1);
       if (x0 > x1) continue;
       const std::uint32_t pixel = PixelOf(static_cast<TColor>(Cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]->FillColor));
-      for (int y = y0; y <= y1; ++y) {
-        std::uint32_t* row = bm.Bits() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        std::fill(row + x0, row + x1 + 1, pixel);
-      }
+      std::fill(first + x0, first + x1 + 1, pixel);
+      covered = std::max(covered, x1);
     }
+    for (int y = y0 + 1; y <= y1; ++y)
+      std::copy(first, first + covered + 1, bm.Bits() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
   }
   // The canvas is left as the last cell's drawing leaves it.
   const auto last = static_cast<TColor>(Cells.back().back()->FillColor);
