@@ -129,6 +129,8 @@ void Plate::DrawCellsOnce(TCanvas& canvas) {
     canvas.Rectangle(10, 10, w, h);
   }
   // Every pixel row of one row of cells is the same: build the first, copy it.
+  // Rows of cells write apart, so the two halves of the frame go side by side.
+#pragma omp parallel for schedule(static) if (static_cast<std::int64_t>(w) * h >= 100000)
   for (int i = 0; i < GridRows; ++i) {
     const int y0 = std::max(10 * i - 1, 0), y1 = std::min(i == GridRows - 1 ? 10 * i + 10 : 10 * i + 8, h - 1);
     if (y0 > y1) continue;
