@@ -72,7 +72,9 @@ class TNeighbourArray {
   void Materialise() const {
     if (!source_) return;
     items_.clear();
-    items_.reserve(static_cast<std::size_t>(count_) + 1);
+    // Some room to spare: a held-back agent is filled again and again as its count drifts.
+    const auto size = static_cast<std::size_t>(count_) + 1;
+    if (items_.capacity() < size) items_.reserve(size + size / 8 + 16);
     items_.push_back(first_);
     source_->FillNeighbours(index_, attach_, items_);
     source_ = nullptr;
