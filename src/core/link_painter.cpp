@@ -96,6 +96,26 @@ void LinkPainter::Flush() {
     for (std::vector<Op>& q : part) q.clear();
 }
 
+bool LinkPainter::OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::size_t max,
+                            std::vector<Rect>& out) const {
+  out.clear();
+  x0 = std::max<std::int64_t>(x0, 0);
+  x1 = std::min<std::int64_t>(x1, width_ - 1);
+  y0 = std::max<std::int64_t>(y0, 0);
+  y1 = std::min<std::int64_t>(y1, height_ - 1);
+  if (x0 > x1 || y0 > y1) return true;
+  const int tx0 = cols_.tileOf[static_cast<std::size_t>(x0)], tx1 = cols_.tileOf[static_cast<std::size_t>(x1)];
+  const int ty0 = rows_.tileOf[static_cast<std::size_t>(y0)], ty1 = rows_.tileOf[static_cast<std::size_t>(y1)];
+  for (int ty = ty0; ty <= ty1; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      if (!(openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] >> (tx % 64) & 1)) continue;
+      if (out.size() == max) return false;
+      out.push_back({tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0, ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0,
+                     cols_.last[static_cast<std::size_t>(tx)], rows_.last[static_cast<std::size_t>(ty)]});
+    }
+  return true;
+}
+
 bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
   x0 = std::max<std::int64_t>(x0, 0);
   x1 = std::min<std::int64_t>(x1, width_ - 1);

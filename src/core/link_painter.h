@@ -43,6 +43,14 @@ class LinkPainter {
   // there: lines reaching the strips go through here in list order.
   void PaintEdges(const Op& op);
 
+  struct Rect {
+    std::int32_t x0, y0, x1, y1;
+  };
+  // The tiles of the box (clipped to the frame) not finished yet, as pixel
+  // rectangles; false if there are more than max of them.
+  bool OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::size_t max,
+                 std::vector<Rect>& out) const;
+
   // Whether every tile of the box (clipped to the frame) is finished.
   bool Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const;
 

@@ -197,12 +197,22 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
       if (allEdge || !painter_.Inner(to.X, to.Y)) edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
     }
   }
-  if (boxed && painter_.Finished(plans_[si].Low.X, plans_[si].Low.Y, plans_[si].High.X, plans_[si].High.Y)) return;
+  // Where a few tiles of the agent's box are still open, a line that misses
+  // all of them has nothing left to paint.
+  thread_local std::vector<LinkPainter::Rect> open;
+  const bool few = boxed && painter_.OpenTiles(plans_[si].Low.X, plans_[si].Low.Y, plans_[si].High.X,
+                                               plans_[si].High.Y, 8, open);
+  if (few && open.empty()) return;
   bool dotted = false;
   for (std::size_t j = a.Links.size(); j-- > 0;) {
     const std::int32_t l = a.Links[j];
     const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
     if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
+    if (few && std::none_of(open.begin(), open.end(), [&](const LinkPainter::Rect& r) {
+          return std::max(from.X, to.X) >= r.x0 && std::min(from.X, to.X) <= r.x1 && std::max(from.Y, to.Y) >= r.y0 &&
+                 std::min(from.Y, to.Y) <= r.y1;
+        }))
+      continue;
     // A partner that draws this segment back later in the same colour
     // covers every pixel of this line but its start point, which all the
     // agent's lines share: one dot stands for all such lines.
