@@ -106,13 +106,19 @@ bool LinkPainter::OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
   if (x0 > x1 || y0 > y1) return true;
   const int tx0 = cols_.tileOf[static_cast<std::size_t>(x0)], tx1 = cols_.tileOf[static_cast<std::size_t>(x1)];
   const int ty0 = rows_.tileOf[static_cast<std::size_t>(y0)], ty1 = rows_.tileOf[static_cast<std::size_t>(y1)];
-  for (int ty = ty0; ty <= ty1; ++ty)
-    for (int tx = tx0; tx <= tx1; ++tx) {
-      if (!(openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] >> (tx % 64) & 1)) continue;
-      if (out.size() == max) return false;
-      out.push_back({tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0, ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0,
-                     cols_.last[static_cast<std::size_t>(tx)], rows_.last[static_cast<std::size_t>(ty)]});
+  for (int w = tx0 >> 6; w <= tx1 >> 6; ++w) {
+    const int lo = std::max(tx0 - w * 64, 0), hi = std::min(tx1 - w * 64, 63);
+    const std::uint64_t mask = (~std::uint64_t{0} >> (63 - (hi - lo))) << lo;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      for (std::uint64_t open = openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + w)] & mask; open; open &= open - 1) {
+        if (out.size() == max) return false;
+        const int tx = w * 64 + __builtin_ctzll(open);
+        out.push_back({tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0,
+                       ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0, cols_.last[static_cast<std::size_t>(tx)],
+                       rows_.last[static_cast<std::size_t>(ty)]});
+      }
     }
+  }
   return true;
 }
 
