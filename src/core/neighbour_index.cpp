@@ -35,7 +35,16 @@ std::int64_t AttachLimit(std::int32_t attach) { return attach > 0 ? std::int64_t
 
 struct RunCounts {
   std::int32_t inside = 0, early = 0, minD2 = INT32_MAX;
+  std::int32_t anyD2 = INT32_MAX;  // least squared distance of any agent of the runs but self
 };
+
+// PointDistance, by integers where they are exact.
+std::int32_t Distance(const Pos& a, const Pos& b) {
+  const std::int64_t dx = std::int64_t{a.X} - b.X, dy = std::int64_t{a.Y} - b.Y;
+  constexpr std::int64_t kExact = std::int64_t{1} << 24;  // distances stay below 2^25
+  if (dx > -kExact && dx < kExact && dy > -kExact && dy < kExact) return RoundedSqrt(dx * dx + dy * dy);
+  return PointDistance(a.X, a.Y, b.X, b.Y);
+}
 
 // Counts the agents of a run within the limit (but self), those of them
 // before firstRed, and the least squared distance among them. Banded squared
@@ -44,7 +53,7 @@ MP_VECTOR_CLONES void CountRun(const std::int32_t* __restrict xs, const std::int
                                const std::int32_t* __restrict index, std::int32_t m, std::int32_t ax, std::int32_t ay,
                                std::int32_t limit, std::int32_t self, std::int32_t firstRed, RunCounts& c) {
   constexpr std::int32_t kOut = 1 << 30;
-  std::int32_t inside = 0, early = 0, minD2 = c.minD2;
+  std::int32_t inside = 0, early = 0, minD2 = c.minD2, anyD2 = c.anyD2;
   for (std::int32_t k = 0; k < m; ++k) {
     const std::int32_t dx = xs[k] - ax, dy = ys[k] - ay, d2 = dx * dx + dy * dy;
     const std::int32_t j = index[k];
@@ -52,10 +61,12 @@ MP_VECTOR_CLONES void CountRun(const std::int32_t* __restrict xs, const std::int
     inside += in;
     early += in & (j < firstRed);
     minD2 = std::min(minD2, d2 + (1 - in) * kOut);
+    anyD2 = std::min(anyD2, d2 + (j == self) * kOut);
   }
   c.inside += inside;
   c.early += early;
   c.minD2 = minD2 < kOut ? minD2 : INT32_MAX;
+  c.anyD2 = anyD2 < kOut ? anyD2 : INT32_MAX;
 }
 
 }  // namespace
@@ -222,8 +233,9 @@ void NeighbourIndex::ForEachRun(const Layer& layer, std::int64_t ax, std::int64_
 
 // The nearest banded agent. With a neighbour at squared distance minD2, the
 // nearest lies at its rounded distance; without one, bands are searched
-// outward from the agent's own while a nearer agent can still lie in them.
-void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2) const {
+// outward from the agent's own while a nearer agent can still lie in them,
+// no farther than some agent already seen at squared distance anyD2.
+void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const {
   const std::int64_t ax = pos_[static_cast<std::size_t>(index)].X, ay = pos_[static_cast<std::size_t>(index)].Y;
   auto consider = [&](const Layer& layer) {
     return [&](std::int32_t e0, std::int32_t e1) {
@@ -239,6 +251,10 @@ void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int6
     nearest.d2 = std::int64_t{d} * (d + 1);
     for (const Layer& layer : layers_) ForEachRun(layer, ax, ay, nearest.d2, consider(layer));
     return;
+  }
+  if (anyD2 != INT32_MAX) {
+    const std::int64_t d = RoundedSqrt(anyD2);
+    nearest.d2 = std::min(nearest.d2, d * (d + 1));
   }
   const int own = static_cast<int>((ay - minY_) >> bandShift_);
   for (int dist = 0;; ++dist) {
@@ -281,13 +297,13 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   const int n = static_cast<int>(pos_.size());
   if (n >= 2) {  // the last agent examined is the one with the highest other position
     const Pos& last = pos_[static_cast<std::size_t>(index == n - 1 ? n - 2 : n - 1)];
-    a.CurDist = PointDistance(self.X, self.Y, last.X, last.Y);
+    a.CurDist = Distance(self, last);
   }
   const std::int32_t attach = a.AttachDist;
   const std::int64_t limit = AttachLimit(attach);
   // Banded points lie within 2^13 of each other: squared distances fit 32 bits.
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
-  std::int32_t reds = 0, minD2 = INT32_MAX;
+  std::int32_t reds = 0, minD2 = INT32_MAX, anyD2 = INT32_MAX;
   std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay;
   Spans(ax, ay, limit, s.spans);
   // Red neighbours are kept by rank among the red nodes, which orders them
@@ -302,6 +318,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
       s.reds[static_cast<std::size_t>(reds)] = red.rank[k];
       reds += inside;
       minD2 = inside && d2 < minD2 ? d2 : minD2;
+      anyD2 = red.index[k] != index && d2 < anyD2 ? d2 : anyD2;
       loX = inside && x < loX ? x : loX;
       hiX = inside && x > hiX ? x : hiX;
       loY = inside && y < loY ? y : loY;
@@ -326,6 +343,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   // Of the others only the count matters, and which of them come before the first red.
   RunCounts counts;
   counts.minD2 = minD2;
+  counts.anyD2 = anyD2;
   const Layer& other = layers_[1];
   ForEachRun(other, s.spans, [&](std::int32_t e0, std::int32_t e1) {
     const auto k = static_cast<std::size_t>(e0);
@@ -334,8 +352,9 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   });
   std::int32_t others = counts.inside, kicks = counts.early;
   minD2 = counts.minD2;
+  anyD2 = counts.anyD2;
   Nearest nearest;
-  FindNearest(index, nearest, minD2);
+  FindNearest(index, nearest, minD2, anyD2);
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);

@@ -69,7 +69,7 @@ class NeighbourIndex : public NeighbourSource {
   void ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2, Run&& run) const;
   template <typename Run>
   void BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const;
-  void FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2) const;
+  void FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const;
   void ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
   void ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
 
