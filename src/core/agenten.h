@@ -28,7 +28,7 @@ class TBaseShape {
   double NearestDist = 0.0;
   std::int32_t BondState = 0, CurDist = 0;
   TNeighbourArray Neighbours;
-  std::vector<std::int32_t> Links;
+  TLinkArray Links;
 
   void SetX(std::int32_t v) { X = v; }
   void SetY(std::int32_t v) { Y = v; }

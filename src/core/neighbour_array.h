@@ -1,10 +1,13 @@
-// An agent's neighbour array. A large plate finds hundreds of neighbours per
-// agent and step, and the bonding pass needs only a summary of them, so the
-// spatial index may leave the array deferred: its length and element 0 are
-// kept, and the rest is found again from the index's copy of the positions
-// when someone reads it. Reads look exactly like those of a plain array.
+// An agent's neighbour and link arrays. A large plate finds hundreds of
+// neighbours per agent and step, and the bonding pass needs only a summary of
+// them, so the spatial index may leave the neighbour array deferred: its
+// length and element 0 are kept, and the rest is found again from the index's
+// copy of the positions when someone reads it. Likewise the index may leave a
+// link array unordered, to be put in ascending order when someone reads it in
+// order. Reads look exactly like those of a plain array.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -91,6 +94,68 @@ class TNeighbourArray {
   mutable std::vector<std::int32_t> items_;
   mutable const NeighbourSource* source_ = nullptr;
   std::int32_t index_ = 0, attach_ = 0, count_ = 0, first_ = 0;
+};
+
+class TLinkArray {
+ public:
+  using const_iterator = std::vector<std::int32_t>::const_iterator;
+
+  TLinkArray() = default;
+  TLinkArray(std::initializer_list<std::int32_t> v) : items_(v) {}
+  TLinkArray& operator=(std::initializer_list<std::int32_t> v) {
+    items_ = v;
+    unordered_ = false;
+    return *this;
+  }
+
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  std::int32_t operator[](std::size_t i) const { return Ordered()[i]; }
+  std::int32_t& operator[](std::size_t i) { return Materialised()[i]; }
+  const_iterator begin() const { return Ordered().begin(); }
+  const_iterator end() const { return Ordered().end(); }
+  std::int32_t back() const { return Ordered().back(); }
+  void clear() {
+    items_.clear();
+    unordered_ = false;
+  }
+  void push_back(std::int32_t v) { Materialised().push_back(v); }
+  std::vector<std::int32_t>& Materialised() {
+    Ordered();
+    return items_;
+  }
+
+  // The elements in whatever order they are held: for readers to whom the
+  // order does not matter.
+  const std::vector<std::int32_t>& Unordered() const { return items_; }
+  // Holds the elements of an ascending array, in any order.
+  template <typename It, typename Map>
+  void AssignUnordered(It first, It last, Map map) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (items_.capacity() < n) items_.reserve(n + n / 64 + 16);
+    items_.resize(n);
+    for (std::size_t k = 0; k < n; ++k) items_[k] = map(first[k]);
+    unordered_ = true;
+  }
+  // Removes the elements that pred picks, keeping the order of the rest.
+  template <typename Pred>
+  void EraseIf(Pred pred) {
+    items_.erase(std::remove_if(items_.begin(), items_.end(), pred), items_.end());
+  }
+
+  friend bool operator==(const TLinkArray& a, const std::vector<std::int32_t>& b) { return a.Ordered() == b; }
+
+ private:
+  const std::vector<std::int32_t>& Ordered() const {
+    if (unordered_) {
+      std::sort(items_.begin(), items_.end());
+      unordered_ = false;
+    }
+    return items_;
+  }
+
+  mutable std::vector<std::int32_t> items_;
+  mutable bool unordered_ = false;
 };
 
 }  // namespace mp

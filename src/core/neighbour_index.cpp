@@ -156,13 +156,6 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
   auto bucketOf = [&](const Pos& p) {
     return static_cast<std::size_t>(((p.Y - minY_) >> bandShift_) * cols_ + ((p.X - minX_) >> kColShift));
   };
-  redIndex_.clear();
-  count_.assign(static_cast<std::size_t>(n), 0);  // rank of each red node
-  for (int i = 0; i < n; ++i) {
-    if (kinds[static_cast<std::size_t>(i)] != kRed) continue;
-    count_[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(redIndex_.size());
-    redIndex_.push_back(i);
-  }
   for (int red = 0; red < 2; ++red) {
     Layer& layer = layers_[red ? 0 : 1];
     auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == kRed) == (red == 1); };
@@ -174,7 +167,6 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
     layer.x.resize(size);
     layer.y.resize(size);
     layer.index.resize(size);
-    if (red) layer.rank.resize(size);
     fill_.assign(layer.start.begin(), layer.start.end() - 1);
     for (const std::int32_t i : byX_) {
       if (!mine(i)) continue;
@@ -183,7 +175,6 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
       layer.x[slot] = p.X;
       layer.y[slot] = p.Y;
       layer.index[slot] = i;
-      if (red) layer.rank[slot] = count_[static_cast<std::size_t>(i)];
     }
   }
 }
@@ -274,9 +265,8 @@ void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int6
 
 namespace {
 
-// Per-thread room for one scan's red neighbours and the bitmap that orders them.
+// Per-thread room for one scan's red neighbours.
 struct ScanScratch {
-  std::vector<std::uint64_t> bits;
   std::vector<std::int32_t> reds;
   std::vector<NeighbourIndex::Span> spans;
 };
@@ -306,8 +296,6 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   std::int32_t reds = 0, minD2 = INT32_MAX, anyD2 = INT32_MAX;
   std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay;
   Spans(ax, ay, limit, s.spans);
-  // Red neighbours are kept by rank among the red nodes, which orders them
-  // through a shorter bitmap.
   const Layer& red = layers_[0];
   ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) {
     for (std::int32_t e = e0; e < e1; ++e) {
@@ -315,7 +303,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
       const std::int32_t x = red.x[k], y = red.y[k];
       const std::int32_t dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
       const bool inside = d2 <= limit32 && red.index[k] != index;
-      s.reds[static_cast<std::size_t>(reds)] = red.rank[k];
+      s.reds[static_cast<std::size_t>(reds)] = red.index[k];
       reds += inside;
       minD2 = inside && d2 < minD2 ? d2 : minD2;
       anyD2 = red.index[k] != index && d2 < anyD2 ? d2 : anyD2;
@@ -328,8 +316,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     if (kinds[static_cast<std::size_t>(j)] == kRed && PointDistance(ax, ay, q.X, q.Y) < attach) {
-      s.reds[static_cast<std::size_t>(reds++)] = static_cast<std::int32_t>(
-          std::lower_bound(redIndex_.begin(), redIndex_.end(), j) - redIndex_.begin());
+      s.reds[static_cast<std::size_t>(reds++)] = j;
       loX = std::min(loX, q.X);
       hiX = std::max(hiX, q.X);
       loY = std::min(loY, q.Y);
@@ -338,8 +325,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   }
   plan.Low = {loX, loY};
   plan.High = {hiX, hiY};
-  const std::int32_t firstRed =
-      reds ? redIndex_[static_cast<std::size_t>(*std::min_element(s.reds.begin(), s.reds.begin() + reds))] : INT32_MAX;
+  const std::int32_t firstRed = reds ? *std::min_element(s.reds.begin(), s.reds.begin() + reds) : INT32_MAX;
   // Of the others only the count matters, and which of them come before the first red.
   RunCounts counts;
   counts.minD2 = minD2;
@@ -367,13 +353,8 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   plan.Kicks = kicks;
   // An attacher follows its nearest agent if that is red, else its first red neighbour.
   plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed ? nearest.index : firstRed;
-  if (reds) {
-    const std::span<std::int32_t> found(s.reds.data(), static_cast<std::size_t>(reds));
-    SortPositions(found, s.bits);
-    ReserveFor(a.Links, found.size());
-    a.Links.resize(found.size());
-    for (std::size_t k = 0; k < found.size(); ++k) a.Links[k] = redIndex_[static_cast<std::size_t>(found[k])];
-  }
+  // Ordered only when someone reads them in order: drawing and bonding do not.
+  a.Links.AssignUnordered(s.reds.begin(), s.reds.begin() + reds, [](std::int32_t j) { return j; });
   a.Neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
   if (nearest.Found()) a.NearestDist = nearest.d;
 }
@@ -407,7 +388,7 @@ void NeighbourIndex::ScanOutlier(TAgent& a, std::int32_t index, std::span<const 
   plan.Kicks = kicks;
   plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed
                     ? nearest.index
-                    : (a.Links.empty() ? INT32_MAX : a.Links.front());
+                    : (a.Links.empty() ? INT32_MAX : a.Links[0]);
   a.Neighbours.Defer(this, index, a.AttachDist, count, nearest.Found() ? nearest.index : -1);
   if (nearest.Found()) a.NearestDist = nearest.d;
 }
@@ -447,10 +428,8 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
   Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
-  const std::size_t words = (redIndex_.size() + 63) / 64;
 #pragma omp parallel if (n >= 500)
   {
-    if (tScratch.bits.size() < words) tScratch.bits.resize(words, 0);
     if (tScratch.reds.size() < static_cast<std::size_t>(n)) tScratch.reds.resize(static_cast<std::size_t>(n));
 #pragma omp for schedule(dynamic, 32)
     for (int i = 0; i < n; ++i) {

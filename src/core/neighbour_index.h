@@ -53,7 +53,6 @@ class NeighbourIndex : public NeighbourSource {
   struct Layer {
     std::vector<std::int32_t> start;  // bucket b holds entries start[b] .. start[b+1]-1
     std::vector<std::int32_t> x, y, index;
-    std::vector<std::int32_t> rank;  // red nodes: place among the red nodes in list order
   };
 
   struct Nearest;
@@ -81,7 +80,6 @@ class NeighbourIndex : public NeighbourSource {
   std::int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   int cols_ = 0, bands_ = 0;
   Layer layers_[2];  // red nodes, then the others
-  std::vector<std::int32_t> redIndex_;  // list position of each red rank
   std::vector<std::int32_t> outliers_;
   std::vector<std::int32_t> byX_, count_, fill_;
   mutable std::vector<std::uint64_t> fillBits_;

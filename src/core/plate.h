@@ -131,6 +131,7 @@ class Plate {
   std::int64_t CountLinks(bool* stale = nullptr) const;
   void HoldBack(TAgent& a);
   void SettleRedPartners();
+  void LeavePen(TCanvas& canvas);
   void QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& edges);
   bool DrawnBack(std::int32_t i, std::int32_t l) const;
   void DrawLinksInOrder();

@@ -16,7 +16,7 @@ std::int64_t Plate::CountLinks(bool* stale) const {
   const int n = Agents.Count();
   std::int64_t links = 0;
   for (int i = 0; i < n; ++i) {
-    const std::vector<std::int32_t>& ls = Agents.Get(i)->Links;
+    const std::vector<std::int32_t>& ls = Agents.Get(i)->Links.Unordered();
     if (stale)
       for (const std::int32_t l : ls) *stale = *stale || l < 0 || l >= n;
     links += static_cast<std::int64_t>(ls.size());
@@ -99,9 +99,7 @@ void Plate::Button_DeleteClick() {
   // Links to removed positions would make every later frame fail; positions
   // below the new count still name the same agents and stay.
   for (int i = 0; i < newCount; ++i) {
-    auto& links = Agents.Get(i)->Links;
-    links.erase(std::remove_if(links.begin(), links.end(), [newCount](std::int32_t l) { return l >= newCount; }),
-                links.end());
+    Agents.Get(i)->Links.EraseIf([newCount](std::int32_t l) { return l >= newCount; });
   }
   stats_.Bonds = CountLinks();
   Label2 = std::to_string(newCount);

@@ -97,7 +97,7 @@ void Plate::SettleRedPartners() {
   for (int i = 0; i < n; ++i) {
     const auto si = static_cast<std::size_t>(i);
     if (!scanFlags_[si] || kinds_[si] != kRed) continue;
-    for (const std::int32_t l : Agents.Get(i)->Links) {
+    for (const std::int32_t l : Agents.Get(i)->Links.Unordered()) {
       ++partnerBonds_[static_cast<std::size_t>(l)];
       lastPartner_[static_cast<std::size_t>(l)] = i;
     }
@@ -163,7 +163,8 @@ bool Plate::DrawnBack(std::int32_t i, std::int32_t l) const {
   const TAgent& a = *Agents.Get(i);
   const TAgent& other = *Agents.Get(l);
   if (a.Kind != kRed || other.Kind != kRed || a.Color != other.Color) return false;
-  return std::binary_search(other.Links.begin(), other.Links.end(), i);
+  const std::vector<std::int32_t>& links = other.Links.Unordered();
+  return std::find(links.begin(), links.end(), i) != links.end();
 }
 
 void Plate::DrawLinks() {
@@ -178,11 +179,27 @@ void Plate::DrawLinks() {
   stats_.Bonds = links;
 }
 
+// Sets the pen as drawing every line in list order would leave it.
+void Plate::LeavePen(TCanvas& canvas) {
+  const int n = Agents.Count();
+  if (n > 0) canvas.PenWidth = 1;
+  for (int i = n - 1; i >= 0; --i) {
+    const TAgent& a = *Agents.Get(i);
+    if (a.Links.empty()) continue;
+    const Pos& to = PosSnapshot[static_cast<std::size_t>(a.Links.back())];
+    canvas.PenColor = a.Color;
+    canvas.MoveTo(to.X, to.Y);
+    return;
+  }
+}
+
 // Queues agent i's lines for the painter (part: which of the side-by-side
 // queues), and its lines that reach the edge strips into edges.
 void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& edges) {
   const TAgent& a = *Agents.Get(i);
-  if (a.Links.empty()) return;
+  // One agent's lines share a colour: their order does not show.
+  const std::vector<std::int32_t>& links = a.Links.Unordered();
+  if (links.empty()) return;
   const auto si = static_cast<std::size_t>(i);
   const Pos& from = PosSnapshot[si];
   const std::uint32_t pixel = PixelOf(a.Color);
@@ -192,7 +209,7 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
   const bool boxed = inStep_ && scanFlags_[si];
   if (allEdge || !boxed || !painter_.Inner(plans_[si].Low.X, plans_[si].Low.Y) ||
       !painter_.Inner(plans_[si].High.X, plans_[si].High.Y)) {
-    for (const std::int32_t l : a.Links) {
+    for (const std::int32_t l : links) {
       const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
       if (allEdge || !painter_.Inner(to.X, to.Y)) edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
     }
@@ -204,8 +221,7 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
                                                plans_[si].High.Y, 8, open);
   if (few && open.empty()) return;
   bool dotted = false;
-  for (std::size_t j = a.Links.size(); j-- > 0;) {
-    const std::int32_t l = a.Links[j];
+  for (const std::int32_t l : links) {
     const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
     if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
     if (few && std::none_of(open.begin(), open.end(), [&](const LinkPainter::Rect& r) {
@@ -230,14 +246,7 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
 void Plate::DrawLinksBackToFront() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
-  for (int i = n - 1; i >= 0; --i) {  // the pen ends as the last line in list order leaves it
-    const TAgent& a = *Agents.Get(i);
-    if (a.Links.empty()) continue;
-    const Pos& to = PosSnapshot[static_cast<std::size_t>(a.Links.back())];
-    canvas.PenColor = a.Color;
-    canvas.MoveTo(to.X, to.Y);
-    break;
-  }
+  LeavePen(canvas);
   painter_.Begin(FrameBitmap);
   edgeOps_.clear();
   for (int hi = n; hi > 0;) {
@@ -258,7 +267,6 @@ void Plate::DrawLinksBackToFront() {
     hi = lo;
   }
   for (std::size_t k = edgeOps_.size(); k-- > 0;) painter_.PaintEdges(edgeOps_[k]);
-  if (n > 0) canvas.PenWidth = 1;
 }
 
 // Each line drawn in list order, as the canvas draws it.
@@ -285,21 +293,18 @@ void Plate::DrawLinksInOrder() {
 void Plate::DrawLinksInBands() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
+  LeavePen(canvas);
   lineOps_.clear();
   for (int i = 0; i < n; ++i) {
     const TAgent& a = *Agents.Get(i);
-    canvas.PenWidth = 1;
     if (a.Links.empty()) continue;
     const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
     const std::uint32_t pixel = PixelOf(a.Color);
-    canvas.PenColor = a.Color;
-    const Pos& end = PosSnapshot[static_cast<std::size_t>(a.Links.back())];
-    canvas.MoveTo(end.X, end.Y);
     // A line that a partner draws back later in the same colour leaves only
     // its start point, which every line of the agent paints: one dot, if no
     // other line does.
     bool drawn = false, dot = false;
-    for (const std::int32_t l : a.Links) {
+    for (const std::int32_t l : a.Links.Unordered()) {  // one colour: the order does not show
       const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
       if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
       if (l > i && DrawnBack(i, l)) {
