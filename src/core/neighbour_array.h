@@ -63,7 +63,7 @@ class TNeighbourArray {
   // becomes element 0 unless it is negative (no agent nearer than 1000).
   void Defer(const NeighbourSource* source, std::int32_t index, std::int32_t attach, std::int32_t count,
              std::int32_t nearest) {
-    if (nearest < 0) nearest = empty() ? 0 : (*this)[0];
+    if (nearest < 0) nearest = source_ ? first_ : items_.empty() ? 0 : items_.front();
     items_.clear();  // the capacity stays for the next time it is filled
     source_ = source;
     index_ = index;
