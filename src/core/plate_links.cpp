@@ -1,0 +1,189 @@
+// The bond lines of a frame: in list order where that is the only exact way,
+// in row bands for a thin web, back to front through the painter for a dense one.
+#include <algorithm>
+#include <vector>
+
+#include "plate.h"
+
+namespace mp {
+
+// Whether agent l, later in the list, links back to agent i in the same
+// colour. Within a step this follows from the copies: two red nodes that both
+// ran their check with the same attach distance have linked each other.
+bool Plate::DrawnBack(std::int32_t i, std::int32_t l) const {
+  if (inStep_) {
+    const auto si = static_cast<std::size_t>(i), sl = static_cast<std::size_t>(l);
+    if (kinds_[si] != kRed || kinds_[sl] != kRed || colors_[si] != colors_[sl]) return false;
+    if (scanFlags_[si] && scanFlags_[sl] && attach_[si] == attach_[sl]) return true;
+  }
+  const TAgent& a = *Agents.Get(i);
+  const TAgent& other = *Agents.Get(l);
+  if (a.Kind != kRed || other.Kind != kRed || a.Color != other.Color) return false;
+  const std::vector<std::int32_t>& links = other.Links.Unordered();
+  return std::find(links.begin(), links.end(), i) != links.end();
+}
+
+void Plate::DrawLinks() {
+  // A link beyond the list makes the drawing in list order fail part way,
+  // which only that drawing reproduces.
+  bool stale = false;
+  const std::int64_t links = CountLinks(&stale);
+  // A thin web is drawn in list order, a dense one back to front.
+  if (UseReference || stale) DrawLinksInOrder();
+  else if (links < kDenseWeb) DrawLinksInBands();
+  else DrawLinksBackToFront();
+  stats_.Bonds = links;
+}
+
+// Sets the pen as drawing every line in list order would leave it.
+void Plate::LeavePen(TCanvas& canvas) {
+  const int n = Agents.Count();
+  if (n > 0) canvas.PenWidth = 1;
+  for (int i = n - 1; i >= 0; --i) {
+    const TAgent& a = *Agents.Get(i);
+    if (a.Links.empty()) continue;
+    const Pos& to = PosSnapshot[static_cast<std::size_t>(a.Links.back())];
+    canvas.PenColor = a.Color;
+    canvas.MoveTo(to.X, to.Y);
+    return;
+  }
+}
+
+// Queues agent i's lines for the painter (part: which of the side-by-side
+// queues), and its lines that reach the edge strips into edges.
+void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& edges) {
+  const TAgent& a = *Agents.Get(i);
+  // One agent's lines share a colour: their order does not show.
+  const std::vector<std::int32_t>& links = a.Links.Unordered();
+  if (links.empty()) return;
+  const auto si = static_cast<std::size_t>(i);
+  const Pos& from = PosSnapshot[si];
+  const std::uint32_t pixel = PixelOf(a.Color);
+  // Only lines with an end point outside the painter's inner rectangle reach
+  // the strips; a scanned agent's box tells whether it has any.
+  const bool allEdge = !painter_.Inner(from.X, from.Y);
+  const bool boxed = inStep_ && scanFlags_[si];
+  if (allEdge || !boxed || !painter_.Inner(plans_[si].Low.X, plans_[si].Low.Y) ||
+      !painter_.Inner(plans_[si].High.X, plans_[si].High.Y)) {
+    for (const std::int32_t l : links) {
+      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      if (allEdge || !painter_.Inner(to.X, to.Y)) edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+    }
+  }
+  // Where a few tiles of the agent's box are still open, a line that misses
+  // all of them has nothing left to paint.
+  thread_local std::vector<LinkPainter::Rect> open;
+  const bool few = boxed && painter_.OpenTiles(plans_[si].Low.X, plans_[si].Low.Y, plans_[si].High.X,
+                                               plans_[si].High.Y, 8, open);
+  if (few && open.empty()) return;
+  bool dotted = false;
+  for (const std::int32_t l : links) {
+    const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+    if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
+    if (few && std::none_of(open.begin(), open.end(), [&](const LinkPainter::Rect& r) {
+          return std::max(from.X, to.X) >= r.x0 && std::min(from.X, to.X) <= r.x1 && std::max(from.Y, to.Y) >= r.y0 &&
+                 std::min(from.Y, to.Y) <= r.y1;
+        }))
+      continue;
+    // A partner that draws this segment back later in the same colour
+    // covers every pixel of this line but its start point, which all the
+    // agent's lines share: one dot stands for all such lines.
+    const bool dot = l > i && DrawnBack(i, l);
+    if (dot && dotted) continue;
+    dotted = dotted || dot;
+    painter_.Add({from.X, from.Y, to.X, to.Y, pixel, dot}, part);
+  }
+}
+
+// Every line that would be drawn, latest first, through the painter: batches
+// of agents are queued by two threads side by side (the later agents in the
+// first queue), then painted; lines that reach the edge strips are drawn
+// last, in list order.
+void Plate::DrawLinksBackToFront() {
+  TCanvas& canvas = FrameBitmap.Canvas();
+  const int n = Agents.Count();
+  LeavePen(canvas);
+  painter_.Begin(FrameBitmap);
+  edgeOps_.clear();
+  for (int hi = n; hi > 0;) {
+    int lo = hi, mid = hi;
+    std::size_t lines = 0;
+    while (lo > 0 && lines < kLineBatch) {
+      lines += Agents.Get(--lo)->Links.size();
+      if (lines <= kLineBatch / 2) mid = lo;
+    }
+#pragma omp parallel for schedule(static, 1) num_threads(LinkPainter::kParts) if (lines >= kLineBatch / 4)
+    for (int part = 0; part < LinkPainter::kParts; ++part) {
+      std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)];
+      edges.clear();
+      for (int i = part == 0 ? hi - 1 : mid - 1; i >= (part == 0 ? mid : lo); --i) QueueLines(i, part, edges);
+    }
+    for (const std::vector<LinkPainter::Op>& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.begin(), edges.end());
+    painter_.Flush();
+    hi = lo;
+  }
+  for (std::size_t k = edgeOps_.size(); k-- > 0;) painter_.PaintEdges(edgeOps_[k]);
+}
+
+// Each line drawn in list order, as the canvas draws it.
+void Plate::DrawLinksInOrder() {
+  TCanvas& canvas = FrameBitmap.Canvas();
+  const int n = Agents.Count();
+  for (int i = 0; i < n; ++i) {
+    const TAgent& a = *Agents.Get(i);
+    canvas.PenWidth = 1;
+    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    for (std::size_t j = 0; j < a.Links.size(); ++j) {
+      const std::int32_t l = a.Links[j];
+      Agents.Get(l);  // a link beyond the list fails here
+      canvas.PenColor = a.Color;
+      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      canvas.MoveTo(from.X, from.Y);
+      canvas.LineTo(to.X, to.Y);
+    }
+  }
+}
+
+// Every line in list order, row bands of the frame side by side: within a
+// band the order is kept, so each pixel ends as the last line over it.
+void Plate::DrawLinksInBands() {
+  TCanvas& canvas = FrameBitmap.Canvas();
+  const int n = Agents.Count();
+  LeavePen(canvas);
+  lineOps_.clear();
+  for (int i = 0; i < n; ++i) {
+    const TAgent& a = *Agents.Get(i);
+    if (a.Links.empty()) continue;
+    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    const std::uint32_t pixel = PixelOf(a.Color);
+    // A line that a partner draws back later in the same colour leaves only
+    // its start point, which every line of the agent paints: one dot, if no
+    // other line does.
+    bool drawn = false, dot = false;
+    for (const std::int32_t l : a.Links.Unordered()) {  // one colour: the order does not show
+      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
+      if (l > i && DrawnBack(i, l)) {
+        dot = true;
+        continue;
+      }
+      lineOps_.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+      drawn = true;
+    }
+    if (dot && !drawn) lineOps_.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
+  }
+  const int bands = lineOps_.size() >= 256 ? 2 : 1;
+  const int w = FrameBitmap.Width(), h = FrameBitmap.Height();
+#pragma omp parallel for schedule(static, 1) if (bands > 1)
+  for (int b = 0; b < bands; ++b) {
+    const int rowLo = h * b / bands, rowHi = h * (b + 1) / bands - 1;
+    for (const LinkPainter::Op& op : lineOps_) {
+      if (!op.dot) DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
+      else if (op.x0 >= 0 && op.x0 < w && op.y0 >= rowLo && op.y0 <= rowHi)
+        FrameBitmap.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;
+    }
+  }
+  lineOps_.clear();
+}
+
+}  // namespace mp
