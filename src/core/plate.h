@@ -64,8 +64,9 @@ class Plate {
   bool Paused = false;
   std::int32_t ForceSign = 1;
 
-  // Bond lines from which painting them back to front pays.
-  static constexpr std::int64_t kDenseWeb = 20000;
+  // Bond lines from which painting them back to front pays (about 10,000
+  // agents from "Create Pts"); below, drawing them all in row bands is faster.
+  std::int64_t DenseWeb = 500000;
 
   // Scan every pair instead of using the spatial index, and draw every bond
   // line in list order: the same results, slower.

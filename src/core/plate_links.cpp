@@ -30,7 +30,7 @@ void Plate::DrawLinks() {
   const std::int64_t links = CountLinks(&stale);
   // A thin web is drawn in list order, a dense one back to front.
   if (UseReference || stale) DrawLinksInOrder();
-  else if (links < kDenseWeb) DrawLinksInBands();
+  else if (links < DenseWeb) DrawLinksInBands();
   else DrawLinksBackToFront();
   stats_.Bonds = links;
 }

@@ -51,22 +51,26 @@ TEST(NeighbourIndex, RandomSessionsMatchTheAllPairsScan) {
   for (int round = 0; round < 25; ++round) {
     const std::string scenario = RandomScenario(gen);
     const std::string reference = test::TraceOf(scenario, true, true);
-    const std::string indexed = test::TraceOf(scenario, false, true);
-    ASSERT_EQ(indexed, reference) << "scenario:\n" << scenario;
+    ASSERT_EQ(test::TraceOf(scenario, false, true), reference) << "scenario:\n" << scenario;
+    // Every web painted back to front as well.
+    ASSERT_EQ(test::TraceOf(scenario, false, true, 0), reference) << "painter, scenario:\n" << scenario;
   }
 }
 
-// Thousands of agents take the parallel scans and, with tens of thousands of
-// bond lines, the back-to-front painter: state and image must not change.
+// Thousands of agents take the parallel scans, and tens of thousands of bond
+// lines are drawn in row bands and through the back-to-front painter: state
+// and image must not change.
 TEST(NeighbourIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
   std::string scenario;
   for (int k = 0; k < 30; ++k) scenario += "create-pts\n";
   scenario += "mouse 5000 -5000\nclick\nstep 4\ndelete\nstep 2\ndist-gelb 90\ncells off\nstep 2\ndump\nstats\n";
-  const std::string indexed = test::TraceOf(scenario, false, true);
+  constexpr std::int64_t kDense = 20000;
+  const std::string indexed = test::TraceOf(scenario, false, true, kDense);
   EXPECT_EQ(indexed, test::TraceOf(scenario, true, true));
+  EXPECT_EQ(test::TraceOf(scenario, false, true), indexed);  // in row bands
   const std::size_t bonds = indexed.find("bonds=");
   ASSERT_NE(bonds, std::string::npos);
-  EXPECT_GT(std::stoll(indexed.substr(bonds + 6)), Plate::kDenseWeb);  // the painter was used
+  EXPECT_GT(std::stoll(indexed.substr(bonds + 6)), kDense);  // the painter was used
 }
 
 }  // namespace

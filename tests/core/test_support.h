@@ -54,10 +54,14 @@ inline TAgent* AddAgent(TAgentList& list, std::int32_t kind, std::int32_t x, std
 
 // The trace of a scenario on a fresh plate with a fresh generator; with
 // withImage, followed by a hash of the visible image's pixels.
-inline std::string TraceOf(const std::string& text, bool reference = false, bool withImage = false) {
+// denseWeb, when given, is the bond-line count from which the plate paints
+// back to front, so that small scenarios reach the painter.
+inline std::string TraceOf(const std::string& text, bool reference = false, bool withImage = false,
+                           std::int64_t denseWeb = -1) {
   RandSeed = 0;
   Plate plate;
   plate.UseReference = reference;
+  if (denseWeb >= 0) plate.DenseWeb = denseWeb;
   plate.FormCreate();
   const ParseResult r = ParseScenario(text);
   if (!r.ok()) return "parse error: " + r.error;
