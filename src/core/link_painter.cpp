@@ -26,6 +26,7 @@ void LinkPainter::Axis::Cut(int size) {
 
 void LinkPainter::Begin(TBitmap& frame) {
   frame_ = &frame;
+  bits_ = frame.Bits();
   width_ = frame.Width();
   height_ = frame.Height();
   cols_.Cut(width_);
@@ -140,15 +141,6 @@ bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
   return true;
 }
 
-void LinkPainter::Plot(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel) {
-  const auto at = static_cast<std::size_t>(offset);
-  if (painted_[at]) return;
-  painted_[at] = 1;
-  frame_->Bits()[at] = pixel;
-  const std::int64_t tx = cols_.tileOf[static_cast<std::size_t>(x)], ty = rows_.tileOf[static_cast<std::size_t>(y)];
-  if (--open_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] == 0)
-    openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
-}
 
 void LinkPainter::Paint(int band) {
   const int rowLo = bandLo_[band], rowHi = bandHi_[band];
