@@ -1,5 +1,5 @@
 // Exact spatial index for the neighbour scans of one step. Agents near the
-// plate are kept in bands of 8 rows, sorted by x within a band, so that the
+// plate are kept in bands of 8 rows (more on sparse plates), sorted by x within a band, so that the
 // agents within a distance of a point are a few contiguous runs, one per band.
 // Red nodes and the other kinds are kept apart: the bonding pass needs the red
 // neighbours themselves but of the others only how many there are. Agents too
@@ -33,8 +33,8 @@ class NeighbourIndex : public NeighbourSource {
  public:
   // Runs the scan half of the neighbour check for every agent whose flag is
   // set: NearestDist and CurDist as the all-pairs scan leaves them, Neighbours
-  // deferred to this index, the red neighbours in ascending order in Links
-  // (which the bonding pass would append), and plans[i]. pos[i] is agent i's
+  // deferred to this index, the red neighbours in Links (which the bonding
+  // pass would append; held unordered until read in order), and plans[i]. pos[i] is agent i's
   // position and kinds[i] its kind; the index keeps a copy of the positions
   // until the next call, to fill deferred arrays.
   void ScanAll(const TAgentList& list, const std::vector<Pos>& pos, const std::vector<std::uint8_t>& flags,
@@ -49,7 +49,7 @@ class NeighbourIndex : public NeighbourSource {
   };
 
  private:
-  // The banded agents of one class, ordered by bucket (band, 32-pixel column) and x.
+  // The banded agents of one class, ordered by bucket (band, 8-pixel column) and x.
   struct Layer {
     std::vector<std::int32_t> start;  // bucket b holds entries start[b] .. start[b+1]-1
     std::vector<std::int32_t> x, y, index;
