@@ -144,18 +144,19 @@ bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
 
 void LinkPainter::Paint(int band) {
   const int rowLo = bandLo_[band], rowHi = bandHi_[band];
-  for (const auto& part : queue_)
-  for (const Op& op : part[band]) {
-    if (op.dot) {
-      if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi)
-        Plot(op.x0, op.y0, static_cast<std::int64_t>(op.y0) * width_ + op.x0, op.pixel);
-      continue;
+  for (const auto& part : queue_) {
+    for (const Op& op : part[band]) {
+      if (op.dot) {
+        if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi)
+          Plot(op.x0, op.y0, static_cast<std::int64_t>(op.y0) * width_ + op.x0, op.pixel);
+        continue;
+      }
+      const std::int64_t top = std::max<std::int64_t>(std::min(op.y0, op.y1), rowLo);
+      const std::int64_t bottom = std::min<std::int64_t>(std::max(op.y0, op.y1), rowHi);
+      if (top > bottom) continue;
+      if (Finished(std::min(op.x0, op.x1), top, std::max(op.x0, op.x1), bottom)) continue;
+      PaintLine(op, rowLo, rowHi);
     }
-    const std::int64_t top = std::max<std::int64_t>(std::min(op.y0, op.y1), rowLo);
-    const std::int64_t bottom = std::min<std::int64_t>(std::max(op.y0, op.y1), rowHi);
-    if (top > bottom) continue;
-    if (Finished(std::min(op.x0, op.x1), top, std::max(op.x0, op.x1), bottom)) continue;
-    PaintLine(op, rowLo, rowHi);
   }
 }
 

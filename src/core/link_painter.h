@@ -35,7 +35,7 @@ class LinkPainter {
   // Paints what is queued, the row bands side by side.
   void Flush();
 
-  // Whether a point lies inside the edge strips.
+  // Whether a point lies in the inner rectangle, off the edge strips.
   bool Inner(std::int64_t x, std::int64_t y) const {
     return x >= kEdge && x < width_ - kEdge && y >= kEdge && y < height_ - kEdge;
   }
