@@ -417,8 +417,9 @@ void NeighbourIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     if (PointDistance(self.X, self.Y, q.X, q.Y) < attach) out.push_back(j);
   }
-  fillBits_.resize((pos_.size() + 63) / 64, 0);
-  SortPositions(std::span(out).subspan(from), fillBits_);
+  thread_local std::vector<std::uint64_t> bits;  // arrays may be filled side by side
+  if (bits.size() < (pos_.size() + 63) / 64) bits.resize((pos_.size() + 63) / 64, 0);
+  SortPositions(std::span(out).subspan(from), bits);
 }
 
 void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos,

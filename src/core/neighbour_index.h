@@ -82,7 +82,6 @@ class NeighbourIndex : public NeighbourSource {
   Layer layers_[2];  // red nodes, then the others
   std::vector<std::int32_t> outliers_;
   std::vector<std::int32_t> byX_, count_, fill_;
-  mutable std::vector<std::uint64_t> fillBits_;
 };
 
 }  // namespace mp

@@ -17,7 +17,9 @@ std::int64_t Plate::CountLinks(bool* stale) const {
   std::int64_t links = 0;
   for (int i = 0; i < n; ++i) {
     const std::vector<std::int32_t>& ls = Agents.Get(i)->Links.Unordered();
-    if (stale)
+    // Links found in this step's scans name agents of this list.
+    const bool fresh = inStep_ && static_cast<std::size_t>(i) < scanFlags_.size() && scanFlags_[static_cast<std::size_t>(i)];
+    if (stale && !fresh)
       for (const std::int32_t l : ls) *stale = *stale || l < 0 || l >= n;
     links += static_cast<std::int64_t>(ls.size());
   }

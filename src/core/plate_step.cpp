@@ -70,6 +70,7 @@ void Plate::UpdateNeighbours() {
   }
   // Arrays left to the index by the last step must be filled before it takes
   // the new positions, unless this step's scan replaces them.
+#pragma omp parallel for schedule(dynamic, 64) if (n >= 2000)
   for (int i = 0; i < n; ++i)
     if (!scanFlags_[static_cast<std::size_t>(i)]) Agents.Get(i)->Neighbours.Materialise();
   index_.ScanAll(Agents, PosSnapshot, scanFlags_, kinds_, plans_);
@@ -92,23 +93,36 @@ void Plate::HoldBack(TAgent& a) {
 // it after its own pass, or if it had no pass of its own.
 void Plate::SettleRedPartners() {
   const int n = Agents.Count();
-  partnerBonds_.assign(static_cast<std::size_t>(n), 0);
-  lastPartner_.assign(static_cast<std::size_t>(n), -1);
-  for (int i = 0; i < n; ++i) {
-    const auto si = static_cast<std::size_t>(i);
-    if (!scanFlags_[si] || kinds_[si] != kRed) continue;
-    for (const std::int32_t l : Agents.Get(i)->Links.Unordered()) {
-      ++partnerBonds_[static_cast<std::size_t>(l)];
-      lastPartner_[static_cast<std::size_t>(l)] = i;
+  // Two halves of the list tally side by side, each into counters of its own.
+  const int parts = n >= 2000 ? 2 : 1;
+  const auto size = static_cast<std::size_t>(n);
+  partnerBonds_.assign(size * static_cast<std::size_t>(parts), 0);
+  lastPartner_.assign(size * static_cast<std::size_t>(parts), -1);
+#pragma omp parallel for schedule(static, 1) num_threads(parts) if (parts > 1)
+  for (int p = 0; p < parts; ++p) {
+    std::int32_t* bonds = partnerBonds_.data() + size * static_cast<std::size_t>(p);
+    std::int32_t* last = lastPartner_.data() + size * static_cast<std::size_t>(p);
+    for (int i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+      const auto si = static_cast<std::size_t>(i);
+      if (!scanFlags_[si] || kinds_[si] != kRed) continue;
+      for (const std::int32_t l : Agents.Get(i)->Links.Unordered()) {
+        ++bonds[static_cast<std::size_t>(l)];
+        last[static_cast<std::size_t>(l)] = i;
+      }
     }
   }
   for (int j = 0; j < n; ++j) {
     const auto sj = static_cast<std::size_t>(j);
-    if (partnerBonds_[sj] == 0) continue;
+    std::int32_t bonds = 0, last = -1;
+    for (int p = 0; p < parts; ++p) {
+      bonds += partnerBonds_[sj + size * static_cast<std::size_t>(p)];
+      last = std::max(last, lastPartner_[sj + size * static_cast<std::size_t>(p)]);
+    }
+    if (bonds == 0) continue;
     TAgent* a = Agents.Get(j);
-    a->SetBondsLeft(WrapSub(a->BondsLeft, partnerBonds_[sj]));
+    a->SetBondsLeft(WrapSub(a->BondsLeft, bonds));
     const bool ownPass = scanFlags_[sj] && a->AttachDist > a->NearestDist;
-    if (lastPartner_[sj] > j || !ownPass) a->SetBondState(2);
+    if (last > j || !ownPass) a->SetBondState(2);
   }
 }
 
