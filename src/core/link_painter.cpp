@@ -61,20 +61,26 @@ void LinkPainter::Begin(TBitmap& frame) {
     for (std::vector<Op>& q : part) q.clear();
 }
 
-void LinkPainter::PaintEdges(const Op& op) {
+void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
   std::uint32_t* bits = frame_->Bits();
-  auto strip = [&](int rowLo, int rowHi, int colLo, int colHi) {
-    if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) return;
-    if (std::max(op.x0, op.x1) < colLo || std::min(op.x0, op.x1) > colHi) return;
-    RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rowLo, rowHi, colLo, colHi,
-                     [bits, &op](std::int64_t, std::int64_t, std::int64_t at) { bits[at] = op.pixel; });
-  };
   const int innerTop = std::min(kEdge, height_), innerBottom = std::max(height_ - kEdge, innerTop);
-  strip(0, innerTop - 1, 0, width_ - 1);
-  strip(innerBottom, height_ - 1, 0, width_ - 1);
   const int innerLeft = std::min(kEdge, width_), innerRight = std::max(width_ - kEdge, innerLeft);
-  strip(innerTop, innerBottom - 1, 0, innerLeft - 1);
-  strip(innerTop, innerBottom - 1, innerRight, width_ - 1);
+  const int strips[4][4] = {{0, innerTop - 1, 0, width_ - 1},
+                            {innerBottom, height_ - 1, 0, width_ - 1},
+                            {innerTop, innerBottom - 1, 0, innerLeft - 1},
+                            {innerTop, innerBottom - 1, innerRight, width_ - 1}};
+  // The strips do not overlap: each is drawn on its own, its lines in list order.
+#pragma omp parallel for schedule(dynamic, 1) if (ops.size() >= 256)
+  for (int k = 0; k < 4; ++k) {
+    const int rowLo = strips[k][0], rowHi = strips[k][1], colLo = strips[k][2], colHi = strips[k][3];
+    for (std::size_t j = ops.size(); j-- > 0;) {
+      const Op& op = ops[j];
+      if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) continue;
+      if (std::max(op.x0, op.x1) < colLo || std::min(op.x0, op.x1) > colHi) continue;
+      RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rowLo, rowHi, colLo, colHi,
+                       [bits, &op](std::int64_t, std::int64_t, std::int64_t at) { bits[at] = op.pixel; });
+    }
+  }
 }
 
 void LinkPainter::Add(const Op& op, int part) {

@@ -39,9 +39,9 @@ class LinkPainter {
   bool Inner(std::int64_t x, std::int64_t y) const {
     return x >= kEdge && x < width_ - kEdge && y >= kEdge && y < height_ - kEdge;
   }
-  // Draws the pixels of a line that lie in the edge strips, over what is
-  // there: lines reaching the strips go through here in list order.
-  void PaintEdges(const Op& op);
+  // Draws the pixels of lines, given latest first, that lie in the edge
+  // strips, over what is there, as drawing them in list order would.
+  void PaintEdges(const std::vector<Op>& ops);
 
   struct Rect {
     std::int32_t x0, y0, x1, y1;

@@ -122,7 +122,7 @@ void Plate::DrawLinksBackToFront() {
     painter_.Flush();
     hi = lo;
   }
-  for (std::size_t k = edgeOps_.size(); k-- > 0;) painter_.PaintEdges(edgeOps_[k]);
+  painter_.PaintEdges(edgeOps_);
 }
 
 // Each line drawn in list order, as the canvas draws it.
