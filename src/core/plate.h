@@ -139,7 +139,7 @@ class Plate {
   void DrawLinksInBands();
   void DrawLinksBackToFront();
 
-  static constexpr std::size_t kLineBatch = 1 << 14;
+  static constexpr std::size_t kLineBatch = 1 << 15;
   std::vector<LinkPainter::Op> lineOps_;
   std::vector<LinkPainter::Op> partEdges_[LinkPainter::kParts], edgeOps_;
   LinkPainter painter_;
