@@ -2,9 +2,7 @@
 // primitives, and the neighbour check with its bonding rules.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "neighbour_array.h"
 #include "numerics.h"
@@ -67,13 +65,6 @@ class TAgent : public TBaseShape {
  public:
   void Draw(TCanvas& canvas) override;
 };
-
-// Makes room for size elements. Growing leaves a little spare (16 elements, or
-// a 64th of a long array) rather than doubling: these arrays are most of the
-// memory of a large plate, and their sizes change little from step to step.
-inline void ReserveFor(std::vector<std::int32_t>& v, std::size_t size) {
-  if (v.capacity() < size) v.reserve(size + std::max<std::size_t>(size / 64, 16));
-}
 
 // Colour of a kind, or the given colour for any other kind.
 TColor KindColor(std::int32_t kind, TColor otherwise);

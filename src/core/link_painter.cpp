@@ -25,7 +25,6 @@ void LinkPainter::Axis::Cut(int size) {
 }
 
 void LinkPainter::Begin(TBitmap& frame) {
-  frame_ = &frame;
   bits_ = frame.Bits();
   width_ = frame.Width();
   height_ = frame.Height();
@@ -62,7 +61,7 @@ void LinkPainter::Begin(TBitmap& frame) {
 }
 
 void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
-  std::uint32_t* bits = frame_->Bits();
+  std::uint32_t* bits = bits_;
   const int innerTop = std::min(kEdge, height_), innerBottom = std::max(height_ - kEdge, innerTop);
   const int innerLeft = std::min(kEdge, width_), innerRight = std::max(width_ - kEdge, innerLeft);
   const int strips[4][4] = {{0, innerTop - 1, 0, width_ - 1},

@@ -77,7 +77,6 @@ class LinkPainter {
       openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
   }
 
-  TBitmap* frame_ = nullptr;
   std::uint32_t* bits_ = nullptr;
   int width_ = 0, height_ = 0;
   Axis cols_, rows_;
