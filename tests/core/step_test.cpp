@@ -77,7 +77,9 @@ TEST_F(StepTest, WrapAroundThenIntegration) {
       {100, 2, 0, 0, 100, 445}, {100, 446, 0, 0, 100, 3}, {100, 100, 0.5, 1.5, 100, 102},
       {100, 100, 2.5, -0.5, 102, 100}, {100, 100, -1.5, 0, 98, 100}, {-900000, 100, 0, 0, 772, 100},
       {100, 100, 4294967301.0, 0, 105, 100},              // only the low 32 bits are added
-      {100, 100, 2147483648.0, 0, INT32_MIN + 100, 100}};  // and the sum wraps
+      {100, 100, 2147483648.0, 0, INT32_MIN + 100, 100},   // and the sum wraps
+      {100, 100, 1125899906842624.5, -1125899906842625.5, 100, 98},  // ties to even far out
+      {100, 100, 4503599627370497.0, 0, 101, 100}};        // beyond 2^52
   for (const auto& c : cases) {
     plate.Agents.SetCount(0);
     TAgent* a = AddAgent(plate.Agents, kRed, c.x, c.y, 80, c.vx, c.vy);
