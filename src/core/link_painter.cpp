@@ -102,9 +102,11 @@ void LinkPainter::Flush() {
     for (std::vector<Op>& q : part) q.clear();
 }
 
-bool LinkPainter::OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::size_t max,
-                            std::vector<Rect>& out) const {
-  out.clear();
+// Calls visit(ty, w, bits) for each word of the open-tile bits that holds open
+// tiles of the box (clipped to the frame), bits masked to the box; stops and
+// gives false as soon as visit does.
+template <typename Visit>
+bool LinkPainter::ForOpenWords(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Visit&& visit) const {
   x0 = std::max<std::int64_t>(x0, 0);
   x1 = std::min<std::int64_t>(x1, width_ - 1);
   y0 = std::max<std::int64_t>(y0, 0);
@@ -116,34 +118,30 @@ bool LinkPainter::OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
     const int lo = std::max(tx0 - w * 64, 0), hi = std::min(tx1 - w * 64, 63);
     const std::uint64_t mask = (~std::uint64_t{0} >> (63 - (hi - lo))) << lo;
     for (int ty = ty0; ty <= ty1; ++ty) {
-      for (std::uint64_t open = openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + w)] & mask; open; open &= open - 1) {
-        if (out.size() == max) return false;
-        const int tx = w * 64 + __builtin_ctzll(open);
-        out.push_back({tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0,
-                       ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0, cols_.last[static_cast<std::size_t>(tx)],
-                       rows_.last[static_cast<std::size_t>(ty)]});
-      }
+      const std::uint64_t open = openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + w)] & mask;
+      if (open && !visit(ty, w, open)) return false;
     }
   }
   return true;
 }
 
+bool LinkPainter::OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::size_t max,
+                            std::vector<Rect>& out) const {
+  out.clear();
+  return ForOpenWords(x0, y0, x1, y1, [&](int ty, int w, std::uint64_t open) {
+    for (; open; open &= open - 1) {
+      if (out.size() == max) return false;
+      const int tx = w * 64 + __builtin_ctzll(open);
+      out.push_back({tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0,
+                     ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0, cols_.last[static_cast<std::size_t>(tx)],
+                     rows_.last[static_cast<std::size_t>(ty)]});
+    }
+    return true;
+  });
+}
+
 bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const {
-  x0 = std::max<std::int64_t>(x0, 0);
-  x1 = std::min<std::int64_t>(x1, width_ - 1);
-  y0 = std::max<std::int64_t>(y0, 0);
-  y1 = std::min<std::int64_t>(y1, height_ - 1);
-  if (x0 > x1 || y0 > y1) return true;
-  const std::int64_t tx0 = cols_.tileOf[static_cast<std::size_t>(x0)], tx1 = cols_.tileOf[static_cast<std::size_t>(x1)];
-  const std::int64_t ty0 = rows_.tileOf[static_cast<std::size_t>(y0)], ty1 = rows_.tileOf[static_cast<std::size_t>(y1)];
-  for (std::int64_t w = tx0 >> 6; w <= tx1 >> 6; ++w) {
-    const std::int64_t lo = std::max<std::int64_t>(tx0 - w * 64, 0), hi = std::min<std::int64_t>(tx1 - w * 64, 63);
-    const std::uint64_t mask = (~std::uint64_t{0} >> (63 - (hi - lo))) << lo;
-    const std::uint64_t* bits = openBits_.data() + w;
-    for (std::int64_t ty = ty0; ty <= ty1; ++ty)
-      if (bits[ty * wordsPerRow_] & mask) return false;
-  }
-  return true;
+  return ForOpenWords(x0, y0, x1, y1, [](int, int, std::uint64_t) { return false; });
 }
 
 

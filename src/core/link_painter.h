@@ -64,6 +64,8 @@ class LinkPainter {
     int Tiles() const { return static_cast<int>(last.size()); }
   };
 
+  template <typename Visit>
+  bool ForOpenWords(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Visit&& visit) const;
   static constexpr int kBands = 4;
   void Paint(int band);
   void PaintLine(const Op& op, int rowLo, int rowHi);

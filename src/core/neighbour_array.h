@@ -54,10 +54,6 @@ class TNeighbourArray {
     Materialised().resize(n);
   }
   void push_back(std::int32_t v) { Materialised().push_back(v); }
-  std::vector<std::int32_t>& Materialised() {
-    Materialise();
-    return items_;
-  }
 
   // Leaves count neighbours behind element 0 to be found in source; nearest
   // becomes element 0 unless it is negative (no agent nearer than 1000).
@@ -86,6 +82,10 @@ class TNeighbourArray {
   friend bool operator==(const TNeighbourArray& a, const std::vector<std::int32_t>& b) { return a.Items() == b; }
 
  private:
+  std::vector<std::int32_t>& Materialised() {
+    Materialise();
+    return items_;
+  }
   const std::vector<std::int32_t>& Items() const {
     Materialise();
     return items_;
@@ -120,21 +120,16 @@ class TLinkArray {
     unordered_ = false;
   }
   void push_back(std::int32_t v) { Materialised().push_back(v); }
-  std::vector<std::int32_t>& Materialised() {
-    Ordered();
-    return items_;
-  }
 
   // The elements in whatever order they are held: for readers to whom the
   // order does not matter.
   const std::vector<std::int32_t>& Unordered() const { return items_; }
   // Holds the elements of an ascending array, in any order.
-  template <typename It, typename Map>
-  void AssignUnordered(It first, It last, Map map) {
+  template <typename It>
+  void AssignUnordered(It first, It last) {
     const auto n = static_cast<std::size_t>(last - first);
     if (items_.capacity() < n) items_.reserve(n + n / 64 + 16);
-    items_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) items_[k] = map(first[k]);
+    items_.assign(first, last);
     unordered_ = true;
   }
   // Removes the elements that pred picks, keeping the order of the rest.
@@ -146,6 +141,10 @@ class TLinkArray {
   friend bool operator==(const TLinkArray& a, const std::vector<std::int32_t>& b) { return a.Ordered() == b; }
 
  private:
+  std::vector<std::int32_t>& Materialised() {
+    Ordered();
+    return items_;
+  }
   const std::vector<std::int32_t>& Ordered() const {
     if (unordered_) {
       std::sort(items_.begin(), items_.end());

@@ -354,7 +354,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   // An attacher follows its nearest agent if that is red, else its first red neighbour.
   plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed ? nearest.index : firstRed;
   // Ordered only when someone reads them in order: drawing and bonding do not.
-  a.Links.AssignUnordered(s.reds.begin(), s.reds.begin() + reds, [](std::int32_t j) { return j; });
+  a.Links.AssignUnordered(s.reds.begin(), s.reds.begin() + reds);
   a.Neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
   if (nearest.Found()) a.NearestDist = nearest.d;
 }

@@ -70,7 +70,7 @@ TEST(NeighbourArray, ShrinkingToElementZeroFillsNothing) {
 TEST(LinkArray, UnorderedLinksReadInAscendingOrder) {
   TLinkArray links;
   const std::vector<std::int32_t> found{9, 2, 7};
-  links.AssignUnordered(found.begin(), found.end(), [](std::int32_t j) { return j; });
+  links.AssignUnordered(found.begin(), found.end());
   EXPECT_EQ(links.Unordered(), found);  // order-free readers pay nothing
   EXPECT_EQ(links, (std::vector<std::int32_t>{2, 7, 9}));
   EXPECT_EQ(links.back(), 9);
