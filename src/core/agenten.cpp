@@ -25,7 +25,8 @@ void TAgent::Draw(TCanvas& canvas) {
   TBaseShape::Draw(canvas);  // takes the brush before the colour is refreshed
   canvas.PenColor = clGreen;
   Color = KindColor(Kind, Color);
-  canvas.Ellipse(WrapSub(X, Radius), WrapSub(Y, Radius), WrapAdd(X, Radius), WrapAdd(Y, Radius));
+  const Disc d = DiscBox();
+  canvas.Ellipse(d.x1, d.y1, d.x2, d.y2);
 }
 
 namespace {

@@ -64,6 +64,12 @@ class TBaseShape {
 class TAgent : public TBaseShape {
  public:
   void Draw(TCanvas& canvas) override;
+
+  // The box of the disc Draw draws.
+  struct Disc {
+    std::int32_t x1, y1, x2, y2;
+  };
+  Disc DiscBox() const { return {WrapSub(X, Radius), WrapSub(Y, Radius), WrapAdd(X, Radius), WrapAdd(Y, Radius)}; }
 };
 
 // Colour of a kind, or the given colour for any other kind.

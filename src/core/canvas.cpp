@@ -96,7 +96,7 @@ void TCanvas::Rectangle(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::
 
 namespace {
 
-constexpr int kSmallBox = 16;
+constexpr int kSmallBox = kSmallEllipse;
 
 // The pixels of an ellipse in a small box, by role: 0 outside, 1 fill,
 // 2 outline. They depend only on the box's size, so each size is worked out
@@ -119,6 +119,19 @@ const std::vector<std::uint8_t>& SmallEllipse(int w, int h) {
 }
 
 }  // namespace
+
+const std::vector<PixelRun>& EllipseRuns(int w, int h) {
+  thread_local std::vector<PixelRun> runs[kSmallEllipse + 1][kSmallEllipse + 1];
+  std::vector<PixelRun>& out = runs[w][h];
+  if (out.empty() && h > 0) {
+    const EllipseRows rows(Box(0, 0, w, h));
+    for (int y = 0; y < h; ++y) {
+      const Span row = rows.Row(y);
+      out.push_back({static_cast<std::int32_t>(row.lo), static_cast<std::int32_t>(row.hi)});
+    }
+  }
+  return out;
+}
 
 void TCanvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
   const Box b(ax, ay, bx, by);

@@ -71,6 +71,15 @@ constexpr TColor ColorOfPixel(std::uint32_t p) {
 void DrawSegment(TBitmap& bitmap, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
                  std::uint32_t pixel, int rowLo, int rowHi);
 
+// The pixels Ellipse paints in a box of w x h (at most kSmallEllipse each
+// way), row by row from the box's top: columns lo .. hi from its left, none
+// where lo > hi. Worked out once per size.
+struct PixelRun {
+  std::int32_t lo, hi;
+};
+constexpr int kSmallEllipse = 16;
+const std::vector<PixelRun>& EllipseRuns(int w, int h);
+
 // Raster copy of a w x h block, clipped to both bitmaps.
 void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas& src, int sx, int sy);
 

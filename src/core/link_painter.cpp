@@ -24,7 +24,7 @@ void LinkPainter::Axis::Cut(int size) {
   }
 }
 
-void LinkPainter::Begin(TBitmap& frame) {
+void LinkPainter::Begin(TBitmap& frame, const std::vector<Run>& covered) {
   bits_ = frame.Bits();
   width_ = frame.Width();
   height_ = frame.Height();
@@ -34,21 +34,28 @@ void LinkPainter::Begin(TBitmap& frame) {
   painted_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 1);
   for (int y = kEdge; y < height_ - kEdge; ++y)
     std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + kEdge, std::max(width_ - 2 * kEdge, 0), 0);
+  for (const Run& run : covered) {
+    if (run.y < kEdge || run.y >= height_ - kEdge) continue;
+    const int lo = std::max(run.lo, kEdge), hi = std::min(run.hi, width_ - kEdge - 1);
+    if (lo <= hi) std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(run.y) * width_ + lo, hi - lo + 1, 1);
+  }
   const int tilesX = cols_.Tiles(), tilesY = rows_.Tiles();
-  open_.resize(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY));
+  open_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
   wordsPerRow_ = (tilesX + 63) / 64;
   openBits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(tilesY), 0);
-  auto overlap = [](int first, int last, int lo, int hi) { return std::max(0, std::min(last, hi) - std::max(first, lo) + 1); };
-  for (int ty = 0; ty < tilesY; ++ty) {
-    const int top = ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0;
-    const int rows = overlap(top, rows_.last[static_cast<std::size_t>(ty)], kEdge, height_ - kEdge - 1);
-    for (int tx = 0; tx < tilesX; ++tx) {
-      const int left = tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0;
-      const int cols = overlap(left, cols_.last[static_cast<std::size_t>(tx)], kEdge, width_ - kEdge - 1);
-      open_[static_cast<std::size_t>(ty * tilesX + tx)] = rows * cols;
-      if (rows * cols != 0) openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] |= std::uint64_t{1} << (tx % 64);
+  for (int y = 0; y < height_; ++y) {
+    const std::uint8_t* row = painted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    std::int32_t* open = open_.data() + static_cast<std::size_t>(rows_.tileOf[static_cast<std::size_t>(y)]) * tilesX;
+    for (int tx = 0, x = 0; tx < tilesX; ++tx) {
+      std::int32_t unpainted = 0;
+      for (const int last = cols_.last[static_cast<std::size_t>(tx)]; x <= last; ++x) unpainted += row[x] == 0;
+      open[tx] += unpainted;
     }
   }
+  for (int ty = 0; ty < tilesY; ++ty)
+    for (int tx = 0; tx < tilesX; ++tx)
+      if (open_[static_cast<std::size_t>(ty * tilesX + tx)] != 0)
+        openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] |= std::uint64_t{1} << (tx % 64);
   bandOf_.resize(static_cast<std::size_t>(height_));
   for (int b = 0; b < kBands; ++b) {
     const int first = tilesY * b / kBands, end = tilesY * (b + 1) / kBands;

@@ -25,8 +25,12 @@ class LinkPainter {
     bool dot;  // only the start point
   };
 
-  // Opens every pixel of the bitmap.
-  void Begin(TBitmap& frame);
+  // Pixels y, lo .. hi that something drawn after the lines covers anyway.
+  struct Run {
+    std::int32_t y, lo, hi;
+  };
+  // Opens every pixel of the bitmap but the covered ones.
+  void Begin(TBitmap& frame, const std::vector<Run>& covered);
   // Queues a line or dot unless every pixel it could reach is painted
   // already. Lines come latest first: in each part, and the parts in turn;
   // parts may be filled side by side. Queued lines are sorted into row bands.

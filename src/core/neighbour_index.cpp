@@ -293,30 +293,34 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   const std::int64_t limit = AttachLimit(attach);
   // Banded points lie within 2^13 of each other: squared distances fit 32 bits.
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
-  std::int32_t reds = 0, minD2 = INT32_MAX, anyD2 = INT32_MAX;
-  std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay;
   Spans(ax, ay, limit, s.spans);
   const Layer& red = layers_[0];
+  std::int32_t reds = 0, minD2 = INT32_MAX;
+  std::int32_t* const out = s.reds.data();
   ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) {
     for (std::int32_t e = e0; e < e1; ++e) {
       const auto k = static_cast<std::size_t>(e);
-      const std::int32_t x = red.x[k], y = red.y[k];
-      const std::int32_t dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
-      const bool inside = d2 <= limit32 && red.index[k] != index;
-      s.reds[static_cast<std::size_t>(reds)] = red.index[k];
-      reds += inside;
-      minD2 = inside && d2 < minD2 ? d2 : minD2;
-      anyD2 = red.index[k] != index && d2 < anyD2 ? d2 : anyD2;
-      loX = inside && x < loX ? x : loX;
-      hiX = inside && x > hiX ? x : hiX;
-      loY = inside && y < loY ? y : loY;
-      hiY = inside && y > hiY ? y : hiY;
+      const std::int32_t dx = red.x[k] - ax, dy = red.y[k] - ay, d2 = dx * dx + dy * dy;
+      const std::int32_t in = (d2 <= limit32) & (red.index[k] != index);
+      out[reds] = red.index[k];
+      reds += in;
+      minD2 = in && d2 < minD2 ? d2 : minD2;
     }
   });
+  std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay, firstRed = INT32_MAX;
+  for (std::int32_t k = 0; k < reds; ++k) {
+    firstRed = std::min(firstRed, out[k]);
+    const Pos& q = pos_[static_cast<std::size_t>(out[k])];
+    loX = std::min(loX, q.X);
+    hiX = std::max(hiX, q.X);
+    loY = std::min(loY, q.Y);
+    hiY = std::max(hiY, q.Y);
+  }
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     if (kinds[static_cast<std::size_t>(j)] == kRed && PointDistance(ax, ay, q.X, q.Y) < attach) {
       s.reds[static_cast<std::size_t>(reds++)] = j;
+      firstRed = std::min(firstRed, j);
       loX = std::min(loX, q.X);
       hiX = std::max(hiX, q.X);
       loY = std::min(loY, q.Y);
@@ -325,11 +329,9 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   }
   plan.Low = {loX, loY};
   plan.High = {hiX, hiY};
-  const std::int32_t firstRed = reds ? *std::min_element(s.reds.begin(), s.reds.begin() + reds) : INT32_MAX;
   // Of the others only the count matters, and which of them come before the first red.
   RunCounts counts;
   counts.minD2 = minD2;
-  counts.anyD2 = anyD2;
   const Layer& other = layers_[1];
   ForEachRun(other, s.spans, [&](std::int32_t e0, std::int32_t e1) {
     const auto k = static_cast<std::size_t>(e0);
@@ -337,10 +339,8 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
              counts);
   });
   std::int32_t others = counts.inside, kicks = counts.early;
-  minD2 = counts.minD2;
-  anyD2 = counts.anyD2;
   Nearest nearest;
-  FindNearest(index, nearest, minD2, anyD2);
+  FindNearest(index, nearest, counts.minD2, counts.anyD2);
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);

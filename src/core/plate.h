@@ -138,10 +138,12 @@ class Plate {
   void DrawLinksInOrder();
   void DrawLinksInBands();
   void DrawLinksBackToFront();
+  void CoveredByDiscs();
 
   static constexpr std::size_t kLineBatch = 1 << 15;
   std::vector<LinkPainter::Op> lineOps_;
   std::vector<LinkPainter::Op> partEdges_[LinkPainter::kParts], edgeOps_;
+  std::vector<LinkPainter::Run> covered_;
   LinkPainter painter_;
 
   TBitmap imagePaint_;

@@ -95,6 +95,30 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
   }
 }
 
+// The pixels the agents' discs will cover in this step's frame: lines need
+// not paint them. Only the small discs every agent draws are taken.
+void Plate::CoveredByDiscs() {
+  covered_.clear();
+  if (!inStep_) return;  // only the step draws the discs over the lines
+  const std::int64_t w = FrameBitmap.Width(), h = FrameBitmap.Height();
+  const int n = Agents.Count();
+  for (int i = 0; i < n; ++i) {
+    const TAgent::Disc d = Agents.Get(i)->DiscBox();
+    const std::int64_t ax = d.x1, bx = d.x2, ay = d.y1, by = d.y2;
+    const std::int64_t x1 = std::min(ax, bx), y1 = std::min(ay, by);
+    const std::int64_t bw = std::max(ax, bx) - x1, bh = std::max(ay, by) - y1;
+    if (bw <= 0 || bh <= 0 || bw > kSmallEllipse || bh > kSmallEllipse) continue;
+    if (x1 >= w || x1 + bw <= 0 || y1 >= h || y1 + bh <= 0) continue;
+    const std::vector<PixelRun>& runs = EllipseRuns(static_cast<int>(bw), static_cast<int>(bh));
+    for (std::int64_t r = std::max<std::int64_t>(0, -y1); r < bh && y1 + r < h; ++r) {
+      const PixelRun& run = runs[static_cast<std::size_t>(r)];
+      const std::int64_t lo = std::max<std::int64_t>(x1 + run.lo, 0), hi = std::min<std::int64_t>(x1 + run.hi, w - 1);
+      if (lo <= hi)
+        covered_.push_back({static_cast<std::int32_t>(y1 + r), static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi)});
+    }
+  }
+}
+
 // Every line that would be drawn, latest first, through the painter: batches
 // of agents are queued by two threads side by side (the later agents in the
 // first queue), then painted; lines that reach the edge strips are drawn
@@ -103,7 +127,8 @@ void Plate::DrawLinksBackToFront() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
   LeavePen(canvas);
-  painter_.Begin(FrameBitmap);
+  CoveredByDiscs();
+  painter_.Begin(FrameBitmap, covered_);
   edgeOps_.clear();
   for (int hi = n; hi > 0;) {
     int lo = hi, mid = hi;

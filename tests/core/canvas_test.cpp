@@ -92,6 +92,13 @@ TEST_F(CanvasTest, EllipsesFollowThePixelCentreRuleForAllSmallSizes) {
             const TColor expected = !inside(x, y) ? clWhite : edge ? clGreen : clRed;
             ASSERT_EQ(b.Canvas().Pixel(x, y), expected) << w << "x" << h << " at " << x0 << ": " << x << "," << y;
           }
+        // The runs handed out for small boxes are the same pixels.
+        if (w > kSmallEllipse || h > kSmallEllipse) continue;
+        const std::vector<PixelRun>& runs = EllipseRuns(w, h);
+        ASSERT_EQ(runs.size(), static_cast<std::size_t>(h));
+        for (int r = 0; r < h; ++r)
+          for (int x = 0; x < w; ++x)
+            ASSERT_EQ(inside(x0 + x, 2 + r), x >= runs[r].lo && x <= runs[r].hi) << w << "x" << h << ": " << x << "," << r;
       }
     }
   }
