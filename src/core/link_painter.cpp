@@ -100,6 +100,9 @@ void LinkPainter::Add(const Op& op, int part) {
 }
 
 void LinkPainter::Flush() {
+  std::size_t open = 0;
+  for (const std::uint64_t word : openBits_) open += static_cast<std::size_t>(__builtin_popcountll(word));
+  mostlyOpen_ = 4 * open > open_.size();
   std::size_t queued = 0;
   for (const auto& part : queue_)
     for (const std::vector<Op>& q : part) queued += q.size();
@@ -185,6 +188,11 @@ void LinkPainter::PaintLine(const Op& op, int rowLo, int rowHi) {
   }
   const std::int64_t dx = std::int64_t{op.x1} - op.x0, dy = std::int64_t{op.y1} - op.y0;
   if (dx == 0 && dy == 0) return;
+  // While most tiles are open, cutting the line costs more than it saves.
+  if (mostlyOpen_) {
+    draw(0, width_ - 1, rowLo, rowHi);
+    return;
+  }
   const bool xMajor = std::abs(dx) >= std::abs(dy);
   const std::int64_t major0 = xMajor ? op.x0 : op.y0, minor0 = xMajor ? op.y0 : op.x0;
   const std::int64_t major1 = xMajor ? op.x1 : op.y1;

@@ -307,14 +307,17 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
       minD2 = in && d2 < minD2 ? d2 : minD2;
     }
   });
-  std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay, firstRed = INT32_MAX;
-  for (std::int32_t k = 0; k < reds; ++k) {
-    firstRed = std::min(firstRed, out[k]);
-    const Pos& q = pos_[static_cast<std::size_t>(out[k])];
-    loX = std::min(loX, q.X);
-    hiX = std::max(hiX, q.X);
-    loY = std::min(loY, q.Y);
-    hiY = std::max(hiY, q.Y);
+  std::int32_t firstRed = INT32_MAX;
+  for (std::int32_t k = 0; k < reds; ++k) firstRed = std::min(firstRed, out[k]);
+  // The box of the search, within the banded agents' extent, holds every red
+  // neighbour: tight enough for the painter, and free.
+  std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay;
+  if (reds != 0) {
+    const std::int64_t r = FloorSqrt(limit);
+    loX = static_cast<std::int32_t>(std::max<std::int64_t>(ax - r, minX_));
+    hiX = static_cast<std::int32_t>(std::min<std::int64_t>(ax + r, maxX_));
+    loY = static_cast<std::int32_t>(std::max<std::int64_t>(ay - r, minY_));
+    hiY = static_cast<std::int32_t>(std::min<std::int64_t>(ay + r, maxY_));
   }
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];

@@ -26,7 +26,7 @@ struct Pos {
 struct ScanPlan {
   std::int32_t Kicks;   // neighbours before the first red one (all, if none is red)
   std::int32_t Leader;  // whom an attacher follows
-  Pos Low, High;        // box of the agent and its red neighbours: where its bond lines lie
+  Pos Low, High;        // a box holding the agent and its red neighbours: where its bond lines lie
 };
 
 class NeighbourIndex : public NeighbourSource {

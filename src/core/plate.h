@@ -144,6 +144,7 @@ class Plate {
   std::vector<LinkPainter::Op> lineOps_;
   std::vector<LinkPainter::Op> partEdges_[LinkPainter::kParts], edgeOps_;
   std::vector<LinkPainter::Run> covered_;
+  std::vector<std::uint8_t> outer_;  // per agent: off the painter's inner rectangle
   LinkPainter painter_;
 
   TBitmap imagePaint_;

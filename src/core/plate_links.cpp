@@ -61,13 +61,15 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
   const std::uint32_t pixel = PixelOf(a.Color);
   // Only lines with an end point outside the painter's inner rectangle reach
   // the strips; a scanned agent's box tells whether it has any.
-  const bool allEdge = !painter_.Inner(from.X, from.Y);
+  const bool allEdge = outer_[si] != 0;
   const bool boxed = inStep_ && scanFlags_[si];
   if (allEdge || !boxed || !painter_.Inner(plans_[si].Low.X, plans_[si].Low.Y) ||
       !painter_.Inner(plans_[si].High.X, plans_[si].High.Y)) {
     for (const std::int32_t l : links) {
-      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
-      if (allEdge || !painter_.Inner(to.X, to.Y)) edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+      if (allEdge || outer_[static_cast<std::size_t>(l)]) {
+        const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+        edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+      }
     }
   }
   // Where a few tiles of the agent's box are still open, a line that misses
@@ -129,6 +131,11 @@ void Plate::DrawLinksBackToFront() {
   LeavePen(canvas);
   CoveredByDiscs();
   painter_.Begin(FrameBitmap, covered_);
+  outer_.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const Pos& p = PosSnapshot[static_cast<std::size_t>(i)];
+    outer_[static_cast<std::size_t>(i)] = !painter_.Inner(p.X, p.Y);
+  }
   edgeOps_.clear();
   for (int hi = n; hi > 0;) {
     int lo = hi, mid = hi;

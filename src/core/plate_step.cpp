@@ -46,7 +46,8 @@ void Plate::UpdateNeighbours() {
   colors_.resize(static_cast<std::size_t>(n));
   // The gate depends only on last step's published field and on each agent's
   // own kind and position, none of which change in this phase, so it can be
-  // decided for everyone before any check runs.
+  // decided for everyone before any check runs, side by side.
+#pragma omp parallel for schedule(static) if (n >= 2000)
   for (int i = 0; i < n; ++i) {
     const TAgent* a = Agents.Get(i);
     PosSnapshot[static_cast<std::size_t>(i)] = {a->X, a->Y};
