@@ -67,6 +67,15 @@ void LinkPainter::Begin(TBitmap& frame, const std::vector<Run>& covered) {
     for (std::vector<Op>& q : part) q.clear();
 }
 
+void LinkPainter::PaintPixel(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel) {
+  const auto at = static_cast<std::size_t>(offset);
+  painted_[at] = 1;
+  bits_[at] = pixel;
+  const std::int64_t tx = cols_.tileOf[static_cast<std::size_t>(x)], ty = rows_.tileOf[static_cast<std::size_t>(y)];
+  if (--open_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] == 0)
+    openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
+}
+
 void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
   std::uint32_t* bits = bits_;
   const int innerTop = std::min(kEdge, height_), innerBottom = std::max(height_ - kEdge, innerTop);
@@ -160,8 +169,9 @@ void LinkPainter::Paint(int band) {
   for (const auto& part : queue_) {
     for (const Op& op : part[band]) {
       if (op.dot) {
-        if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi)
-          Plot(op.x0, op.y0, static_cast<std::int64_t>(op.y0) * width_ + op.x0, op.pixel);
+        const std::int64_t at = static_cast<std::int64_t>(op.y0) * width_ + op.x0;
+        if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi && !painted_[static_cast<std::size_t>(at)])
+          PaintPixel(op.x0, op.y0, at, op.pixel);
         continue;
       }
       const std::int64_t top = std::max<std::int64_t>(std::min(op.y0, op.y1), rowLo);
@@ -177,9 +187,14 @@ void LinkPainter::Paint(int band) {
 // cut along its major axis at tile edges; each piece's extent across is
 // bounded from the slope, with a pixel to spare for the rounding.
 void LinkPainter::PaintLine(const Op& op, int rowLo, int rowHi) {
+  // The flags and the colour in locals: the loop keeps them in registers.
+  const std::uint8_t* const painted = painted_.data();
+  const std::uint32_t pixel = op.pixel;
   auto draw = [&](int colLo, int colHi, int rLo, int rHi) {
     RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rLo, rHi, colLo, colHi,
-                     [this, &op](std::int64_t x, std::int64_t y, std::int64_t at) { Plot(x, y, at, op.pixel); });
+                     [this, painted, pixel](std::int64_t x, std::int64_t y, std::int64_t at) {
+                       if (!painted[at]) PaintPixel(x, y, at, pixel);
+                     });
   };
   constexpr std::int32_t kFine = 1 << 20;  // where the slope in doubles is far more exact than a pixel
   if (std::max({std::abs(op.x0), std::abs(op.y0), std::abs(op.x1), std::abs(op.y1)}) >= kFine) {

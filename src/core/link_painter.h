@@ -73,15 +73,9 @@ class LinkPainter {
   static constexpr int kBands = 4;
   void Paint(int band);
   void PaintLine(const Op& op, int rowLo, int rowHi);
-  void Plot(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel) {
-    const auto at = static_cast<std::size_t>(offset);
-    if (painted_[at]) return;
-    painted_[at] = 1;
-    bits_[at] = pixel;
-    const std::int64_t tx = cols_.tileOf[static_cast<std::size_t>(x)], ty = rows_.tileOf[static_cast<std::size_t>(y)];
-    if (--open_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] == 0)
-      openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
-  }
+  // Paints a pixel not painted yet; kept out of the line loops, which only
+  // test the painted flags.
+  void PaintPixel(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel);
 
   std::uint32_t* bits_ = nullptr;
   int width_ = 0, height_ = 0;

@@ -105,8 +105,11 @@ void RasterizeSegment(int width, int height, std::int32_t fromX, std::int32_t fr
   // One step moves along the major axis, and along the minor one on a carry.
   const std::int64_t majX = xMajor ? sx : 0, majY = xMajor ? 0 : sy, minX = xMajor ? 0 : sx, minY = xMajor ? sy : 0;
   const std::int64_t majAt = majY * width + majX, minAt = minY * width + minX;
+  // A copy of our own, whose captures stay in registers: the pixels written
+  // through it could otherwise be taken to change them.
+  auto put = plot;
   for (std::int64_t t = t0; t <= t1; ++t) {
-    plot(x, y, at);
+    put(x, y, at);
     x += majX;
     y += majY;
     at += majAt;
