@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "agent_list.h"
 #include "agenten.h"
@@ -46,27 +47,51 @@ std::int32_t Distance(const Pos& a, const Pos& b) {
   return PointDistance(a.X, a.Y, b.X, b.Y);
 }
 
-// Counts the agents of a run within the limit (but self), those of them
+// Eight lanes at a time; a run's last chunk reads past its end into the
+// next entries (layers carry kPad spare ones) and masks them off, so short
+// runs need no scalar tail.
+using Lanes = std::int32_t __attribute__((vector_size(32)));
+constexpr std::size_t kPad = 8;
+
+struct EntryRun {
+  std::int32_t e0, e1;
+};
+
+// Counts the agents of the runs within the limit (but self), those of them
 // before firstRed, and the least squared distance among them. Banded squared
 // distances stay below 2^27, so 2^30 marks the ones outside without a branch.
-MP_VECTOR_CLONES void CountRun(const std::int32_t* __restrict xs, const std::int32_t* __restrict ys,
-                               const std::int32_t* __restrict index, std::int32_t m, std::int32_t ax, std::int32_t ay,
-                               std::int32_t limit, std::int32_t self, std::int32_t firstRed, RunCounts& c) {
-  constexpr std::int32_t kOut = 1 << 30;
-  std::int32_t inside = 0, early = 0, minD2 = c.minD2, anyD2 = c.anyD2;
-  for (std::int32_t k = 0; k < m; ++k) {
-    const std::int32_t dx = xs[k] - ax, dy = ys[k] - ay, d2 = dx * dx + dy * dy;
-    const std::int32_t j = index[k];
-    const std::int32_t in = (d2 <= limit) & (j != self);
-    inside += in;
-    early += in & (j < firstRed);
-    minD2 = std::min(minD2, d2 + (1 - in) * kOut);
-    anyD2 = std::min(anyD2, d2 + (j == self) * kOut);
+// All runs of one scan go through one call: the sums stay in registers.
+MP_VECTOR_CLONES void CountRuns(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index,
+                                const EntryRun* runs, std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit,
+                                std::int32_t self, std::int32_t firstRed, RunCounts& c) {
+  const Lanes out = Lanes{} + (1 << 30), lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  Lanes inside{}, early{}, minD2 = out, anyD2 = out;
+  for (std::size_t r = 0; r < count; ++r) {
+    const std::int32_t e1 = runs[r].e1;
+    for (std::int32_t k = runs[r].e0; k < e1; k += 8) {
+      Lanes x, y, j;
+      std::memcpy(&x, xs + k, sizeof x);
+      std::memcpy(&y, ys + k, sizeof y);
+      std::memcpy(&j, index + k, sizeof j);
+      const Lanes dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
+      const Lanes other = (lane < e1 - k) & (j != self);  // lanes are -1 where true
+      const Lanes in = (d2 <= limit) & other;
+      inside -= in;
+      early -= in & (j < firstRed);
+      const Lanes inD2 = (d2 & in) | (out & ~in), anyOther = (d2 & other) | (out & ~other);
+      minD2 = minD2 < inD2 ? minD2 : inD2;
+      anyD2 = anyD2 < anyOther ? anyD2 : anyOther;
+    }
   }
-  c.inside += inside;
-  c.early += early;
-  c.minD2 = minD2 < kOut ? minD2 : INT32_MAX;
-  c.anyD2 = anyD2 < kOut ? anyD2 : INT32_MAX;
+  std::int32_t least = 1 << 30, any = 1 << 30;
+  for (int l = 0; l < 8; ++l) {
+    c.inside += inside[l];
+    c.early += early[l];
+    least = std::min(least, minD2[l]);
+    any = std::min(any, anyD2[l]);
+  }
+  if (least < c.minD2 && least < (1 << 30)) c.minD2 = least;
+  if (any < c.anyD2 && any < (1 << 30)) c.anyD2 = any;
 }
 
 }  // namespace
@@ -164,9 +189,10 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
       if (mine(i)) ++layer.start[bucketOf(pos_[static_cast<std::size_t>(i)]) + 1];
     for (std::size_t b = 0; b < buckets; ++b) layer.start[b + 1] += layer.start[b];
     const auto size = static_cast<std::size_t>(layer.start[buckets]);
-    layer.x.resize(size);
-    layer.y.resize(size);
-    layer.index.resize(size);
+    // Spare entries at the end, for the counting loop to read past.
+    layer.x.assign(size + kPad, 0);
+    layer.y.assign(size + kPad, 0);
+    layer.index.assign(size + kPad, -1);
     fill_.assign(layer.start.begin(), layer.start.end() - 1);
     for (const std::int32_t i : byX_) {
       if (!mine(i)) continue;
@@ -238,9 +264,21 @@ void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int6
     };
   };
   if (minD2 != INT32_MAX) {
+    // No banded agent lies nearer than minD2, so every one within d2 of it
+    // rounds to the same distance d: the nearest is the lowest of them.
     const std::int32_t d = RoundedSqrt(minD2);
-    nearest.d2 = std::int64_t{d} * (d + 1);
-    for (const Layer& layer : layers_) ForEachRun(layer, ax, ay, nearest.d2, consider(layer));
+    const std::int64_t d2 = std::int64_t{d} * (d + 1);
+    std::int32_t lowest = INT32_MAX;
+    for (const Layer& layer : layers_)
+      ForEachRun(layer, ax, ay, d2, [&](std::int32_t e0, std::int32_t e1) {
+        for (std::int32_t e = e0; e < e1; ++e) {
+          const auto k = static_cast<std::size_t>(e);
+          const std::int64_t dx = layer.x[k] - ax, dy = layer.y[k] - ay;
+          const std::int32_t j = layer.index[k];
+          if (dx * dx + dy * dy <= d2 && j != index && j < lowest) lowest = j;
+        }
+      });
+    nearest.Consider(lowest, d);
     return;
   }
   if (anyD2 != INT32_MAX) {
@@ -269,6 +307,7 @@ namespace {
 struct ScanScratch {
   std::vector<std::int32_t> reds;
   std::vector<NeighbourIndex::Span> spans;
+  std::vector<EntryRun> runs;
 };
 
 thread_local ScanScratch tScratch;
@@ -336,11 +375,10 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   RunCounts counts;
   counts.minD2 = minD2;
   const Layer& other = layers_[1];
-  ForEachRun(other, s.spans, [&](std::int32_t e0, std::int32_t e1) {
-    const auto k = static_cast<std::size_t>(e0);
-    CountRun(other.x.data() + k, other.y.data() + k, other.index.data() + k, e1 - e0, ax, ay, limit32, index, firstRed,
-             counts);
-  });
+  s.runs.clear();
+  ForEachRun(other, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.runs.push_back({e0, e1}); });
+  CountRuns(other.x.data(), other.y.data(), other.index.data(), s.runs.data(), s.runs.size(), ax, ay, limit32, index,
+            firstRed, counts);
   std::int32_t others = counts.inside, kicks = counts.early;
   Nearest nearest;
   FindNearest(index, nearest, counts.minD2, counts.anyD2);
