@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "agent_list.h"
 #include "agenten.h"
 #include "numerics.h"
+#include "scan_kernels.h"
 
 namespace mp {
 
@@ -26,72 +26,12 @@ std::int64_t FloorSqrt(std::int64_t v) {
 // A rounded distance is below attach exactly when d2 <= attach * (attach - 1).
 std::int64_t AttachLimit(std::int32_t attach) { return attach > 0 ? std::int64_t{attach} * (attach - 1) : -1; }
 
-// The counting loop is most of a dense scan; wider vectors pay where the
-// processor has them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define MP_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MP_VECTOR_CLONES
-#endif
-
-struct RunCounts {
-  std::int32_t inside = 0, early = 0, minD2 = INT32_MAX;
-  std::int32_t anyD2 = INT32_MAX;  // least squared distance of any agent of the runs but self
-};
-
 // PointDistance, by integers where they are exact.
 std::int32_t Distance(const Pos& a, const Pos& b) {
   const std::int64_t dx = std::int64_t{a.X} - b.X, dy = std::int64_t{a.Y} - b.Y;
   constexpr std::int64_t kExact = std::int64_t{1} << 24;  // distances stay below 2^25
   if (dx > -kExact && dx < kExact && dy > -kExact && dy < kExact) return RoundedSqrt(dx * dx + dy * dy);
   return PointDistance(a.X, a.Y, b.X, b.Y);
-}
-
-// Eight lanes at a time; a run's last chunk reads past its end into the
-// next entries (layers carry kPad spare ones) and masks them off, so short
-// runs need no scalar tail.
-using Lanes = std::int32_t __attribute__((vector_size(32)));
-constexpr std::size_t kPad = 8;
-
-struct EntryRun {
-  std::int32_t e0, e1;
-};
-
-// Counts the agents of the runs within the limit (but self), those of them
-// before firstRed, and the least squared distance among them. Banded squared
-// distances stay below 2^27, so 2^30 marks the ones outside without a branch.
-// All runs of one scan go through one call: the sums stay in registers.
-MP_VECTOR_CLONES void CountRuns(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index,
-                                const EntryRun* runs, std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit,
-                                std::int32_t self, std::int32_t firstRed, RunCounts& c) {
-  const Lanes out = Lanes{} + (1 << 30), lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  Lanes inside{}, early{}, minD2 = out, anyD2 = out;
-  for (std::size_t r = 0; r < count; ++r) {
-    const std::int32_t e1 = runs[r].e1;
-    for (std::int32_t k = runs[r].e0; k < e1; k += 8) {
-      Lanes x, y, j;
-      std::memcpy(&x, xs + k, sizeof x);
-      std::memcpy(&y, ys + k, sizeof y);
-      std::memcpy(&j, index + k, sizeof j);
-      const Lanes dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
-      const Lanes other = (lane < e1 - k) & (j != self);  // lanes are -1 where true
-      const Lanes in = (d2 <= limit) & other;
-      inside -= in;
-      early -= in & (j < firstRed);
-      const Lanes inD2 = (d2 & in) | (out & ~in), anyOther = (d2 & other) | (out & ~other);
-      minD2 = minD2 < inD2 ? minD2 : inD2;
-      anyD2 = anyD2 < anyOther ? anyD2 : anyOther;
-    }
-  }
-  std::int32_t least = 1 << 30, any = 1 << 30;
-  for (int l = 0; l < 8; ++l) {
-    c.inside += inside[l];
-    c.early += early[l];
-    least = std::min(least, minD2[l]);
-    any = std::min(any, anyD2[l]);
-  }
-  if (least < c.minD2 && least < (1 << 30)) c.minD2 = least;
-  if (any < c.anyD2 && any < (1 << 30)) c.anyD2 = any;
 }
 
 }  // namespace
@@ -334,20 +274,12 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
   Spans(ax, ay, limit, s.spans);
   const Layer& red = layers_[0];
-  std::int32_t reds = 0, minD2 = INT32_MAX;
-  std::int32_t* const out = s.reds.data();
-  ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) {
-    for (std::int32_t e = e0; e < e1; ++e) {
-      const auto k = static_cast<std::size_t>(e);
-      const std::int32_t dx = red.x[k] - ax, dy = red.y[k] - ay, d2 = dx * dx + dy * dy;
-      const std::int32_t in = (d2 <= limit32) & (red.index[k] != index);
-      out[reds] = red.index[k];
-      reds += in;
-      minD2 = in && d2 < minD2 ? d2 : minD2;
-    }
-  });
-  std::int32_t firstRed = INT32_MAX;
-  for (std::int32_t k = 0; k < reds; ++k) firstRed = std::min(firstRed, out[k]);
+  s.runs.clear();
+  ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.runs.push_back({e0, e1}); });
+  RedsFound found;
+  FindReds(red.x.data(), red.y.data(), red.index.data(), s.runs.data(), s.runs.size(), ax, ay, limit32, index,
+           s.reds.data(), found);
+  std::int32_t reds = found.count, minD2 = found.minD2, firstRed = found.first;
   // The box of the search, within the banded agents' extent, holds every red
   // neighbour: tight enough for the painter, and free.
   std::int32_t loX = ax, loY = ay, hiX = ax, hiY = ay;
@@ -472,7 +404,7 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
   plans.resize(static_cast<std::size_t>(n));
 #pragma omp parallel if (n >= 500)
   {
-    if (tScratch.reds.size() < static_cast<std::size_t>(n)) tScratch.reds.resize(static_cast<std::size_t>(n));
+    if (tScratch.reds.size() < static_cast<std::size_t>(n) + 8) tScratch.reds.resize(static_cast<std::size_t>(n) + 8);
 #pragma omp for schedule(dynamic, 32)
     for (int i = 0; i < n; ++i) {
       if (flags[static_cast<std::size_t>(i)])

@@ -1,0 +1,144 @@
+#include "scan_kernels.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#ifdef MP_AVX2_REDS
+#include <immintrin.h>
+#endif
+
+namespace mp {
+
+// The counting loop is most of a dense scan; wider vectors pay where the
+// processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MP_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MP_VECTOR_CLONES
+#endif
+
+// Eight lanes at a time: a run's last chunk reads past its end and masks the
+// extra lanes off, so short runs need no scalar tail. Out-of-range lanes get
+// 2^30, above every banded squared distance, without a branch.
+using Lanes = std::int32_t __attribute__((vector_size(32)));
+
+MP_VECTOR_CLONES void CountRuns(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index,
+                                const EntryRun* runs, std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit,
+                                std::int32_t self, std::int32_t firstRed, RunCounts& c) {
+  const Lanes out = Lanes{} + (1 << 30), lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  Lanes inside{}, early{}, minD2 = out, anyD2 = out;
+  for (std::size_t r = 0; r < count; ++r) {
+    const std::int32_t e1 = runs[r].e1;
+    for (std::int32_t k = runs[r].e0; k < e1; k += 8) {
+      Lanes x, y, j;
+      std::memcpy(&x, xs + k, sizeof x);
+      std::memcpy(&y, ys + k, sizeof y);
+      std::memcpy(&j, index + k, sizeof j);
+      const Lanes dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
+      const Lanes other = (lane < e1 - k) & (j != self);  // lanes are -1 where true
+      const Lanes in = (d2 <= limit) & other;
+      inside -= in;
+      early -= in & (j < firstRed);
+      const Lanes inD2 = (d2 & in) | (out & ~in), anyOther = (d2 & other) | (out & ~other);
+      minD2 = minD2 < inD2 ? minD2 : inD2;
+      anyD2 = anyD2 < anyOther ? anyD2 : anyOther;
+    }
+  }
+  std::int32_t least = 1 << 30, any = 1 << 30;
+  for (int l = 0; l < 8; ++l) {
+    c.inside += inside[l];
+    c.early += early[l];
+    least = std::min(least, minD2[l]);
+    any = std::min(any, anyD2[l]);
+  }
+  if (least < c.minD2 && least < (1 << 30)) c.minD2 = least;
+  if (any < c.anyD2 && any < (1 << 30)) c.anyD2 = any;
+}
+
+void FindRedsPlain(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
+                   std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit, std::int32_t self,
+                   std::int32_t* out, RedsFound& f) {
+  std::int32_t found = 0, least = INT32_MAX, first = INT32_MAX;
+  for (std::size_t r = 0; r < count; ++r) {
+    for (std::int32_t e = runs[r].e0; e < runs[r].e1; ++e) {
+      const std::int32_t dx = xs[e] - ax, dy = ys[e] - ay, d2 = dx * dx + dy * dy;
+      const std::int32_t in = (d2 <= limit) & (index[e] != self);
+      out[found] = index[e];
+      found += in;
+      least = in && d2 < least ? d2 : least;
+      first = in && index[e] < first ? index[e] : first;
+    }
+  }
+  f = {found, least, first};
+}
+
+#ifdef MP_AVX2_REDS
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+namespace {
+
+// For each mask of eight lanes, the lanes set, moved to the front.
+struct CompressTable {
+  alignas(32) std::int32_t lanes[256][8];
+  CompressTable() {
+    for (int mask = 0; mask < 256; ++mask) {
+      int n = 0;
+      for (int l = 0; l < 8; ++l)
+        if (mask & (1 << l)) lanes[mask][n++] = l;
+      while (n < 8) lanes[mask][n++] = 0;
+    }
+  }
+};
+
+}  // namespace
+
+__attribute__((target("avx2"))) void FindRedsAvx2(const std::int32_t* xs, const std::int32_t* ys,
+                                                  const std::int32_t* index, const EntryRun* runs, std::size_t count,
+                                                  std::int32_t ax, std::int32_t ay, std::int32_t limit,
+                                                  std::int32_t self, std::int32_t* out, RedsFound& f) {
+  static const CompressTable table;
+  const __m256i vax = _mm256_set1_epi32(ax), vay = _mm256_set1_epi32(ay), vlimit = _mm256_set1_epi32(limit);
+  const __m256i vself = _mm256_set1_epi32(self), big = _mm256_set1_epi32(INT32_MAX);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i least = big, first = big;
+  std::int32_t found = 0;
+  for (std::size_t r = 0; r < count; ++r) {
+    const std::int32_t e1 = runs[r].e1;
+    for (std::int32_t k = runs[r].e0; k < e1; k += 8) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + k));
+      const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + k));
+      const __m256i j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + k));
+      const __m256i dx = _mm256_sub_epi32(x, vax), dy = _mm256_sub_epi32(y, vay);
+      const __m256i d2 = _mm256_add_epi32(_mm256_mullo_epi32(dx, dx), _mm256_mullo_epi32(dy, dy));
+      const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(e1 - k), lane);
+      const __m256i fail = _mm256_or_si256(_mm256_cmpgt_epi32(d2, vlimit), _mm256_cmpeq_epi32(j, vself));
+      const __m256i in = _mm256_andnot_si256(fail, valid);
+      least = _mm256_min_epi32(least, _mm256_blendv_epi8(big, d2, in));
+      first = _mm256_min_epi32(first, _mm256_blendv_epi8(big, j, in));
+      const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(in));
+      const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(table.lanes[mask]));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), _mm256_permutevar8x32_epi32(j, order));
+      found += __builtin_popcount(static_cast<unsigned>(mask));
+    }
+  }
+  alignas(32) std::int32_t l[8], fs[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(l), least);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(fs), first);
+  f = {found, *std::min_element(l, l + 8), *std::min_element(fs, fs + 8)};
+}
+#endif
+
+void FindReds(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
+              std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit, std::int32_t self,
+              std::int32_t* out, RedsFound& f) {
+#ifdef MP_AVX2_REDS
+  if (HasAvx2()) return FindRedsAvx2(xs, ys, index, runs, count, ax, ay, limit, self, out, f);
+#endif
+  FindRedsPlain(xs, ys, index, runs, count, ax, ay, limit, self, out, f);
+}
+
+}  // namespace mp
