@@ -158,10 +158,36 @@ void NeighbourIndex::BandRun(const Layer& layer, int band, std::int64_t lo, std:
   if (e0 < e1) run(e0, e1);
 }
 
-void NeighbourIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out) const {
+namespace {
+
+// FloorSqrt(r2 - g * g) for g = 0 .. FloorSqrt(r2), per thread, for the few
+// attach limits that nearly every scan uses: roots are most of a span's cost.
+const std::vector<std::int32_t>& HalfWidths(std::int64_t r2) {
+  struct Slot {
+    std::int64_t r2 = -1;
+    std::vector<std::int32_t> widths;
+  };
+  thread_local Slot slots[4];
+  thread_local int next = 0;
+  for (const Slot& slot : slots)
+    if (slot.r2 == r2) return slot.widths;
+  Slot& slot = slots[next];
+  next = (next + 1) % 4;
+  slot.r2 = r2;
+  slot.widths.resize(static_cast<std::size_t>(FloorSqrt(r2)) + 1);
+  for (std::size_t g = 0; g < slot.widths.size(); ++g)
+    slot.widths[g] = static_cast<std::int32_t>(FloorSqrt(r2 - static_cast<std::int64_t>(g * g)));
+  return slot.widths;
+}
+
+}  // namespace
+
+void NeighbourIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out,
+                           bool recurring) const {
   out.clear();
   if (r2 < 0) return;
-  const std::int64_t r = FloorSqrt(r2);
+  const std::vector<std::int32_t>* widths = recurring && r2 < (1 << 22) ? &HalfWidths(r2) : nullptr;
+  const std::int64_t r = widths ? static_cast<std::int64_t>(widths->size()) - 1 : FloorSqrt(r2);
   const std::int64_t first = ay - r - minY_, last = ay + r - minY_;
   if (last < 0) return;
   const std::int64_t b0 = first < 0 ? 0 : first >> bandShift_;
@@ -170,7 +196,7 @@ void NeighbourIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, st
     const std::int64_t top = minY_ + (b << bandShift_), bottom = top + (1 << bandShift_) - 1;
     const std::int64_t gap = std::max<std::int64_t>({0, top - ay, ay - bottom});
     if (gap * gap > r2) continue;
-    const std::int64_t w = FloorSqrt(r2 - gap * gap);
+    const std::int64_t w = widths ? (*widths)[static_cast<std::size_t>(gap)] : FloorSqrt(r2 - gap * gap);
     out.push_back({static_cast<int>(b), ax - w, ax + w});
   }
 }
@@ -272,7 +298,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   const std::int64_t limit = AttachLimit(attach);
   // Banded points lie within 2^13 of each other: squared distances fit 32 bits.
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
-  Spans(ax, ay, limit, s.spans);
+  Spans(ax, ay, limit, s.spans, true);
   const Layer& red = layers_[0];
   s.runs.clear();
   ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.runs.push_back({e0, e1}); });

@@ -58,8 +58,9 @@ class NeighbourIndex : public NeighbourSource {
   struct Nearest;
 
   void Build(std::span<const std::int32_t> kinds);
-  // The spans of the bands that hold every point within squared distance r2 of (ax, ay).
-  void Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out) const;
+  // The spans of the bands that hold every point within squared distance r2
+  // of (ax, ay); recurring: r2 is an attach limit, which most scans share.
+  void Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out, bool recurring = false) const;
   // Calls run(e0, e1) for the runs of layer entries within the spans, or
   // within squared distance r2 of (ax, ay), and few others.
   template <typename Run>
