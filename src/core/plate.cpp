@@ -75,8 +75,23 @@ void Plate::StampKinds() {
 }
 
 void Plate::ComputeField() {
-  for (int row = 1; row <= GridRows - 2; ++row)
-    for (int col = 1; col <= GridCols - 2; ++col) FieldAt(row, col);
+  // Each cell's weight once, in a flat grid: every sum reads nine of them.
+  const auto cols = static_cast<std::size_t>(GridCols);
+  weights_.resize(static_cast<std::size_t>(GridRows) * cols);
+  for (int row = 0; row < GridRows; ++row)
+    for (int col = 0; col < GridCols; ++col) {
+      const std::int32_t s = Cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]->State;
+      weights_[static_cast<std::size_t>(row) * cols + static_cast<std::size_t>(col)] = s == kBlue ? -55 : s == kYellow ? 50 : 0;
+    }
+  for (int row = 1; row <= GridRows - 2; ++row) {
+    const std::int32_t* above = weights_.data() + static_cast<std::size_t>(row - 1) * cols;
+    const std::int32_t* here = above + cols;
+    const std::int32_t* below = here + cols;
+    std::vector<std::int32_t>& sums = FieldSums[static_cast<std::size_t>(row)];
+    for (std::size_t col = 1; col + 1 < cols; ++col)
+      sums[col] = above[col - 1] + above[col] + above[col + 1] + here[col - 1] + here[col] + here[col + 1] +
+                  below[col - 1] + below[col] + below[col + 1];
+  }
 }
 
 void Plate::FieldAt(int row, int col) {

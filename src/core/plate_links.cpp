@@ -210,6 +210,7 @@ void Plate::DrawLinksInBands() {
   for (int b = 0; b < bands; ++b) {
     const int rowLo = h * b / bands, rowHi = h * (b + 1) / bands - 1;
     for (const LinkPainter::Op& op : lineOps_) {
+      if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) continue;  // another band's
       if (!op.dot) DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
       else if (op.x0 >= 0 && op.x0 < w && op.y0 >= rowLo && op.y0 <= rowHi)
         FrameBitmap.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,6 +98,27 @@ TEST_F(FieldTest, BorderCellsCountButPublishZero) {
   EXPECT_EQ(State(1, 21), 50);
   EXPECT_EQ(State(43, 76), -55);
   EXPECT_EQ(State(44, 77), 0);
+}
+
+// The sums of the whole grid are each interior cell's own FieldAt, whatever
+// the cells hold: kinds, last step's published sums or other values.
+TEST_F(FieldTest, GridSumsAreEachCellsFieldAt) {
+  std::mt19937 rng(3);
+  for (auto& row : plate.Cells)
+    for (auto& cell : row) cell->SetState(static_cast<std::int32_t>(rng() % 8) - 3);
+  plate.ComputeField();
+  const auto sums = plate.FieldSums;
+  for (int r = 0; r < plate.GridRows; ++r)
+    for (int c = 0; c < plate.GridCols; ++c) {
+      const bool interior = r > 0 && r < plate.GridRows - 1 && c > 0 && c < plate.GridCols - 1;
+      if (!interior) {
+        EXPECT_EQ(sums[r][c], 0) << r << "," << c;
+        continue;
+      }
+      plate.FieldSums[r][c] = 12345;
+      plate.FieldAt(r, c);
+      ASSERT_EQ(plate.FieldSums[r][c], sums[r][c]) << r << "," << c;
+    }
 }
 
 // Drawing each cell's visible part once gives the pixels of drawing every
