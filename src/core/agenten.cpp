@@ -22,11 +22,15 @@ void TBaseShape::Draw(TCanvas& canvas) {
 }
 
 void TAgent::Draw(TCanvas& canvas) {
+  PrepareDraw(canvas);
+  const Disc d = DiscBox();
+  canvas.Ellipse(d.x1, d.y1, d.x2, d.y2);
+}
+
+void TAgent::PrepareDraw(TCanvas& canvas) {
   TBaseShape::Draw(canvas);  // takes the brush before the colour is refreshed
   canvas.PenColor = clGreen;
   Color = KindColor(Kind, Color);
-  const Disc d = DiscBox();
-  canvas.Ellipse(d.x1, d.y1, d.x2, d.y2);
 }
 
 namespace {

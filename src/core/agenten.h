@@ -65,6 +65,9 @@ class TAgent : public TBaseShape {
  public:
   void Draw(TCanvas& canvas) override;
 
+  // Draw is what this does to the canvas and the colour, then the ellipse in
+  // the disc's box with the canvas's pen and brush.
+  void PrepareDraw(TCanvas& canvas);
   // The box of the disc Draw draws.
   struct Disc {
     std::int32_t x1, y1, x2, y2;

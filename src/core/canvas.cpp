@@ -134,12 +134,16 @@ const std::vector<PixelRun>& EllipseRuns(int w, int h) {
 }
 
 void TCanvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+  FillEllipse(*bitmap_, ax, ay, bx, by, PixelOf(PenColor), PixelOf(BrushColor), 0, bitmap_->Height() - 1);
+}
+
+void FillEllipse(TBitmap& bm, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::uint32_t pen,
+                 std::uint32_t brush, int rowLo, int rowHi) {
   const Box b(ax, ay, bx, by);
-  TBitmap& bm = *bitmap_;
   if (b.w() <= 0 || b.h() <= 0) return;
-  const Span ys = Clip(b.y1, b.y2 - 1, bm.Height());
+  Span ys = Clip(b.y1, b.y2 - 1, bm.Height());
+  ys = {std::max<std::int64_t>(ys.lo, rowLo), std::min<std::int64_t>(ys.hi, rowHi)};
   if (ys.lo > ys.hi || b.x2 <= 0 || b.x1 >= bm.Width()) return;
-  const std::uint32_t pen = PixelOf(PenColor), brush = PixelOf(BrushColor);
   if (b.w() <= kSmallBox && b.h() <= kSmallBox) {
     const int w = static_cast<int>(b.w());
     const std::vector<std::uint8_t>& mask = SmallEllipse(w, static_cast<int>(b.h()));

@@ -66,6 +66,11 @@ constexpr TColor ColorOfPixel(std::uint32_t p) {
   return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
 
+// Ellipse with the given pen and brush pixels, drawing only the pixels in
+// rows rowLo .. rowHi: bands of one bitmap can be drawn apart.
+void FillEllipse(TBitmap& bitmap, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint32_t pen,
+                 std::uint32_t brush, int rowLo, int rowHi);
+
 // The line rule of LineTo, drawing only the pixels in rows rowLo .. rowHi:
 // bands of one bitmap can be drawn apart and give the same pixels.
 void DrawSegment(TBitmap& bitmap, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,

@@ -170,7 +170,24 @@ void Plate::DrawCellsOnce(TCanvas& canvas) {
 
 void Plate::DrawAgents(TCanvas& canvas) {
   const int n = Agents.Count();
-  for (int i = 0; i < n; ++i) Agents.Get(i)->Draw(canvas);
+  if (n < 500) {
+    for (int i = 0; i < n; ++i) Agents.Get(i)->Draw(canvas);
+    return;
+  }
+  // Pens, brushes and colours in list order, then the discs in two row bands
+  // side by side: each band keeps the list order of its own pixels.
+  discs_.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    TAgent& a = *Agents.Get(i);
+    a.PrepareDraw(canvas);
+    discs_[static_cast<std::size_t>(i)] = {a.DiscBox(), PixelOf(canvas.PenColor), PixelOf(canvas.BrushColor)};
+  }
+  TBitmap& bitmap = canvas.Bitmap();
+  const int h = bitmap.Height();
+#pragma omp parallel for schedule(static, 1) num_threads(2)
+  for (int band = 0; band < 2; ++band)
+    for (const DiscDraw& d : discs_)
+      FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, d.pen, d.brush, h * band / 2, h * (band + 1) / 2 - 1);
 }
 
 TCanvas& Plate::ImagePaintCanvas() {

@@ -157,7 +157,12 @@ class Plate {
   std::vector<TColor> colors_;
   std::vector<ScanPlan> plans_;
   std::vector<std::int32_t> partnerBonds_, lastPartner_;
-  std::vector<std::int32_t> weights_;  // per cell: what its kind adds to the field
+  std::vector<std::int32_t> weights_;
+  struct DiscDraw {
+    TAgent::Disc box;
+    std::uint32_t pen, brush;
+  };
+  std::vector<DiscDraw> discs_;  // per cell: what its kind adds to the field
   bool inStep_ = false;  // the copies above describe the step under way
   PlateStats stats_;
 };

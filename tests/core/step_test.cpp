@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "errors.h"
 #include "plate.h"
 #include "test_support.h"
@@ -173,6 +175,37 @@ TEST_F(StepTest, FrameShowsCellsLinesBehindAndDiscs) {
   EXPECT_EQ(image.Pixel(98, 96), clRed);      // disc fill
   EXPECT_EQ(image.Pixel(95, 96), clGreen);    // disc outline
   EXPECT_EQ(image.Pixel(300, 300), clBlack);  // a cell
+}
+
+// Many discs go in row bands side by side; the pixels, colours and canvas
+// are those of drawing each agent in list order, overlaps and edges included.
+TEST_F(StepTest, DiscsInBandsMatchDrawingEachInOrder) {
+  Plate other;
+  other.FormCreate();
+  std::uint32_t seed = 5;
+  auto next = [&seed](std::uint32_t m) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % m;
+  };
+  for (int i = 0; i < 900; ++i) {
+    const std::int32_t kind = static_cast<std::int32_t>(next(4));  // kind 3 keeps its own colour
+    const std::int32_t x = static_cast<std::int32_t>(next(800)) - 10, y = static_cast<std::int32_t>(next(470)) - 10;
+    for (Plate* p : {&plate, &other}) {
+      TAgent* a = AddAgent(p->Agents, kind, x, y);
+      a->Color = static_cast<TColor>(0x10203 * (i % 50));
+      a->Radius = static_cast<std::int32_t>(i % 5);  // empty boxes too
+    }
+  }
+  TCanvas& banded = plate.FrameBitmap.Canvas();
+  plate.DrawAgents(banded);
+  TCanvas& inOrder = other.FrameBitmap.Canvas();
+  for (int i = 0; i < other.Agents.Count(); ++i) other.Agents.Get(i)->Draw(inOrder);
+  const int w = plate.FrameBitmap.Width(), h = plate.FrameBitmap.Height();
+  ASSERT_TRUE(std::equal(plate.FrameBitmap.Bits(), plate.FrameBitmap.Bits() + w * h, other.FrameBitmap.Bits()));
+  for (int i = 0; i < plate.Agents.Count(); ++i) ASSERT_EQ(plate.Agents.Get(i)->Color, other.Agents.Get(i)->Color) << i;
+  EXPECT_EQ(banded.PenColor, inOrder.PenColor);
+  EXPECT_EQ(banded.BrushColor, inOrder.BrushColor);
+  EXPECT_EQ(banded.PenWidth, inOrder.PenWidth);
 }
 
 TEST_F(StepTest, EmptyPlateStillRendersAndPresents) {
