@@ -206,14 +206,6 @@ void NeighbourIndex::ForEachRun(const Layer& layer, const std::vector<Span>& spa
   for (const Span& span : spans) BandRun(layer, span.band, span.lo, span.hi, run);
 }
 
-template <typename Run>
-void NeighbourIndex::ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2,
-                                Run&& run) const {
-  thread_local std::vector<Span> spans;
-  Spans(ax, ay, r2, spans);
-  ForEachRun(layer, spans, run);
-}
-
 // The nearest banded agent. With a neighbour at squared distance minD2, the
 // nearest lies at its rounded distance; without one, bands are searched
 // outward from the agent's own while a nearer agent can still lie in them,
@@ -235,8 +227,10 @@ void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int6
     const std::int32_t d = RoundedSqrt(minD2);
     const std::int64_t d2 = std::int64_t{d} * (d + 1);
     std::int32_t lowest = INT32_MAX;
+    thread_local std::vector<Span> spans;
+    Spans(ax, ay, d2, spans);
     for (const Layer& layer : layers_)
-      ForEachRun(layer, ax, ay, d2, [&](std::int32_t e0, std::int32_t e1) {
+      ForEachRun(layer, spans, [&](std::int32_t e0, std::int32_t e1) {
         for (std::int32_t e = e0; e < e1; ++e) {
           const auto k = static_cast<std::size_t>(e);
           const std::int64_t dx = layer.x[k] - ax, dy = layer.y[k] - ay;
@@ -403,8 +397,10 @@ void NeighbourIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std
     return;
   }
   const std::int64_t limit = AttachLimit(attach);
+  thread_local std::vector<Span> spans;
+  Spans(self.X, self.Y, limit, spans, true);
   for (const Layer& layer : layers_) {
-    ForEachRun(layer, self.X, self.Y, limit, [&](std::int32_t e0, std::int32_t e1) {
+    ForEachRun(layer, spans, [&](std::int32_t e0, std::int32_t e1) {
       for (std::int32_t e = e0; e < e1; ++e) {
         const auto k = static_cast<std::size_t>(e);
         const std::int64_t dx = layer.x[k] - self.X, dy = layer.y[k] - self.Y;

@@ -61,12 +61,10 @@ class NeighbourIndex : public NeighbourSource {
   // The spans of the bands that hold every point within squared distance r2
   // of (ax, ay); recurring: r2 is an attach limit, which most scans share.
   void Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out, bool recurring = false) const;
-  // Calls run(e0, e1) for the runs of layer entries within the spans, or
-  // within squared distance r2 of (ax, ay), and few others.
+  // Calls run(e0, e1) for the runs of layer entries within the spans, and
+  // few others.
   template <typename Run>
   void ForEachRun(const Layer& layer, const std::vector<Span>& spans, Run&& run) const;
-  template <typename Run>
-  void ForEachRun(const Layer& layer, std::int64_t ax, std::int64_t ay, std::int64_t r2, Run&& run) const;
   template <typename Run>
   void BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const;
   void FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const;
