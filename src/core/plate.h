@@ -141,7 +141,7 @@ class Plate {
   void CoveredByDiscs();
 
   static constexpr std::size_t kLineBatch = 1 << 15;
-  std::vector<LinkPainter::Op> lineOps_;
+  std::vector<LinkPainter::Op> partOps_[2];
   std::vector<LinkPainter::Op> partEdges_[LinkPainter::kParts], edgeOps_;
   std::vector<LinkPainter::Run> covered_;
   std::vector<std::uint8_t> outer_;  // per agent: off the painter's inner rectangle

@@ -182,41 +182,50 @@ void Plate::DrawLinksInBands() {
   TCanvas& canvas = FrameBitmap.Canvas();
   const int n = Agents.Count();
   LeavePen(canvas);
-  lineOps_.clear();
-  for (int i = 0; i < n; ++i) {
-    const TAgent& a = *Agents.Get(i);
-    if (a.Links.empty()) continue;
-    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
-    const std::uint32_t pixel = PixelOf(a.Color);
-    // A line that a partner draws back later in the same colour leaves only
-    // its start point, which every line of the agent paints: one dot, if no
-    // other line does.
-    bool drawn = false, dot = false;
-    for (const std::int32_t l : a.Links.Unordered()) {  // one colour: the order does not show
-      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
-      if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
-      if (l > i && DrawnBack(i, l)) {
-        dot = true;
-        continue;
+  // The two halves of the list are turned into lines side by side, then row
+  // bands draw them side by side, the first half's lines first.
+  const int parts = n >= 500 ? 2 : 1;
+#pragma omp parallel for schedule(static, 1) if (parts > 1)
+  for (int part = 0; part < parts; ++part) {
+    std::vector<LinkPainter::Op>& ops = partOps_[static_cast<std::size_t>(part)];
+    ops.clear();
+    for (int i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+      const TAgent& a = *Agents.Get(i);
+      if (a.Links.empty()) continue;
+      const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+      const std::uint32_t pixel = PixelOf(a.Color);
+      // A line that a partner draws back later in the same colour leaves only
+      // its start point, which every line of the agent paints: one dot, if no
+      // other line does.
+      bool drawn = false, dot = false;
+      for (const std::int32_t l : a.Links.Unordered()) {  // one colour: the order does not show
+        const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+        if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
+        if (l > i && DrawnBack(i, l)) {
+          dot = true;
+          continue;
+        }
+        ops.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+        drawn = true;
       }
-      lineOps_.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
-      drawn = true;
+      if (dot && !drawn) ops.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
     }
-    if (dot && !drawn) lineOps_.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
   }
-  const int bands = lineOps_.size() >= 256 ? 2 : 1;
+  const int bands = partOps_[0].size() + partOps_[1].size() >= 256 ? 2 : 1;
   const int w = FrameBitmap.Width(), h = FrameBitmap.Height();
 #pragma omp parallel for schedule(static, 1) if (bands > 1)
   for (int b = 0; b < bands; ++b) {
     const int rowLo = h * b / bands, rowHi = h * (b + 1) / bands - 1;
-    for (const LinkPainter::Op& op : lineOps_) {
-      if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) continue;  // another band's
-      if (!op.dot) DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
-      else if (op.x0 >= 0 && op.x0 < w && op.y0 >= rowLo && op.y0 <= rowHi)
-        FrameBitmap.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;
+    for (int part = 0; part < parts; ++part) {
+      for (const LinkPainter::Op& op : partOps_[static_cast<std::size_t>(part)]) {
+        if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) continue;  // another band's
+        if (!op.dot) DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
+        else if (op.x0 >= 0 && op.x0 < w)
+          FrameBitmap.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;
+      }
     }
   }
-  lineOps_.clear();
+  for (std::vector<LinkPainter::Op>& ops : partOps_) ops.clear();
 }
 
 }  // namespace mp
