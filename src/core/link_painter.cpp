@@ -56,6 +56,7 @@ void LinkPainter::Begin(TBitmap& frame, const std::vector<Run>& covered) {
     for (int tx = 0; tx < tilesX; ++tx)
       if (open_[static_cast<std::size_t>(ty * tilesX + tx)] != 0)
         openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] |= std::uint64_t{1} << (tx % 64);
+  NoteOpenTiles();
   bandOf_.resize(static_cast<std::size_t>(height_));
   for (int b = 0; b < kBands; ++b) {
     const int first = tilesY * b / kBands, end = tilesY * (b + 1) / kBands;
@@ -108,10 +109,13 @@ void LinkPainter::Add(const Op& op, int part) {
     queue_[part][b].push_back(op);
 }
 
-void LinkPainter::Flush() {
+void LinkPainter::NoteOpenTiles() {
   std::size_t open = 0;
   for (const std::uint64_t word : openBits_) open += static_cast<std::size_t>(__builtin_popcountll(word));
   mostlyOpen_ = 4 * open > open_.size();
+}
+
+void LinkPainter::Flush() {
   std::size_t queued = 0;
   for (const auto& part : queue_)
     for (const std::vector<Op>& q : part) queued += q.size();
@@ -119,6 +123,7 @@ void LinkPainter::Flush() {
   for (int b = 0; b < kBands; ++b) Paint(b);
   for (auto& part : queue_)
     for (std::vector<Op>& q : part) q.clear();
+  NoteOpenTiles();
 }
 
 // Calls visit(ty, w, bits) for each word of the open-tile bits that holds open
@@ -177,7 +182,7 @@ void LinkPainter::Paint(int band) {
       const std::int64_t top = std::max<std::int64_t>(std::min(op.y0, op.y1), rowLo);
       const std::int64_t bottom = std::min<std::int64_t>(std::max(op.y0, op.y1), rowHi);
       if (top > bottom) continue;
-      if (Finished(std::min(op.x0, op.x1), top, std::max(op.x0, op.x1), bottom)) continue;
+      if (!mostlyOpen_ && Finished(std::min(op.x0, op.x1), top, std::max(op.x0, op.x1), bottom)) continue;
       PaintLine(op, rowLo, rowHi);
     }
   }

@@ -84,7 +84,9 @@ class LinkPainter {
   std::vector<std::int32_t> open_;     // per tile: pixels not painted yet
   int wordsPerRow_ = 0;
   std::vector<std::uint64_t> openBits_;  // per tile row: a bit for each tile not finished
-  bool mostlyOpen_ = true;               // more than half the tiles, when the flush began
+  // More than a quarter of the tiles were open when the batch began.
+  bool mostlyOpen_ = true;
+  void NoteOpenTiles();
   int bandLo_[kBands] = {}, bandHi_[kBands] = {};  // rows, on tile boundaries
   std::vector<std::uint8_t> bandOf_;                // per row
   std::vector<Op> queue_[kParts][kBands];
