@@ -108,18 +108,16 @@ void RasterizeSegment(int width, int height, std::int32_t fromX, std::int32_t fr
   // A copy of our own, whose captures stay in registers: the pixels written
   // through it could otherwise be taken to change them.
   auto put = plot;
+  const std::int64_t step = 2 * amin;
   for (std::int64_t t = t0; t <= t1; ++t) {
     put(x, y, at);
-    x += majX;
-    y += majY;
-    at += majAt;
-    rem += 2 * amin;
-    if (rem >= den) {
-      rem -= den;
-      x += minX;
-      y += minY;
-      at += minAt;
-    }
+    const std::int64_t next = rem + step;
+    // Carries come at the slope's rhythm, which a branch keeps missing.
+    const std::int64_t carry = -static_cast<std::int64_t>(next >= den);  // all ones on a carry
+    rem = next - (den & carry);
+    at += majAt + (minAt & carry);
+    x += majX + (minX & carry);
+    y += majY + (minY & carry);
   }
 }
 
