@@ -102,7 +102,7 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
   if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
   // Fewer, taller bands where few agents share one.
   const std::size_t banded = static_cast<std::size_t>(n) - outliers_.size();
-  bandShift_ = banded < 3000 ? 5 : banded < 10000 ? 4 : 3;
+  bandShift_ = banded < 3000 ? 6 : banded < 10000 ? 4 : 3;
   cols_ = ((maxX_ - minX_) >> kColShift) + 1;
   bands_ = ((maxY_ - minY_) >> bandShift_) + 1;
   // Sorted by x first; the stable sort by bucket below keeps that order.
