@@ -56,6 +56,8 @@ void LinkPainter::Begin(TBitmap& frame, const std::vector<Run>& covered) {
     for (int tx = 0; tx < tilesX; ++tx)
       if (open_[static_cast<std::size_t>(ty * tilesX + tx)] != 0)
         openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] |= std::uint64_t{1} << (tx % 64);
+  changed_.assign(open_.size(), 1);
+  openBox_.resize(open_.size());
   NoteOpenTiles();
   bandOf_.resize(static_cast<std::size_t>(height_));
   for (int b = 0; b < kBands; ++b) {
@@ -73,6 +75,7 @@ void LinkPainter::PaintPixel(std::int64_t x, std::int64_t y, std::int64_t offset
   painted_[at] = 1;
   bits_[at] = pixel;
   const std::int64_t tx = cols_.tileOf[static_cast<std::size_t>(x)], ty = rows_.tileOf[static_cast<std::size_t>(y)];
+  changed_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] = 1;
   if (--open_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] == 0)
     openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
 }
@@ -109,10 +112,36 @@ void LinkPainter::Add(const Op& op, int part) {
     queue_[part][b].push_back(op);
 }
 
+LinkPainter::Rect LinkPainter::TileRect(int tx, int ty) const {
+  return {tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0, ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0,
+          cols_.last[static_cast<std::size_t>(tx)], rows_.last[static_cast<std::size_t>(ty)]};
+}
+
 void LinkPainter::NoteOpenTiles() {
   std::size_t open = 0;
   for (const std::uint64_t word : openBits_) open += static_cast<std::size_t>(__builtin_popcountll(word));
   mostlyOpen_ = 4 * open > open_.size();
+  // Once few tiles are open, their unpainted pixels' boxes are kept: far
+  // fewer lines cross those than the tiles.
+  boxesFresh_ = !mostlyOpen_;
+  if (!boxesFresh_) return;
+  const int tilesX = cols_.Tiles();
+  for (std::size_t w = 0; w < openBits_.size(); ++w) {
+    for (std::uint64_t bits = openBits_[w]; bits; bits &= bits - 1) {
+      const int ty = static_cast<int>(w) / wordsPerRow_, tx = static_cast<int>(w) % wordsPerRow_ * 64 + __builtin_ctzll(bits);
+      const auto t = static_cast<std::size_t>(ty * tilesX + tx);
+      if (!changed_[t]) continue;
+      changed_[t] = 0;
+      const Rect tile = TileRect(tx, ty);
+      Rect box{tile.x1, tile.y1, tile.x0, tile.y0};
+      for (int y = tile.y0; y <= tile.y1; ++y)
+        for (int x = tile.x0; x <= tile.x1; ++x)
+          if (!painted_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]) {
+            box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+          }
+      openBox_[t] = box;
+    }
+  }
 }
 
 void LinkPainter::Flush() {
@@ -156,9 +185,7 @@ bool LinkPainter::OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
     for (; open; open &= open - 1) {
       if (out.size() == max) return false;
       const int tx = w * 64 + __builtin_ctzll(open);
-      out.push_back({tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0,
-                     ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0, cols_.last[static_cast<std::size_t>(tx)],
-                     rows_.last[static_cast<std::size_t>(ty)]});
+      out.push_back(boxesFresh_ ? openBox_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] : TileRect(tx, ty));
     }
     return true;
   });

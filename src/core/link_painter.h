@@ -51,7 +51,8 @@ class LinkPainter {
     std::int32_t x0, y0, x1, y1;
   };
   // The tiles of the box (clipped to the frame) not finished yet, as pixel
-  // rectangles; false if there are more than max of them.
+  // rectangles (once few are open, only around their unpainted pixels); false
+  // if there are more than max of them.
   bool OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::size_t max,
                  std::vector<Rect>& out) const;
 
@@ -86,7 +87,13 @@ class LinkPainter {
   std::vector<std::uint64_t> openBits_;  // per tile row: a bit for each tile not finished
   // More than a quarter of the tiles were open when the batch began.
   bool mostlyOpen_ = true;
+  // Otherwise, per tile: the box of its unpainted pixels, and whether a pixel
+  // was painted since that was worked out.
+  bool boxesFresh_ = false;
+  std::vector<Rect> openBox_;
+  std::vector<std::uint8_t> changed_;
   void NoteOpenTiles();
+  Rect TileRect(int tx, int ty) const;
   int bandLo_[kBands] = {}, bandHi_[kBands] = {};  // rows, on tile boundaries
   std::vector<std::uint8_t> bandOf_;                // per row
   std::vector<Op> queue_[kParts][kBands];

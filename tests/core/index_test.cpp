@@ -1,6 +1,7 @@
 // The spatial index must leave exactly what the all-pairs scan leaves.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <sstream>
 
@@ -71,6 +72,20 @@ TEST(NeighbourIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
   const std::size_t bonds = indexed.find("bonds=");
   ASSERT_NE(bonds, std::string::npos);
   EXPECT_GT(std::stoll(indexed.substr(bonds + 6)), kDense);  // the painter was used
+}
+
+// A web dense enough that the painter's tiles nearly all finish, so that its
+// last batches go by the boxes of the few unpainted pixels: the frames match
+// drawing every line in list order.
+TEST(NeighbourIndex, DenseWebPaintedBackToFrontMatchesListOrder) {
+  std::string scenario;
+  for (int k = 0; k < 200; ++k) scenario += "create-pts\n";
+  scenario += "step 6\nstats\n";
+  const std::string painted = test::TraceOf(scenario, false, true);
+  EXPECT_EQ(painted, test::TraceOf(scenario, false, true, INT64_MAX));
+  const std::size_t bonds = painted.find("bonds=");
+  ASSERT_NE(bonds, std::string::npos);
+  EXPECT_GT(std::stoll(painted.substr(bonds + 6)), Plate().DenseWeb);  // the painter was used
 }
 
 }  // namespace
