@@ -174,20 +174,33 @@ void Plate::DrawAgents(TCanvas& canvas) {
     for (int i = 0; i < n; ++i) Agents.Get(i)->Draw(canvas);
     return;
   }
-  // Pens, brushes and colours in list order, then the discs in two row bands
-  // side by side: each band keeps the list order of its own pixels.
+  // Each agent's pen, brush and colour as its Draw leaves them: agents are
+  // independent, so each thread prepares its share on a canvas of its own.
+  // Then the discs in two row bands side by side: each band keeps the list
+  // order of its own pixels.
   discs_.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    TAgent& a = *Agents.Get(i);
-    a.PrepareDraw(canvas);
-    discs_[static_cast<std::size_t>(i)] = {a.DiscBox(), PixelOf(canvas.PenColor), PixelOf(canvas.BrushColor)};
-  }
   TBitmap& bitmap = canvas.Bitmap();
   const int h = bitmap.Height();
-#pragma omp parallel for schedule(static, 1) num_threads(2)
-  for (int band = 0; band < 2; ++band)
-    for (const DiscDraw& d : discs_)
-      FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, d.pen, d.brush, h * band / 2, h * (band + 1) / 2 - 1);
+#pragma omp parallel num_threads(2)
+  {
+#pragma omp for schedule(static)
+    for (int i = 0; i < n; ++i) {
+      thread_local TBitmap none;
+      TCanvas& own = none.Canvas();
+      TAgent& a = *Agents.Get(i);
+      a.PrepareDraw(own);
+      discs_[static_cast<std::size_t>(i)] = {a.DiscBox(), own.PenColor, own.BrushColor, own.PenWidth};
+    }
+#pragma omp for schedule(static, 1)
+    for (int band = 0; band < 2; ++band)
+      for (const DiscDraw& d : discs_)
+        FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(d.pen), PixelOf(d.brush), h * band / 2,
+                    h * (band + 1) / 2 - 1);
+  }
+  const DiscDraw& last = discs_.back();
+  canvas.PenColor = last.pen;
+  canvas.BrushColor = last.brush;
+  canvas.PenWidth = last.penWidth;
 }
 
 TCanvas& Plate::ImagePaintCanvas() {

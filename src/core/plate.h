@@ -160,7 +160,8 @@ class Plate {
   std::vector<std::int32_t> weights_;
   struct DiscDraw {
     TAgent::Disc box;
-    std::uint32_t pen, brush;
+    TColor pen, brush;
+    int penWidth;
   };
   std::vector<DiscDraw> discs_;  // per cell: what its kind adds to the field
   bool inStep_ = false;  // the copies above describe the step under way
