@@ -267,7 +267,7 @@ namespace {
 struct ScanScratch {
   std::vector<std::int32_t> reds;
   std::vector<NeighbourIndex::Span> spans;
-  std::vector<EntryRun> runs;
+  std::vector<EntryRun> redRuns, runs;
 };
 
 thread_local ScanScratch tScratch;
@@ -294,10 +294,10 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
   Spans(ax, ay, limit, s.spans, true);
   const Layer& red = layers_[0];
-  s.runs.clear();
-  ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.runs.push_back({e0, e1}); });
+  s.redRuns.clear();
+  ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.redRuns.push_back({e0, e1}); });
   RedsFound found;
-  FindReds(red.x.data(), red.y.data(), red.index.data(), s.runs.data(), s.runs.size(), ax, ay, limit32, index,
+  FindReds(red.x.data(), red.y.data(), red.index.data(), s.redRuns.data(), s.redRuns.size(), ax, ay, limit32, index,
            s.reds.data(), found);
   std::int32_t reds = found.count, minD2 = found.minD2, firstRed = found.first;
   // The box of the search, within the banded agents' extent, holds every red
@@ -332,8 +332,14 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   CountRuns(other.x.data(), other.y.data(), other.index.data(), s.runs.data(), s.runs.size(), ax, ay, limit32, index,
             firstRed, counts);
   std::int32_t others = counts.inside, kicks = counts.early;
+  // With no neighbour at all, the nearest search starts from the nearest
+  // agent the runs hold.
+  std::int32_t anyD2 = INT32_MAX;
+  if (counts.minD2 == INT32_MAX)
+    anyD2 = std::min(LeastRuns(red.x.data(), red.y.data(), red.index.data(), s.redRuns.data(), s.redRuns.size(), ax, ay, index),
+                     LeastRuns(other.x.data(), other.y.data(), other.index.data(), s.runs.data(), s.runs.size(), ax, ay, index));
   Nearest nearest;
-  FindNearest(index, nearest, counts.minD2, counts.anyD2);
+  FindNearest(index, nearest, counts.minD2, anyD2);
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);

@@ -27,7 +27,7 @@ MP_VECTOR_CLONES void CountRuns(const std::int32_t* xs, const std::int32_t* ys, 
                                 const EntryRun* runs, std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit,
                                 std::int32_t self, std::int32_t firstRed, RunCounts& c) {
   const Lanes out = Lanes{} + (1 << 30), lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  Lanes inside{}, early{}, minD2 = out, anyD2 = out;
+  Lanes inside{}, early{}, minD2 = out;
   for (std::size_t r = 0; r < count; ++r) {
     const std::int32_t e1 = runs[r].e1;
     for (std::int32_t k = runs[r].e0; k < e1; k += 8) {
@@ -36,24 +36,31 @@ MP_VECTOR_CLONES void CountRuns(const std::int32_t* xs, const std::int32_t* ys, 
       std::memcpy(&y, ys + k, sizeof y);
       std::memcpy(&j, index + k, sizeof j);
       const Lanes dx = x - ax, dy = y - ay, d2 = dx * dx + dy * dy;
-      const Lanes other = (lane < e1 - k) & (j != self);  // lanes are -1 where true
-      const Lanes in = (d2 <= limit) & other;
+      const Lanes in = (lane < e1 - k) & (j != self) & (d2 <= limit);  // lanes are -1 where true
       inside -= in;
       early -= in & (j < firstRed);
-      const Lanes inD2 = (d2 & in) | (out & ~in), anyOther = (d2 & other) | (out & ~other);
-      minD2 = minD2 < inD2 ? minD2 : inD2;
-      anyD2 = anyD2 < anyOther ? anyD2 : anyOther;
+      const Lanes candidate = in ? d2 : out;
+      minD2 = minD2 < candidate ? minD2 : candidate;
     }
   }
-  std::int32_t least = 1 << 30, any = 1 << 30;
+  std::int32_t least = 1 << 30;
   for (int l = 0; l < 8; ++l) {
     c.inside += inside[l];
     c.early += early[l];
     least = std::min(least, minD2[l]);
-    any = std::min(any, anyD2[l]);
   }
   if (least < c.minD2 && least < (1 << 30)) c.minD2 = least;
-  if (any < c.anyD2 && any < (1 << 30)) c.anyD2 = any;
+}
+
+std::int32_t LeastRuns(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
+                       std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t self) {
+  std::int32_t least = INT32_MAX;
+  for (std::size_t r = 0; r < count; ++r)
+    for (std::int32_t e = runs[r].e0; e < runs[r].e1; ++e) {
+      const std::int32_t dx = xs[e] - ax, dy = ys[e] - ay;
+      if (index[e] != self) least = std::min(least, dx * dx + dy * dy);
+    }
+  return least;
 }
 
 void FindRedsPlain(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,

@@ -17,16 +17,20 @@ struct EntryRun {
 
 struct RunCounts {
   std::int32_t inside = 0, early = 0, minD2 = INT32_MAX;
-  std::int32_t anyD2 = INT32_MAX;  // least squared distance of any agent of the runs but self
 };
 
 // Counts the agents of the runs within squared distance limit of (ax, ay)
 // (but self), those of them before firstRed, and the least squared distance
-// among them and among all but self, into c. All runs of one scan go through
-// one call, so the sums stay in registers.
+// among them, into c. All runs of one scan go through one call, so the sums
+// stay in registers.
 void CountRuns(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
                std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit, std::int32_t self,
                std::int32_t firstRed, RunCounts& c);
+
+// The least squared distance of any agent of the runs but self (INT32_MAX
+// for none).
+std::int32_t LeastRuns(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
+                       std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t self);
 
 // What the red runs of a scan give: how many neighbours (written to out in
 // run order), the least squared distance among them and the lowest position.

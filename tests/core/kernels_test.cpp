@@ -52,12 +52,13 @@ TEST(ScanKernels, FindAndCountAgreeWithAPlainReading) {
     std::vector<std::int32_t> expected;
     RedsFound want;
     RunCounts wantCounts;
+    std::int32_t wantLeast = INT32_MAX;
     for (const EntryRun& run : runs)
       for (std::int32_t e = run.e0; e < run.e1; ++e) {
         const auto k = static_cast<std::size_t>(e);
         const std::int32_t dx = layer.x[k] - ax, dy = layer.y[k] - ay, d2 = dx * dx + dy * dy;
         const std::int32_t j = layer.index[k];
-        if (j != self) wantCounts.anyD2 = std::min(wantCounts.anyD2, d2);
+        if (j != self) wantLeast = std::min(wantLeast, d2);
         if (j == self || d2 > limit) continue;
         expected.push_back(j);
         want.minD2 = std::min(want.minD2, d2);
@@ -90,7 +91,9 @@ TEST(ScanKernels, FindAndCountAgreeWithAPlainReading) {
     EXPECT_EQ(got.inside, wantCounts.inside) << trial;
     EXPECT_EQ(got.early, wantCounts.early) << trial;
     EXPECT_EQ(got.minD2, wantCounts.minD2) << trial;
-    EXPECT_EQ(got.anyD2, wantCounts.anyD2) << trial;
+    EXPECT_EQ(LeastRuns(layer.x.data(), layer.y.data(), layer.index.data(), runs.data(), runs.size(), ax, ay, self),
+              wantLeast)
+        << trial;
   }
 }
 
