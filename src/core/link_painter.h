@@ -2,7 +2,9 @@
 // pixel, the colour of the last line drawn over it; taking the lines in
 // reverse order and painting only pixels not painted yet gives the same frame
 // while a dense web, which covers each pixel many times, is mostly skipped:
-// a line whose every tile is already finished costs nothing.
+// a line whose every tile is already finished costs nothing. Pixels that
+// something drawn after the lines covers (the agents' discs) count as painted
+// from the start.
 //
 // Tiles are 16 x 16. A 4-pixel strip along each edge of the frame is left to
 // the caller: agents wrap a few pixels inside the edges, so pixels there often
