@@ -24,34 +24,46 @@ void LinkPainter::Axis::Cut(int size) {
   }
 }
 
-void LinkPainter::Begin(TBitmap& frame, const std::vector<Run>& covered) {
+void LinkPainter::Begin(TBitmap& frame, std::span<const Apart<std::vector<Run>>> covered) {
   bits_ = frame.Bits();
   width_ = frame.Width();
   height_ = frame.Height();
   cols_.Cut(width_);
   rows_.Cut(height_);
-  // The edge strips count as painted: only PaintEdges draws there.
-  painted_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 1);
-  for (int y = kEdge; y < height_ - kEdge; ++y)
-    std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + kEdge, std::max(width_ - 2 * kEdge, 0), 0);
-  for (const Run& run : covered) {
-    if (run.y < kEdge || run.y >= height_ - kEdge) continue;
-    const int lo = std::max(run.lo, kEdge), hi = std::min(run.hi, width_ - kEdge - 1);
-    if (lo <= hi) std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(run.y) * width_ + lo, hi - lo + 1, 1);
-  }
   const int tilesX = cols_.Tiles(), tilesY = rows_.Tiles();
+  painted_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
   open_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
-  wordsPerRow_ = (tilesX + 63) / 64;
-  openBits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(tilesY), 0);
-  for (int y = 0; y < height_; ++y) {
-    const std::uint8_t* row = painted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    std::int32_t* open = open_.data() + static_cast<std::size_t>(rows_.tileOf[static_cast<std::size_t>(y)]) * tilesX;
-    for (int tx = 0, x = 0; tx < tilesX; ++tx) {
-      std::int32_t unpainted = 0;
-      for (const int last = cols_.last[static_cast<std::size_t>(tx)]; x <= last; ++x) unpainted += row[x] == 0;
-      open[tx] += unpainted;
+  // Two halves of the tile rows side by side, each taking the covered runs
+  // in its own rows.
+#pragma omp parallel for schedule(static, 1) num_threads(2) if (static_cast<std::int64_t>(width_) * height_ >= 100000)
+  for (int part = 0; part < 2; ++part) {
+    const int first = tilesY * part / 2, end = tilesY * (part + 1) / 2;
+    const int rowLo = first ? rows_.last[static_cast<std::size_t>(first) - 1] + 1 : 0;
+    const int rowHi = end ? rows_.last[static_cast<std::size_t>(end) - 1] : -1;
+    // The edge strips count as painted: only PaintEdges draws there.
+    for (int y = rowLo; y <= rowHi; ++y) {
+      const auto row = painted_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+      std::fill_n(row, width_, 1);
+      if (y >= kEdge && y < height_ - kEdge) std::fill_n(row + kEdge, std::max(width_ - 2 * kEdge, 0), 0);
+    }
+    for (const Apart<std::vector<Run>>& runs : covered)
+      for (const Run& run : runs.value) {
+        if (run.y < std::max(rowLo, kEdge) || run.y > std::min(rowHi, height_ - kEdge - 1)) continue;
+        const int lo = std::max(run.lo, kEdge), hi = std::min(run.hi, width_ - kEdge - 1);
+        if (lo <= hi) std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(run.y) * width_ + lo, hi - lo + 1, 1);
+      }
+    for (int y = rowLo; y <= rowHi; ++y) {
+      const std::uint8_t* row = painted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+      std::int32_t* open = open_.data() + static_cast<std::size_t>(rows_.tileOf[static_cast<std::size_t>(y)]) * tilesX;
+      for (int tx = 0, x = 0; tx < tilesX; ++tx) {
+        std::int32_t unpainted = 0;
+        for (const int last = cols_.last[static_cast<std::size_t>(tx)]; x <= last; ++x) unpainted += row[x] == 0;
+        open[tx] += unpainted;
+      }
     }
   }
+  wordsPerRow_ = (tilesX + 63) / 64;
+  openBits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(tilesY), 0);
   for (int ty = 0; ty < tilesY; ++ty)
     for (int tx = 0; tx < tilesX; ++tx)
       if (open_[static_cast<std::size_t>(ty * tilesX + tx)] != 0)
@@ -67,7 +79,7 @@ void LinkPainter::Begin(TBitmap& frame, const std::vector<Run>& covered) {
     for (int y = bandLo_[b]; y <= bandHi_[b]; ++y) bandOf_[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
   }
   for (auto& part : queue_)
-    for (std::vector<Op>& q : part) q.clear();
+    for (std::vector<Op>& q : part.value) q.clear();
 }
 
 void LinkPainter::PaintPixel(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel) {
@@ -109,7 +121,7 @@ void LinkPainter::Add(const Op& op, int part) {
   if (top > bottom || top < 0 || bottom >= height_ || right < 0 || left >= width_) return;
   if (Finished(left, top, right, bottom)) return;
   for (int b = bandOf_[static_cast<std::size_t>(top)]; b <= bandOf_[static_cast<std::size_t>(bottom)]; ++b)
-    queue_[part][b].push_back(op);
+    queue_[part].value[static_cast<std::size_t>(b)].push_back(op);
 }
 
 LinkPainter::Rect LinkPainter::TileRect(int tx, int ty) const {
@@ -147,11 +159,11 @@ void LinkPainter::NoteOpenTiles() {
 void LinkPainter::Flush() {
   std::size_t queued = 0;
   for (const auto& part : queue_)
-    for (const std::vector<Op>& q : part) queued += q.size();
+    for (const std::vector<Op>& q : part.value) queued += q.size();
 #pragma omp parallel for schedule(dynamic, 1) if (queued >= 256)
   for (int b = 0; b < kBands; ++b) Paint(b);
   for (auto& part : queue_)
-    for (std::vector<Op>& q : part) q.clear();
+    for (std::vector<Op>& q : part.value) q.clear();
   NoteOpenTiles();
 }
 
@@ -199,7 +211,7 @@ bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
 void LinkPainter::Paint(int band) {
   const int rowLo = bandLo_[band], rowHi = bandHi_[band];
   for (const auto& part : queue_) {
-    for (const Op& op : part[band]) {
+    for (const Op& op : part.value[static_cast<std::size_t>(band)]) {
       if (op.dot) {
         const std::int64_t at = static_cast<std::int64_t>(op.y0) * width_ + op.x0;
         if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi && !painted_[static_cast<std::size_t>(at)])

@@ -12,8 +12,12 @@
 // point outside the inner rectangle reach the strips, and they are few.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "apart.h"
 
 namespace mp {
 
@@ -32,7 +36,7 @@ class LinkPainter {
     std::int32_t y, lo, hi;
   };
   // Opens every pixel of the bitmap but the covered ones.
-  void Begin(TBitmap& frame, const std::vector<Run>& covered);
+  void Begin(TBitmap& frame, std::span<const Apart<std::vector<Run>>> covered);
   // Queues a line or dot unless every pixel it could reach is painted
   // already. Lines come latest first: in each part, and the parts in turn;
   // parts may be filled side by side. Queued lines are sorted into row bands.
@@ -98,7 +102,7 @@ class LinkPainter {
   Rect TileRect(int tx, int ty) const;
   int bandLo_[kBands] = {}, bandHi_[kBands] = {};  // rows, on tile boundaries
   std::vector<std::uint8_t> bandOf_;                // per row
-  std::vector<Op> queue_[kParts][kBands];
+  Apart<std::array<std::vector<Op>, kBands>> queue_[kParts];
 };
 
 }  // namespace mp

@@ -175,27 +175,39 @@ void Plate::DrawAgents(TCanvas& canvas) {
     return;
   }
   // Each agent's pen, brush and colour as its Draw leaves them: agents are
-  // independent, so each thread prepares its share on a canvas of its own.
-  // Then the discs in two row bands side by side: each band keeps the list
-  // order of its own pixels.
+  // independent, so the two halves of the list are prepared side by side,
+  // each on a canvas of its own, and sorted into the row bands their discs
+  // reach. Then the two bands are drawn side by side, each in list order.
   discs_.resize(static_cast<std::size_t>(n));
   TBitmap& bitmap = canvas.Bitmap();
   const int h = bitmap.Height();
+  const int bandLo[2] = {0, h / 2}, bandHi[2] = {h / 2 - 1, h - 1};
 #pragma omp parallel num_threads(2)
   {
-#pragma omp for schedule(static)
-    for (int i = 0; i < n; ++i) {
-      thread_local TBitmap none;
+#pragma omp for schedule(static, 1)
+    for (int part = 0; part < 2; ++part) {
+      TBitmap none;
       TCanvas& own = none.Canvas();
-      TAgent& a = *Agents.Get(i);
-      a.PrepareDraw(own);
-      discs_[static_cast<std::size_t>(i)] = {a.DiscBox(), own.PenColor, own.BrushColor, own.PenWidth};
+      auto& bands = bandDiscs_[part].value;
+      for (std::vector<std::int32_t>& band : bands) band.clear();
+      for (int i = n * part / 2; i < n * (part + 1) / 2; ++i) {
+        TAgent& a = *Agents.Get(i);
+        a.PrepareDraw(own);
+        const TAgent::Disc box = a.DiscBox();
+        discs_[static_cast<std::size_t>(i)] = {box, own.PenColor, own.BrushColor, own.PenWidth};
+        const std::int64_t top = std::min(box.y1, box.y2), bottom = std::max<std::int64_t>(box.y1, box.y2) - 1;
+        for (int b = 0; b < 2; ++b)
+          if (top <= bandHi[b] && bottom >= bandLo[b]) bands[static_cast<std::size_t>(b)].push_back(i);
+      }
     }
 #pragma omp for schedule(static, 1)
-    for (int band = 0; band < 2; ++band)
-      for (const DiscDraw& d : discs_)
-        FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(d.pen), PixelOf(d.brush), h * band / 2,
-                    h * (band + 1) / 2 - 1);
+    for (int b = 0; b < 2; ++b)
+      for (const std::vector<std::int32_t>* part : {&bandDiscs_[0].value[b], &bandDiscs_[1].value[b]})
+        for (const std::int32_t i : *part) {
+          const DiscDraw& d = discs_[static_cast<std::size_t>(i)];
+          FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(d.pen), PixelOf(d.brush), bandLo[b],
+                      bandHi[b]);
+        }
   }
   const DiscDraw& last = discs_.back();
   canvas.PenColor = last.pen;

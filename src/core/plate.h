@@ -3,6 +3,7 @@
 // colour and shows ImagePaint; everything a user can do is a call here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -141,9 +142,10 @@ class Plate {
   void CoveredByDiscs();
 
   static constexpr std::size_t kLineBatch = 1 << 15;
-  std::vector<LinkPainter::Op> partOps_[2];
-  std::vector<LinkPainter::Op> partEdges_[LinkPainter::kParts], edgeOps_;
-  std::vector<LinkPainter::Run> covered_;
+  // Lists that two threads fill side by side, one each.
+  Apart<std::vector<LinkPainter::Op>> partOps_[2], partEdges_[LinkPainter::kParts];
+  Apart<std::vector<LinkPainter::Run>> covered_[2];
+  std::vector<LinkPainter::Op> edgeOps_;
   std::vector<std::uint8_t> outer_;  // per agent: off the painter's inner rectangle
   LinkPainter painter_;
 
@@ -157,13 +159,15 @@ class Plate {
   std::vector<TColor> colors_;
   std::vector<ScanPlan> plans_;
   std::vector<std::int32_t> partnerBonds_, lastPartner_;
-  std::vector<std::int32_t> weights_;
+  std::vector<std::int32_t> weights_;  // per cell: what its kind adds to the field
   struct DiscDraw {
     TAgent::Disc box;
     TColor pen, brush;
     int penWidth;
   };
-  std::vector<DiscDraw> discs_;  // per cell: what its kind adds to the field
+  std::vector<DiscDraw> discs_;
+  // Per half of the list and row band: the discs that reach the band.
+  Apart<std::array<std::vector<std::int32_t>, 2>> bandDiscs_[2];
   bool inStep_ = false;  // the copies above describe the step under way
   PlateStats stats_;
 };

@@ -100,23 +100,28 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
 // The pixels the agents' discs will cover in this step's frame: lines need
 // not paint them. Only the small discs every agent draws are taken.
 void Plate::CoveredByDiscs() {
-  covered_.clear();
+  for (auto& runs : covered_) runs.value.clear();
   if (!inStep_) return;  // only the step draws the discs over the lines
   const std::int64_t w = FrameBitmap.Width(), h = FrameBitmap.Height();
   const int n = Agents.Count();
-  for (int i = 0; i < n; ++i) {
-    const TAgent::Disc d = Agents.Get(i)->DiscBox();
-    const std::int64_t ax = d.x1, bx = d.x2, ay = d.y1, by = d.y2;
-    const std::int64_t x1 = std::min(ax, bx), y1 = std::min(ay, by);
-    const std::int64_t bw = std::max(ax, bx) - x1, bh = std::max(ay, by) - y1;
-    if (bw <= 0 || bh <= 0 || bw > kSmallEllipse || bh > kSmallEllipse) continue;
-    if (x1 >= w || x1 + bw <= 0 || y1 >= h || y1 + bh <= 0) continue;
-    const std::vector<PixelRun>& runs = EllipseRuns(static_cast<int>(bw), static_cast<int>(bh));
-    for (std::int64_t r = std::max<std::int64_t>(0, -y1); r < bh && y1 + r < h; ++r) {
-      const PixelRun& run = runs[static_cast<std::size_t>(r)];
-      const std::int64_t lo = std::max<std::int64_t>(x1 + run.lo, 0), hi = std::min<std::int64_t>(x1 + run.hi, w - 1);
-      if (lo <= hi)
-        covered_.push_back({static_cast<std::int32_t>(y1 + r), static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi)});
+  // The two halves of the list side by side.
+#pragma omp parallel for schedule(static, 1) num_threads(2) if (n >= 2000)
+  for (int part = 0; part < 2; ++part) {
+    std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
+    for (int i = n * part / 2; i < n * (part + 1) / 2; ++i) {
+      const TAgent::Disc d = Agents.Get(i)->DiscBox();
+      const std::int64_t ax = d.x1, bx = d.x2, ay = d.y1, by = d.y2;
+      const std::int64_t x1 = std::min(ax, bx), y1 = std::min(ay, by);
+      const std::int64_t bw = std::max(ax, bx) - x1, bh = std::max(ay, by) - y1;
+      if (bw <= 0 || bh <= 0 || bw > kSmallEllipse || bh > kSmallEllipse) continue;
+      if (x1 >= w || x1 + bw <= 0 || y1 >= h || y1 + bh <= 0) continue;
+      const std::vector<PixelRun>& runs = EllipseRuns(static_cast<int>(bw), static_cast<int>(bh));
+      for (std::int64_t r = std::max<std::int64_t>(0, -y1); r < bh && y1 + r < h; ++r) {
+        const PixelRun& run = runs[static_cast<std::size_t>(r)];
+        const std::int64_t lo = std::max<std::int64_t>(x1 + run.lo, 0), hi = std::min<std::int64_t>(x1 + run.hi, w - 1);
+        if (lo <= hi)
+          covered.push_back({static_cast<std::int32_t>(y1 + r), static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi)});
+      }
     }
   }
 }
@@ -146,11 +151,11 @@ void Plate::DrawLinksBackToFront() {
     }
 #pragma omp parallel for schedule(static, 1) num_threads(LinkPainter::kParts) if (lines >= kLineBatch / 4)
     for (int part = 0; part < LinkPainter::kParts; ++part) {
-      std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)];
+      std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)].value;
       edges.clear();
       for (int i = part == 0 ? hi - 1 : mid - 1; i >= (part == 0 ? mid : lo); --i) QueueLines(i, part, edges);
     }
-    for (const std::vector<LinkPainter::Op>& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.begin(), edges.end());
+    for (const auto& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.value.begin(), edges.value.end());
     painter_.Flush();
     hi = lo;
   }
@@ -187,7 +192,7 @@ void Plate::DrawLinksInBands() {
   const int parts = n >= 500 ? 2 : 1;
 #pragma omp parallel for schedule(static, 1) if (parts > 1)
   for (int part = 0; part < parts; ++part) {
-    std::vector<LinkPainter::Op>& ops = partOps_[static_cast<std::size_t>(part)];
+    std::vector<LinkPainter::Op>& ops = partOps_[static_cast<std::size_t>(part)].value;
     ops.clear();
     for (int i = n * part / parts; i < n * (part + 1) / parts; ++i) {
       const TAgent& a = *Agents.Get(i);
@@ -211,13 +216,13 @@ void Plate::DrawLinksInBands() {
       if (dot && !drawn) ops.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
     }
   }
-  const int bands = partOps_[0].size() + partOps_[1].size() >= 256 ? 2 : 1;
+  const int bands = partOps_[0].value.size() + partOps_[1].value.size() >= 256 ? 2 : 1;
   const int w = FrameBitmap.Width(), h = FrameBitmap.Height();
 #pragma omp parallel for schedule(static, 1) if (bands > 1)
   for (int b = 0; b < bands; ++b) {
     const int rowLo = h * b / bands, rowHi = h * (b + 1) / bands - 1;
     for (int part = 0; part < parts; ++part) {
-      for (const LinkPainter::Op& op : partOps_[static_cast<std::size_t>(part)]) {
+      for (const LinkPainter::Op& op : partOps_[static_cast<std::size_t>(part)].value) {
         if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) continue;  // another band's
         if (!op.dot) DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
         else if (op.x0 >= 0 && op.x0 < w)
@@ -225,7 +230,7 @@ void Plate::DrawLinksInBands() {
       }
     }
   }
-  for (std::vector<LinkPainter::Op>& ops : partOps_) ops.clear();
+  for (auto& ops : partOps_) ops.value.clear();
 }
 
 }  // namespace mp
