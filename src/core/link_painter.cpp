@@ -38,8 +38,7 @@ void LinkPainter::Begin(TBitmap& frame, std::span<const Apart<std::vector<Run>>>
 #pragma omp parallel for schedule(static, 1) num_threads(2) if (static_cast<std::int64_t>(width_) * height_ >= 100000)
   for (int part = 0; part < 2; ++part) {
     const int first = tilesY * part / 2, end = tilesY * (part + 1) / 2;
-    const int rowLo = first ? rows_.last[static_cast<std::size_t>(first) - 1] + 1 : 0;
-    const int rowHi = end ? rows_.last[static_cast<std::size_t>(end) - 1] : -1;
+    const int rowLo = rows_.First(first), rowHi = rows_.LastBefore(end);
     // The edge strips count as painted: only PaintEdges draws there.
     for (int y = rowLo; y <= rowHi; ++y) {
       const auto row = painted_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
@@ -74,8 +73,8 @@ void LinkPainter::Begin(TBitmap& frame, std::span<const Apart<std::vector<Run>>>
   bandOf_.resize(static_cast<std::size_t>(height_));
   for (int b = 0; b < kBands; ++b) {
     const int first = tilesY * b / kBands, end = tilesY * (b + 1) / kBands;
-    bandLo_[b] = first ? rows_.last[static_cast<std::size_t>(first) - 1] + 1 : 0;
-    bandHi_[b] = end ? rows_.last[static_cast<std::size_t>(end) - 1] : -1;
+    bandLo_[b] = rows_.First(first);
+    bandHi_[b] = rows_.LastBefore(end);
     for (int y = bandLo_[b]; y <= bandHi_[b]; ++y) bandOf_[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
   }
   for (auto& part : queue_)
@@ -125,8 +124,7 @@ void LinkPainter::Add(const Op& op, int part) {
 }
 
 LinkPainter::Rect LinkPainter::TileRect(int tx, int ty) const {
-  return {tx ? cols_.last[static_cast<std::size_t>(tx) - 1] + 1 : 0, ty ? rows_.last[static_cast<std::size_t>(ty) - 1] + 1 : 0,
-          cols_.last[static_cast<std::size_t>(tx)], rows_.last[static_cast<std::size_t>(ty)]};
+  return {cols_.First(tx), rows_.First(ty), cols_.last[static_cast<std::size_t>(tx)], rows_.last[static_cast<std::size_t>(ty)]};
 }
 
 void LinkPainter::NoteOpenTiles() {

@@ -73,6 +73,9 @@ class LinkPainter {
     std::vector<std::int32_t> tileOf, last;
     void Cut(int size);
     int Tiles() const { return static_cast<int>(last.size()); }
+    // The first coordinate of tile t, and the last of the tiles before end.
+    int First(int t) const { return t ? last[static_cast<std::size_t>(t) - 1] + 1 : 0; }
+    int LastBefore(int end) const { return end ? last[static_cast<std::size_t>(end) - 1] : -1; }
   };
 
   template <typename Visit>
