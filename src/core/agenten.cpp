@@ -35,13 +35,14 @@ void TAgent::PrepareDraw(TCanvas& canvas) {
 
 namespace {
 
-// One kicked component. A runaway value (2^63 or more, or not finite) stops the
-// agent instead of poisoning every later step.
+// One kicked component, worked out in extended precision and stored once. A
+// result beyond the double range would overflow at the store; that component
+// stops instead. Large finite values are kept: a later damping kick may bring
+// them back into the range the motion can round.
 double Kick(std::int32_t draw, double v, double factor) {
   const long double t = (static_cast<long double>(draw - 1) + v) * static_cast<long double>(factor);
   const double stored = static_cast<double>(t);
-  if (!std::isfinite(stored) || std::fabs(stored) >= 9223372036854775808.0) return 0.0;
-  return stored;
+  return std::isfinite(stored) ? stored : 0.0;
 }
 
 }  // namespace

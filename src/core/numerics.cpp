@@ -8,13 +8,17 @@ namespace mp {
 
 std::uint32_t RandSeed = 0;
 
-std::int64_t RoundHalfEven(long double v) {
-  if (std::isnan(v)) throw EMovePlateError(kInvalidOpMessage);
+bool RoundsToInt64(long double v) {
+  if (std::isnan(v)) return false;
   // rintl rounds ties to even under the default rounding mode.
   const long double r = std::rintl(v);
   constexpr long double kTwo63 = 9223372036854775808.0L;
-  if (r >= kTwo63 || r < -kTwo63) throw EMovePlateError(kInvalidOpMessage);
-  return static_cast<std::int64_t>(r);
+  return r < kTwo63 && r >= -kTwo63;
+}
+
+std::int64_t RoundHalfEven(long double v) {
+  if (!RoundsToInt64(v)) throw EMovePlateError(kInvalidOpMessage);
+  return static_cast<std::int64_t>(std::rintl(v));
 }
 
 std::int32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {

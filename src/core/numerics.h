@@ -22,6 +22,8 @@ constexpr TColor RGBColor(int r, int g, int b) {
 // Nearest integer, ties to even; NaN or a value outside the 64-bit range raises
 // the invalid-operation error.
 std::int64_t RoundHalfEven(long double v);
+// Whether RoundHalfEven(v) succeeds.
+bool RoundsToInt64(long double v);
 
 // 32-bit two's-complement difference, as the original integer arithmetic wraps.
 inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {

@@ -145,12 +145,19 @@ double ForceComponent(std::int32_t sign, std::int32_t offset) {
   return static_cast<double>(static_cast<std::int64_t>(sign) * RoundHalfEven(offset / 10.0L));
 }
 
-std::int32_t StepOf(double v) {
+// How far a velocity component moves the agent: its rounded value, of which
+// the position takes the low 32 bits. A component that cannot be rounded to
+// 64 bits (2^63 or more in size) stops: it becomes 0 and moves by 0.
+std::int32_t StepOf(double& v) {
   // Below 2^51, adding and taking away 1.5 * 2^52 rounds to the nearest
   // integer, ties to even, in plain doubles: the usual velocity takes no
   // extended-precision round.
   constexpr double kShift = 6755399441055744.0;
   if (std::fabs(v) < 2251799813685248.0) return static_cast<std::int32_t>(static_cast<std::int64_t>((v + kShift) - kShift));
+  if (!RoundsToInt64(v)) {
+    v = 0.0;
+    return 0;
+  }
   return static_cast<std::int32_t>(RoundHalfEven(v));
 }
 

@@ -72,20 +72,28 @@ TEST(Agent, JitterRoundsOnceFromExtendedPrecision) {
   EXPECT_EQ(a.VX, static_cast<double>(exact));
 }
 
-// A kick that would store 2^63 or more stops that component instead.
-TEST(Agent, RunawayKickStopsTheComponent) {
+// A kick keeps large finite results (a later kick may damp them back into the
+// range the motion rounds); only a result beyond the double range stops that
+// component. Both draws are taken either way.
+TEST(Agent, KickBeyondTheDoubleRangeStopsOnlyThatComponent) {
   TAgent a;
   a.VX = 7e18;
-  a.VY = -5e18;
+  a.VY = 1.6e308;
   const std::uint32_t before = test::SeedForDraws({1, 2});
   a.Jitter(1.5);
-  EXPECT_EQ(a.VX, 0.0);
-  EXPECT_EQ(a.VY, static_cast<double>((1.0L + -5e18L) * 1.5L));  // below 2^63 in size
+  EXPECT_EQ(a.VX, static_cast<double>(7e18L * 1.5L));  // past 2^63, kept
+  EXPECT_EQ(a.VY, 0.0);
   EXPECT_EQ(test::DrawsBetween(before, RandSeed), 2);
-  a.VY = -7e18;
-  test::SeedForDraws({1, 0});
-  a.Jitter(1.5);
-  EXPECT_EQ(a.VY, 0.0);  // -1.05e19 is out of range too
+  a.VX = -1.7e308;
+  a.VY = 1.7e308;
+  test::SeedForDraws({1, 1});
+  a.Jitter(0.8);  // damping never overflows
+  EXPECT_EQ(a.VX, static_cast<double>(-1.7e308L * static_cast<long double>(0.8)));
+  EXPECT_EQ(a.VY, static_cast<double>(1.7e308L * static_cast<long double>(0.8)));
+  a.VX = 1.7e308;
+  test::SeedForDraws({2, 1});
+  a.Jitter(1.1);
+  EXPECT_EQ(a.VX, 0.0);
 }
 
 TEST(Agent, InitBondsByKind) {

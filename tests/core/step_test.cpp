@@ -91,23 +91,60 @@ TEST_F(StepTest, WrapAroundThenIntegration) {
   }
 }
 
-// An error ends the step where it happens: earlier agents have moved, the
-// failing one is wrapped but not moved, later ones are untouched.
-TEST_F(StepTest, VelocityBeyondIntegerRangeFailsMidStep) {
-  TAgent* first = AddAgent(plate.Agents, kRed, 100, 100, 5, 1.0, 0.0);
-  TAgent* bad = AddAgent(plate.Agents, kRed, 2, 300, 5, 1e19, 0.0);
-  TAgent* last = AddAgent(plate.Agents, kRed, 500, 300, 5, 1.0, 0.0);
-  const auto version = plate.ImageVersion;
-  try {
-    Step();
-    ADD_FAILURE();
-  } catch (const EMovePlateError& e) {
-    EXPECT_EQ(ErrorDisplayText(e.what()), "Ungültige Gleitkommaoperation.");
+// A velocity component that cannot be rounded to 64 bits stops: it becomes 0
+// and moves the agent by 0, and the step goes on with the other component and
+// the other agents. A component in range moves by its low 32 bits as always.
+TEST_F(StepTest, ComponentBeyondTheIntegerRangeStopsAndTheStepGoesOn) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  const struct {
+    double vx, vy;
+    int x, y;  // after the step, from (100, 300)
+    double keptVx, keptVy;
+  } cases[] = {
+      {kTwo63, 1.0, 100, 301, 0.0, 1.0},
+      {-2.0, -1e19, 98, 300, -2.0, 0.0},
+      {1e300, -1e300, 100, 300, 0.0, 0.0},
+      {-kTwo63, 0.0, 100, 300, -kTwo63, 0.0},                 // -2^63 itself rounds
+      {4611686018427387904.0 + 3072.0, 0.0, 3172, 300, 4611686018427387904.0 + 3072.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    Plate p;
+    p.FormCreate();
+    TAgent* first = AddAgent(p.Agents, kRed, 500, 100, 5, 1.0, 0.0);
+    TAgent* a = AddAgent(p.Agents, kRed, 100, 300, 5, c.vx, c.vy);
+    TAgent* last = AddAgent(p.Agents, kRed, 500, 400, 5, 0.0, -1.0);
+    bool done = true;
+    p.ApplicationEvents1Idle(done);
+    EXPECT_EQ(a->X, c.x) << c.vx;
+    EXPECT_EQ(a->Y, c.y) << c.vy;
+    EXPECT_EQ(a->VX, c.keptVx);
+    EXPECT_EQ(a->VY, c.keptVy);
+    EXPECT_EQ(first->X, 501);
+    EXPECT_EQ(last->Y, 399);
+    EXPECT_EQ(p.Stats().Steps, 1);
   }
-  EXPECT_EQ(first->X, 101);
-  EXPECT_EQ(bad->X, 772);
-  EXPECT_EQ(last->X, 500);
-  EXPECT_EQ(plate.ImageVersion, version);
+}
+
+// A kick can drive a velocity past 2^63 and the damping kick of the same check
+// bring it back: the step succeeds and the node keeps its velocity.
+TEST_F(StepTest, VelocityDampedBackBelowTwo63KeepsMoving) {
+  for (const bool reference : {false, true}) {
+    Plate p;
+    p.UseReference = reference;
+    p.FormCreate();
+    p.UserMovesScrollBar(ScrollBarId::MinDist, 50);
+    TAgent* red = AddAgent(p.Agents, kRed, 200, 200, 30, 8.5e18, 0.0);
+    AddAgent(p.Agents, kBlue, 206, 200, 5);  // kicks the node; too short-sighted to attach
+    test::SeedForDraws({2, 1, 1, 1});  // VX: the attacher's kick, then the damping
+    const long double kicked = static_cast<double>((1.0L + 8.5e18L) * static_cast<long double>(1.1));
+    ASSERT_GE(kicked, 9223372036854775808.0L);
+    const double damped = static_cast<double>(kicked * static_cast<long double>(0.8));
+    bool done = true;
+    p.ApplicationEvents1Idle(done);
+    EXPECT_EQ(red->VX, damped) << reference;
+    EXPECT_EQ(red->X, WrapAdd(200, static_cast<std::int32_t>(RoundHalfEven(damped))));
+    EXPECT_EQ(p.Stats().Steps, 1);
+  }
 }
 
 TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {

@@ -66,7 +66,7 @@ class Checker {
     for (int i = 0; i < n; ++i) {
       const mp::TAgent& a = *p_.Agents.Get(i);
       for (double v : {a.VX, a.VY})
-        if (!std::isfinite(v) || std::fabs(v) >= 9223372036854775808.0) Fail("velocity", i);
+        if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) Fail("velocity", i);
       for (std::int32_t k : a.Neighbours)
         if (k < 0 || k >= maxCount_) Fail("neighbour position", k);
       for (std::int32_t l : a.Links)

@@ -203,15 +203,17 @@ class WindowTest : public QObject {
     QTRY_VERIFY(plate().Stats().Steps > steps);  // the plate goes on
   }
 
-  void errorBoxFromAStepWithFullStop() {
+  void errorBoxFromAStep() {
     QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
     QTest::mouseMove(w->ImagePaint, QPoint(100, 50));
     QTest::mouseClick(w->ImagePaint, Qt::LeftButton, {}, QPoint(100, 50));
-    plate().Agents.Get(0)->VX = 1e19;  // too large to become a position step
+    // Off the grid the node keeps a link to a position the list lacks, so the
+    // bond lines fail; the next step wraps it back and its check renews them.
+    plate().Agents.Get(0)->X = 900;
+    plate().Agents.Get(0)->Links.push_back(7);
     bool shown = false;
     WhenErrorBoxShows([&](QMessageBox* box) {
-      QCOMPARE(box->text(), QString("Ungültige Gleitkommaoperation."));
-      plate().Agents.Get(0)->VX = 0;
+      QCOMPARE(box->text(), QString("Listenindex überschreitet das Maximum (7)"));
       shown = true;
     });
     QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
