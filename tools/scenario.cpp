@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "plate.h"
 #include "png.h"
+#include "printable.h"
 
 namespace mp {
 
@@ -32,6 +33,20 @@ constexpr CommandShape kCommands[] = {
     {"dump", Op::Dump, 0, 0},                {"png", Op::Png, 1, 1},
     {"stats", Op::Stats, 0, 0},
 };
+
+std::string NameOf(Op op) {
+  for (const CommandShape& s : kCommands)
+    if (s.op == op) return s.name;
+  return "?";
+}
+
+// A word of the scenario as a message shows it.
+std::string Quoted(std::string_view word) {
+  std::string quoted(1, '\'');
+  quoted += Printable(word);
+  quoted += '\'';
+  return quoted;
+}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -63,7 +78,7 @@ bool ParseInt(std::string_view word, std::int32_t& value) {
   return true;
 }
 
-std::string ParseLine(std::string_view line, int lineNo, std::vector<Command>& out) {
+std::string ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Command>& out) {
   const std::size_t hash = line.find('#');
   if (hash != std::string_view::npos) line = line.substr(0, hash);
   const std::vector<std::string_view> words = Words(line);
@@ -71,7 +86,7 @@ std::string ParseLine(std::string_view line, int lineNo, std::vector<Command>& o
   const CommandShape* shape = nullptr;
   for (const CommandShape& s : kCommands)
     if (words[0] == s.name) shape = &s;
-  if (!shape) return std::string("unknown command '").append(words[0]).append("'");
+  if (!shape) return "unknown command " + Quoted(words[0]);
   const int args = static_cast<int>(words.size()) - 1;
   if (args < shape->minArgs) return std::string("missing argument to '") + shape->name + "'";
   if (args > shape->maxArgs) return std::string("extra argument to '") + shape->name + "'";
@@ -87,7 +102,7 @@ std::string ParseLine(std::string_view line, int lineNo, std::vector<Command>& o
     std::int32_t* slots[] = {&c.a, &c.b};
     for (int k = 0; k < args; ++k) {
       if (!ParseInt(words[static_cast<std::size_t>(k) + 1], *slots[k]))
-        return std::string("'").append(words[static_cast<std::size_t>(k) + 1]).append("' is not a 32-bit integer");
+        return Quoted(words[static_cast<std::size_t>(k) + 1]) + " is not a 32-bit integer";
     }
     if (shape->op == Op::Step) {
       if (args == 0) c.a = 1;
@@ -124,7 +139,7 @@ void AppendList(std::string& s, const List& v) {
 
 ParseResult ParseScenario(std::string_view text) {
   ParseResult result;
-  int lineNo = 0;
+  std::int64_t lineNo = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -178,53 +193,66 @@ std::string StatsLine(const Plate& p) {
   return s;
 }
 
-namespace {
-
-// Runs one command; an error it raises is part of the trace.
-template <typename F>
-void Guarded(std::ostream& out, F&& f) {
-  try {
-    f();
-  } catch (const EMovePlateError& e) {
-    out << "error: " << ErrorDisplayText(e.what()) << '\n';
-  }
-}
-
-}  // namespace
-
-bool RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem) {
+RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem,
+                   const volatile std::sig_atomic_t* stop) {
+  const auto stopAsked = [stop] { return stop && *stop; };
   for (const Command& c : commands) {
-    switch (c.op) {
-      case Op::CreatePts: Guarded(out, [&] { plate.Button_CreateClick(); }); break;
-      case Op::CreateBlues: Guarded(out, [&] { plate.ButtonCreateBClick(); }); break;
-      case Op::CreateYellows: Guarded(out, [&] { plate.ButtonCreateYClick(); }); break;
-      case Op::Mouse: Guarded(out, [&] { plate.ImagePaintMouseMove(c.a, c.b); }); break;
-      case Op::Click: Guarded(out, [&] { plate.ImagePaintClick(); }); break;
-      case Op::Delete: Guarded(out, [&] { plate.Button_DeleteClick(); }); break;
-      case Op::Pause: Guarded(out, [&] { plate.ButtonPauseClick(); }); break;
-      case Op::AttractRepel: Guarded(out, [&] { plate.Button2MouseUp(); }); break;
-      case Op::Radius: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::Radius, c.a); }); break;
-      case Op::MinDist: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::MinDist, c.a); }); break;
-      case Op::DistGelb: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::DistGelb, c.a); }); break;
-      case Op::DistBlau: Guarded(out, [&] { plate.UserMovesScrollBar(ScrollBarId::DistBlau, c.a); }); break;
-      case Op::Cells: plate.CheckB_Zellen = c.a != 0; break;
-      case Op::Step:
-        for (std::int32_t k = 0; k < c.a; ++k) {
-          bool done = true;
-          Guarded(out, [&] { plate.ApplicationEvents1Idle(done); });
+    if (stopAsked()) return RunEnd::Stopped;
+    try {
+      // An error the plate raises is part of the trace.
+      const auto guarded = [&](auto&& f) {
+        try {
+          f();
+        } catch (const EMovePlateError& e) {
+          out << "error: " << ErrorDisplayText(e.what()) << '\n';
         }
-        break;
-      case Op::Dump: out << DumpState(plate); break;
-      case Op::Stats: out << StatsLine(plate); break;
-      case Op::Png:
-        if (!WritePng(plate.ImagePaintBitmap(), c.file)) {
-          problem = "line " + std::to_string(c.line) + ": cannot write '" + c.file + "'";
-          return false;
+      };
+      switch (c.op) {
+        case Op::CreatePts: guarded([&] { plate.Button_CreateClick(); }); break;
+        case Op::CreateBlues: guarded([&] { plate.ButtonCreateBClick(); }); break;
+        case Op::CreateYellows: guarded([&] { plate.ButtonCreateYClick(); }); break;
+        case Op::Mouse: guarded([&] { plate.ImagePaintMouseMove(c.a, c.b); }); break;
+        case Op::Click: guarded([&] { plate.ImagePaintClick(); }); break;
+        case Op::Delete: guarded([&] { plate.Button_DeleteClick(); }); break;
+        case Op::Pause: guarded([&] { plate.ButtonPauseClick(); }); break;
+        case Op::AttractRepel: guarded([&] { plate.Button2MouseUp(); }); break;
+        case Op::Radius: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::Radius, c.a); }); break;
+        case Op::MinDist: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::MinDist, c.a); }); break;
+        case Op::DistGelb: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::DistGelb, c.a); }); break;
+        case Op::DistBlau: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::DistBlau, c.a); }); break;
+        case Op::Cells: plate.CheckB_Zellen = c.a != 0; break;
+        case Op::Step:
+          for (std::int32_t k = 0; k < c.a; ++k) {
+            if (k > 0 && stopAsked()) {
+              out.flush();
+              return RunEnd::Stopped;
+            }
+            bool done = true;
+            guarded([&] { plate.ApplicationEvents1Idle(done); });
+          }
+          break;
+        case Op::Dump: out << DumpState(plate); break;
+        case Op::Stats: out << StatsLine(plate); break;
+        case Op::Png: {
+          std::string why;
+          if (!WritePng(plate.ImagePaintBitmap(), c.file, &why)) {
+            problem = "line " + std::to_string(c.line) + ": cannot write " + Quoted(c.file) + ": " + why;
+            out.flush();
+            return RunEnd::FileFailed;
+          }
+          break;
         }
-        break;
+      }
+    } catch (const std::bad_alloc&) {
+      out << "error: " << ErrorDisplayText(kOutOfMemoryMessage) << '\n';
+      out.flush();
+      problem = "line " + std::to_string(c.line) + ": memory ran out in '" + NameOf(c.op) + "' with " +
+                std::to_string(plate.Agents.Count()) + " agents on the plate";
+      return RunEnd::OutOfMemory;
     }
+    if (!out.flush()) return RunEnd::TraceFailed;
   }
-  return true;
+  return RunEnd::Finished;
 }
 
 }  // namespace mp

@@ -1,6 +1,7 @@
 // Scenario files for the headless runner: parsing, running and the state dump.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -17,7 +18,7 @@ enum class Op {
 };
 
 struct Command {
-  int line = 0;
+  std::int64_t line = 0;
   Op op{};
   std::int32_t a = 0, b = 0;  // integer arguments; Cells: a = 1 for on
   std::string file;           // Png
@@ -31,9 +32,21 @@ struct ParseResult {
 
 ParseResult ParseScenario(std::string_view text);
 
-// Runs the commands on a created plate, writing the trace to out. Returns false
-// (with a message in problem) only when a file cannot be written.
-bool RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem);
+// How a run ended. Errors the plate raises are part of the trace and do not
+// end it; these do, with a message in problem.
+enum class RunEnd {
+  Finished,     // every command ran
+  Stopped,      // stop was set: the run ended after the step or command under way
+  FileFailed,   // a file could not be written
+  OutOfMemory,  // a command or step ran out of memory; the plate is left as it failed
+  TraceFailed,  // out could not take the trace
+};
+
+// Runs the commands on a created plate, writing the trace to out and flushing
+// it after each command. stop, when given, is looked at between commands and
+// between steps (a signal handler sets it).
+RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem,
+                   const volatile std::sig_atomic_t* stop = nullptr);
 
 std::string DumpState(const Plate& plate);
 std::string StatsLine(const Plate& plate);

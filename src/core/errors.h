@@ -9,6 +9,7 @@ namespace mp {
 inline constexpr const char* kInvalidOpMessage = "Ungültige Gleitkommaoperation";
 inline constexpr const char* kZeroDivideMessage = "Gleitkommadivision durch Null";
 inline constexpr const char* kOverflowMessage = "Gleitkommaüberlauf";
+inline constexpr const char* kOutOfMemoryMessage = "Zu wenig Arbeitsspeicher";
 
 class EMovePlateError : public std::runtime_error {
  public:

@@ -7,6 +7,7 @@
 #include "agent_list.h"
 #include "agenten.h"
 #include "numerics.h"
+#include "region_errors.h"
 #include "scan_kernels.h"
 
 namespace mp {
@@ -430,15 +431,21 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
   Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
+  RegionErrors errors;
 #pragma omp parallel if (n >= 500)
   {
-    if (tScratch.reds.size() < static_cast<std::size_t>(n) + 8) tScratch.reds.resize(static_cast<std::size_t>(n) + 8);
+    bool ready = false;
+    errors.Guard([&] {
+      if (tScratch.reds.size() < static_cast<std::size_t>(n) + 8) tScratch.reds.resize(static_cast<std::size_t>(n) + 8);
+      ready = true;
+    });
 #pragma omp for schedule(dynamic, 32)
     for (int i = 0; i < n; ++i) {
-      if (flags[static_cast<std::size_t>(i)])
-        ScanOne(*list.Get(i), i, kinds, plans[static_cast<std::size_t>(i)]);
+      if (ready && flags[static_cast<std::size_t>(i)])
+        errors.Guard([&] { ScanOne(*list.Get(i), i, kinds, plans[static_cast<std::size_t>(i)]); });
     }
   }
+  errors.Rethrow();
 }
 
 }  // namespace mp

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "region_errors.h"
+
 namespace mp {
 
 Plate::Plate() = default;
@@ -41,6 +43,46 @@ void Plate::FormDestroy() {
   for (auto row = Cells.rbegin(); row != Cells.rend(); ++row) {
     for (auto cell = row->rbegin(); cell != row->rend(); ++cell) cell->reset();
   }
+}
+
+void Plate::Reset() {
+  const bool paused = Paused;
+  const TColor windowColor = WindowColor;
+  FormDestroy();
+  NewAgent = nullptr;
+  // What the steps kept for themselves goes too: after running out of memory
+  // it is what should be given back.
+  index_ = NeighbourIndex();
+  painter_ = LinkPainter();
+  PosSnapshot = {};
+  scanFlags_ = {};
+  holdFlags_ = {};
+  kinds_ = {};
+  attach_ = {};
+  colors_ = {};
+  plans_ = {};
+  partnerBonds_ = {};
+  lastPartner_ = {};
+  discs_ = {};
+  edgeOps_ = {};
+  outer_ = {};
+  for (auto& ops : partOps_) ops.value = {};
+  for (auto& ops : partEdges_) ops.value = {};
+  for (auto& runs : covered_) runs.value = {};
+  for (auto& bands : bandDiscs_) bands.value = {};
+  FrameBitmap.Canvas() = TCanvas(FrameBitmap);
+  FormCreate();
+  Paused = paused;
+  WindowColor = windowColor;
+  Label2 = "0000";
+  stats_ = {};
+  RandSeed = 0;
+  if (imagePaintUsed_) {
+    // Same size, same pixels' home: the window keeps pointing at them.
+    imagePaint_.SetWidth(imagePaint_.Width());
+    imagePaint_.Canvas() = TCanvas(imagePaint_);
+  }
+  ++ImageVersion;
 }
 
 std::int32_t Plate::CellIndexOf(std::int32_t p) {
@@ -182,10 +224,11 @@ void Plate::DrawAgents(TCanvas& canvas) {
   TBitmap& bitmap = canvas.Bitmap();
   const int h = bitmap.Height();
   const int bandLo[2] = {0, h / 2}, bandHi[2] = {h / 2 - 1, h - 1};
+  RegionErrors errors;
 #pragma omp parallel num_threads(2)
   {
 #pragma omp for schedule(static, 1)
-    for (int part = 0; part < 2; ++part) {
+    for (int part = 0; part < 2; ++part) errors.Guard([&] {
       TBitmap none;
       TCanvas& own = none.Canvas();
       auto& bands = bandDiscs_[part].value;
@@ -199,7 +242,7 @@ void Plate::DrawAgents(TCanvas& canvas) {
         for (int b = 0; b < 2; ++b)
           if (top <= bandHi[b] && bottom >= bandLo[b]) bands[static_cast<std::size_t>(b)].push_back(i);
       }
-    }
+    });
 #pragma omp for schedule(static, 1)
     for (int b = 0; b < 2; ++b)
       for (const std::vector<std::int32_t>* part : {&bandDiscs_[0].value[b], &bandDiscs_[1].value[b]})
@@ -209,6 +252,7 @@ void Plate::DrawAgents(TCanvas& canvas) {
                       bandHi[b]);
         }
   }
+  errors.Rethrow();
   const DiscDraw& last = discs_.back();
   canvas.PenColor = last.pen;
   canvas.BrushColor = last.brush;

@@ -76,6 +76,11 @@ class Plate {
   // --- life cycle
   void FormCreate();
   void FormDestroy();
+  // Back to the start-up state of the simulation: no agents, cells and field
+  // at 0, the count label and step counter at their start, the generator at
+  // its start. What the user set stays: scroll bars and their labels, the
+  // check box, pause and the window's colour, the force, the mouse.
+  void Reset();
 
   // --- grid operations
   static std::int32_t CellIndexOf(std::int32_t p);

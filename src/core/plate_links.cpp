@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plate.h"
+#include "region_errors.h"
 
 namespace mp {
 
@@ -105,8 +106,9 @@ void Plate::CoveredByDiscs() {
   const std::int64_t w = FrameBitmap.Width(), h = FrameBitmap.Height();
   const int n = Agents.Count();
   // The two halves of the list side by side.
+  RegionErrors errors;
 #pragma omp parallel for schedule(static, 1) num_threads(2) if (n >= 2000)
-  for (int part = 0; part < 2; ++part) {
+  for (int part = 0; part < 2; ++part) errors.Guard([&] {
     std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
     for (int i = n * part / 2; i < n * (part + 1) / 2; ++i) {
       const TAgent::Disc d = Agents.Get(i)->DiscBox();
@@ -123,7 +125,8 @@ void Plate::CoveredByDiscs() {
           covered.push_back({static_cast<std::int32_t>(y1 + r), static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi)});
       }
     }
-  }
+  });
+  errors.Rethrow();
 }
 
 // Every line that would be drawn, latest first, through the painter: batches
@@ -149,12 +152,14 @@ void Plate::DrawLinksBackToFront() {
       lines += Agents.Get(--lo)->Links.size();
       if (lines <= kLineBatch / 2) mid = lo;
     }
+    RegionErrors errors;
 #pragma omp parallel for schedule(static, 1) num_threads(LinkPainter::kParts) if (lines >= kLineBatch / 4)
-    for (int part = 0; part < LinkPainter::kParts; ++part) {
+    for (int part = 0; part < LinkPainter::kParts; ++part) errors.Guard([&] {
       std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)].value;
       edges.clear();
       for (int i = part == 0 ? hi - 1 : mid - 1; i >= (part == 0 ? mid : lo); --i) QueueLines(i, part, edges);
-    }
+    });
+    errors.Rethrow();
     for (const auto& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.value.begin(), edges.value.end());
     painter_.Flush();
     hi = lo;
@@ -190,8 +195,9 @@ void Plate::DrawLinksInBands() {
   // The two halves of the list are turned into lines side by side, then row
   // bands draw them side by side, the first half's lines first.
   const int parts = n >= 500 ? 2 : 1;
+  RegionErrors errors;
 #pragma omp parallel for schedule(static, 1) if (parts > 1)
-  for (int part = 0; part < parts; ++part) {
+  for (int part = 0; part < parts; ++part) errors.Guard([&] {
     std::vector<LinkPainter::Op>& ops = partOps_[static_cast<std::size_t>(part)].value;
     ops.clear();
     for (int i = n * part / parts; i < n * (part + 1) / parts; ++i) {
@@ -215,7 +221,8 @@ void Plate::DrawLinksInBands() {
       }
       if (dot && !drawn) ops.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
     }
-  }
+  });
+  errors.Rethrow();
   const int bands = partOps_[0].value.size() + partOps_[1].value.size() >= 256 ? 2 : 1;
   const int w = FrameBitmap.Width(), h = FrameBitmap.Height();
 #pragma omp parallel for schedule(static, 1) if (bands > 1)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plate.h"
+#include "region_errors.h"
 
 namespace mp {
 
@@ -71,9 +72,11 @@ void Plate::UpdateNeighbours() {
   }
   // Arrays left to the index by the last step must be filled before it takes
   // the new positions, unless this step's scan replaces them.
+  RegionErrors errors;
 #pragma omp parallel for schedule(dynamic, 64) if (n >= 2000)
   for (int i = 0; i < n; ++i)
-    if (!scanFlags_[static_cast<std::size_t>(i)]) Agents.Get(i)->Neighbours.Materialise();
+    if (!scanFlags_[static_cast<std::size_t>(i)]) errors.Guard([&] { Agents.Get(i)->Neighbours.Materialise(); });
+  errors.Rethrow();
   index_.ScanAll(Agents, PosSnapshot, scanFlags_, kinds_, plans_);
   for (int i = 0; i < n; ++i) {
     TAgent* a = Agents.Get(i);

@@ -3,8 +3,7 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
-
+#include "atomic_file.h"
 #include "canvas.h"
 
 namespace mp {
@@ -55,11 +54,9 @@ std::vector<unsigned char> EncodePng(const TBitmap& bitmap) {
   return out;
 }
 
-bool WritePng(const TBitmap& bitmap, const std::string& path) {
+bool WritePng(const TBitmap& bitmap, const std::string& path, std::string* why) {
   const std::vector<unsigned char> data = EncodePng(bitmap);
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  return static_cast<bool>(file);
+  return WriteFileAtomically(path, data.data(), data.size(), why);
 }
 
 }  // namespace mp

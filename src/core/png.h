@@ -9,6 +9,7 @@ namespace mp {
 class TBitmap;
 
 std::vector<unsigned char> EncodePng(const TBitmap& bitmap);
-bool WritePng(const TBitmap& bitmap, const std::string& path);
+// Replaces the file whole or not at all; why tells what went wrong.
+bool WritePng(const TBitmap& bitmap, const std::string& path, std::string* why = nullptr);
 
 }  // namespace mp

@@ -11,7 +11,7 @@ MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate) : QObject(wi
   RateCaption = label("LabelRateCaption", "Schritte/s:", 622, 484, 76);
   Rate = label("LabelRate", "0", 700, 484, 88);
   KindsCaption = label("LabelKindsCaption", "Rot / Blau / Gelb:", 622, 500, 166);
-  Kinds = label("LabelKinds", "0 / 0 / 0", 700, 514, 88);
+  Kinds = label("LabelKinds", "0 / 0 / 0", 622, 514, 166);
   BondsCaption = label("LabelBindungenCaption", "Bindungen:", 622, 530, 76);
   Bonds = label("LabelBindungen", "0", 700, 530, 88);
   clock_.start();
@@ -26,8 +26,8 @@ void MonitorPanel::Refresh() {
   while (samples_.size() > 1 && samples_.front().first < now - 1000) samples_.pop_front();
   const qint64 span = now - samples_.front().first;
   const double rate = span > 0 ? static_cast<double>(s.Steps - samples_.front().second) * 1000.0 / span : 0.0;
-  Steps->setText(QString::number(s.Steps));
-  Rate->setText(QString::number(qRound(rate)));
-  Kinds->setText(QString("%1 / %2 / %3").arg(s.Red).arg(s.Blue).arg(s.Yellow));
-  Bonds->setText(QString::number(s.Bonds));
+  SetFittingText(Steps, QString::number(s.Steps));
+  SetFittingText(Rate, QString::number(qRound(rate)));
+  SetFittingText(Kinds, QString("%1 / %2 / %3").arg(s.Red).arg(s.Blue).arg(s.Yellow));
+  SetFittingText(Bonds, QString::number(s.Bonds));
 }

@@ -117,13 +117,23 @@ void TMovePlate::ConnectControls() {
   });
 }
 
-void TMovePlate::Handle(const std::function<void()>& handler) {
+void TMovePlate::Guarded(const std::function<void()>& work) {
   try {
-    handler();
+    work();
   } catch (const mp::EMovePlateError& e) {
     SyncFromPlate();
     ShowError(e.what());
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out may have been left half done: the plate starts afresh,
+    // which also gives the memory back.
+    plate_.Reset();
+    SyncFromPlate();
+    ShowError(std::string(mp::kOutOfMemoryMessage) + ". Die Platte wurde zurückgesetzt");
   }
+}
+
+void TMovePlate::Handle(const std::function<void()>& handler) {
+  Guarded(handler);
   SyncFromPlate();
   WakeIdle();  // after an event the loop comes back to idle processing
 }
@@ -131,12 +141,7 @@ void TMovePlate::Handle(const std::function<void()>& handler) {
 void TMovePlate::ApplicationEvents1Idle() {
   if (showingError_) return;
   bool done = true;  // preset before each call
-  try {
-    plate_.ApplicationEvents1Idle(done);
-  } catch (const mp::EMovePlateError& e) {
-    SyncFromPlate();
-    ShowError(e.what());
-  }
+  Guarded([&] { plate_.ApplicationEvents1Idle(done); });
   if (done) {
     idleTimer_.stop();  // sleep until the next event
   } else if (tempo_ > 0 && !showingError_) {
@@ -194,11 +199,11 @@ void TMovePlate::WakeIdle() {
 }
 
 void TMovePlate::SyncFromPlate() {
-  Label2->setText(Text(plate_.Label2));
-  Label_Radius->setText(Text(plate_.Label_Radius));
-  Label_MinDist->setText(Text(plate_.Label_MinDist));
-  LabelInterakt->setText(Text(plate_.LabelInterakt));
-  Label_Sichtfeld->setText(Text(plate_.Label_Sichtfeld));
+  SetFittingText(Label2, Text(plate_.Label2));
+  SetFittingText(Label_Radius, Text(plate_.Label_Radius));
+  SetFittingText(Label_MinDist, Text(plate_.Label_MinDist));
+  SetFittingText(LabelInterakt, Text(plate_.LabelInterakt));
+  SetFittingText(Label_Sichtfeld, Text(plate_.Label_Sichtfeld));
   QPalette p = palette();
   if (p.color(QPalette::Window) != ToQColor(plate_.WindowColor)) {
     p.setColor(QPalette::Window, ToQColor(plate_.WindowColor));

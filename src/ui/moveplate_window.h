@@ -53,6 +53,13 @@ class TMovePlate : public QWidget {
   void ConnectControls();
   // Runs a handler of the plate; an error it raises goes to the stop box.
   void Handle(const std::function<void()>& handler);
+
+ public:
+  // Runs work on the plate; an error it raises goes to the stop box. When
+  // memory runs out the plate is reset and the box says so.
+  void Guarded(const std::function<void()>& work);
+
+ private:
   void ShowError(const std::string& message);
   void SyncFromPlate();
   void WakeIdle();

@@ -1,5 +1,35 @@
 #include "widgets.h"
 
+#include <QKeyEvent>
+
+namespace {
+
+class PlateScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const auto act = [&](SliderAction action) {
+      triggerAction(action);
+      event->accept();
+    };
+    switch (event->key()) {
+      case Qt::Key_Right: case Qt::Key_Down: return act(SliderSingleStepAdd);
+      case Qt::Key_Left: case Qt::Key_Up: return act(SliderSingleStepSub);
+      case Qt::Key_PageDown: return act(SliderPageStepAdd);
+      case Qt::Key_PageUp: return act(SliderPageStepSub);
+      case Qt::Key_Home: return act(SliderToMinimum);
+      case Qt::Key_End: return act(SliderToMaximum);
+      default: QScrollBar::keyPressEvent(event);
+    }
+  }
+};
+
+constexpr char kLaidOutWidth[] = "laidOutWidth";
+
+}  // namespace
+
 QFont Tahoma(int pixels) {
   QFont::insertSubstitutions("Tahoma", {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial"});
   QFont font("Tahoma");
@@ -20,11 +50,18 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
   l->setFont(Tahoma(11));
   MakeWhite(l);
   l->setGeometry(geometry);
+  l->setProperty(kLaidOutWidth, geometry.width());
   return l;
 }
 
+void SetFittingText(QLabel* label, const QString& text) {
+  if (label->text() != text) label->setText(text);
+  const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + 2;
+  label->resize(std::max(label->property(kLaidOutWidth).toInt(), needed), label->height());
+}
+
 QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int min, int max, int value, int page, QPoint at) {
-  auto* s = new QScrollBar(Qt::Horizontal, parent);
+  auto* s = new PlateScrollBar(Qt::Horizontal, parent);
   s->setObjectName(name);
   s->setRange(min, max);
   s->setValue(value);

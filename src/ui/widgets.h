@@ -16,5 +16,11 @@ void MakeWhite(QWidget* widget);
 // A white label in the labels' font, absolutely placed.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);
 
-// A horizontal scroll bar with small steps of 1, absolutely placed.
+// Sets the label's text and widens it to show the whole text; it never gets
+// narrower than its laid-out width.
+void SetFittingText(QLabel* label, const QString& text);
+
+// A horizontal scroll bar with small steps of 1, absolutely placed. Right and
+// Down raise it by one, Left and Up lower it; Page Down raises it by a page,
+// Page Up lowers it; Home and End go to its ends.
 QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int min, int max, int value, int page, QPoint at);

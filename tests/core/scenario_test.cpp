@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "plate.h"
 #include "scenario.h"
@@ -44,7 +41,11 @@ TEST(ParseScenario, RejectsMalformedLinesWithTheirNumber) {
       {"radius -", "line 1: '-' is not a 32-bit integer"},
       {"step -1", "line 1: 'step' takes a count of 0 or more"},
       {"cells maybe", "line 1: 'cells' takes 'on' or 'off'"},
-      {"Step", "line 1: unknown command 'Step'"}};
+      {"Step", "line 1: unknown command 'Step'"},
+      // Words are echoed safely: escapes and NULs shown as bytes, long words cut.
+      {"\x1b]0;owned\x07\x1b[2J", "line 1: unknown command '\\x1b]0;owned\\x07\\x1b[2J'"},
+      {"radius 4\xc2\x9b" "31m", "line 1: '4\\xc2\\x9b31m' is not a 32-bit integer"},
+      {"Grüße", "line 1: unknown command 'Grüße'"}};
   for (const auto& c : cases) {
     const ParseResult r = ParseScenario(c.text);
     EXPECT_EQ(r.error, c.error) << c.text;
@@ -96,51 +97,6 @@ TEST(Examples, TracesMatchTheirExpectedOutput) {
     EXPECT_EQ(indexed, ReadFile(base + ".expected")) << name;
     EXPECT_EQ(indexed, TraceOf(text, true)) << name;
   }
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome RunScript(const std::string& args, const std::string& input = "") {
-  const std::string inputPath = ::testing::TempDir() + "moveplate_input.mps";
-  std::ofstream(inputPath, std::ios::binary) << input;
-  const std::string command = std::string(MOVEPLATE_SCRIPT) + " " + args + " < " + inputPath + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-TEST(ScriptBinary, ExitStatusesAndMessages) {
-  const Outcome bad = RunScript("-", "create-pts\ndump\nfly\n");
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.out, "moveplate-script: line 3: unknown command 'fly'\n");  // nothing ran
-  const Outcome missing = RunScript("/nonexistent/scenario.mps");
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.out, "moveplate-script: cannot read '/nonexistent/scenario.mps'\n");
-  const Outcome dir = RunScript("/");
-  EXPECT_EQ(dir.status, 2);
-  EXPECT_EQ(RunScript("").status, 2);
-  const Outcome ok = RunScript("--reference -", "create-blues\nstats\n");
-  EXPECT_EQ(ok.status, 0);
-  EXPECT_EQ(ok.out, "stats step=0 agents=50 red=0 blue=50 yellow=0 bonds=0\n");
-}
-
-TEST(ScriptBinary, WritesThePlateImageAsPng) {
-  const std::string path = ::testing::TempDir() + "moveplate_plate.png";
-  std::remove(path.c_str());
-  const Outcome ok = RunScript("-", "create-pts\nstep 2\npng " + path + "\n");
-  EXPECT_EQ(ok.status, 0) << ok.out;
-  const std::string png = ReadFile(path);
-  ASSERT_GT(png.size(), 33u);
-  EXPECT_EQ(png.substr(1, 3), "PNG");
-  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x09\0\0\x01\xc2", 8));  // 777 x 450
-  EXPECT_EQ(RunScript("-", "png /nonexistent/dir/x.png\n").status, 1);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ inline std::string TraceOf(const std::string& text, bool reference = false, bool
   if (!r.ok()) return "parse error: " + r.error;
   std::ostringstream out;
   std::string problem;
-  if (!RunScenario(r.commands, plate, out, problem)) out << "failed: " << problem;
+  if (RunScenario(r.commands, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
   if (withImage) {
     const TBitmap& image = plate.ImagePaintBitmap();
     std::uint64_t hash = 1469598103934665603ull;

@@ -4,12 +4,28 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <new>
 
 #include "force_button.h"
 #include "monitor_panel.h"
 #include "moveplate_window.h"
 #include "plate_image.h"
+
+// Allocations of at least this many bytes fail, once: memory running out
+// where the plate asks for much of it.
+static std::atomic<std::size_t> failAllocationFrom{SIZE_MAX};
+
+void* operator new(std::size_t size) {
+  std::size_t limit = failAllocationFrom.load();
+  if (size >= limit && failAllocationFrom.compare_exchange_strong(limit, SIZE_MAX)) throw std::bad_alloc();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -326,6 +342,62 @@ class WindowTest : public QObject {
       QCOMPARE(mine->geometry(), c->geometry());
       for (QWidget* e : extras) QVERIFY(!e->geometry().intersects(c->geometry()));
     }
+  }
+
+  // Labels grow with their numbers: none is ever cut, in the window or by it.
+  void numbersAreNeverCut() {
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    for (int i = 0; i < 999; ++i) plate().Button_CreateClick();
+    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    QCOMPARE(w->Label2->text(), QString("100000"));
+    QCOMPARE(w->Monitors->Kinds->text(), QString("24000 / 25000 / 51000"));
+    for (QLabel* l : {w->Label2, w->Monitors->Kinds, w->Monitors->Bonds, w->Monitors->Steps}) {
+      const int needed = l->fontMetrics().horizontalAdvance(l->text());
+      QVERIFY2(l->width() >= needed, qPrintable(l->objectName()));
+      QVERIFY2(l->geometry().left() + needed <= w->width(), qPrintable(l->objectName()));
+    }
+  }
+
+  void scrollBarKeysGoTheWayTheyPoint() {
+    QScrollBar* bar = w->ScrollBar_DistGelb;  // 5 ... 100 from 30, a page is 5
+    bar->setFocus();
+    const struct {
+      Qt::Key key;
+      const char* label;
+    } presses[] = {{Qt::Key_Right, "31"}, {Qt::Key_Down, "32"},     {Qt::Key_Left, "31"}, {Qt::Key_Up, "30"},
+                   {Qt::Key_PageDown, "35"}, {Qt::Key_PageUp, "30"}, {Qt::Key_End, "100"}, {Qt::Key_Home, "5"}};
+    for (const auto& p : presses) {
+      QTest::keyClick(bar, p.key);
+      QCOMPARE(w->LabelInterakt->text(), QString(p.label));
+    }
+    QCOMPARE(plate().ScrollBar_DistGelb.Position, 5);
+  }
+
+  // Memory running out in a step: the box says so, the plate starts afresh
+  // (keeping what the user set), and the program goes on.
+  void outOfMemoryResetsThePlate() {
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    for (int i = 0; i < 200; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    w->ScrollBar1->setValue(40);
+    bool shown = false;
+    WhenErrorBoxShows([&](QMessageBox* box) {
+      QCOMPARE(box->text(), QString("Zu wenig Arbeitsspeicher. Die Platte wurde zurückgesetzt."));
+      shown = true;
+    });
+    failAllocationFrom = 100000;  // the step's copies for 20,000 agents are larger
+    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    failAllocationFrom = SIZE_MAX;
+    QVERIFY(shown);
+    QCOMPARE(plate().Agents.Count(), 0);
+    QCOMPARE(w->Label2->text(), QString("0000"));
+    QCOMPARE(plate().Stats().Steps, 0);
+    QVERIFY(plate().Paused);
+    QCOMPARE(w->Label_Radius->text(), QString("40"));
+    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTRY_VERIFY(plate().Stats().Steps > 3);
+    QCOMPARE(w->Label2->text(), QString("100"));
   }
 
   // With MOVEPLATE_SCREENSHOT set, saves the running window there.

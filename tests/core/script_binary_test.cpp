@@ -1,0 +1,182 @@
+// The runner as a program: exit statuses, messages, and what it does with
+// hostile input, a lost output, a full disk, signals and exhausted memory.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace mp {
+namespace {
+
+struct Outcome {
+  int status;  // exit status, or 128 + signal
+  std::string out;
+};
+
+std::string Slurp(FILE* pipe) {
+  std::string out;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+  return out;
+}
+
+int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1; }
+
+std::string WriteInput(const std::string& input) {
+  const std::string path = ::testing::TempDir() + "moveplate_input.mps";
+  std::ofstream(path, std::ios::binary) << input;
+  return path;
+}
+
+// Runs the runner through the shell: before may set limits or redirections,
+// after redirects the runner's own output (both streams come back).
+Outcome RunScript(const std::string& args, const std::string& input = "", const std::string& before = "",
+                  const std::string& after = "") {
+  const std::string command =
+      before + " exec " + MOVEPLATE_SCRIPT + " " + args + " < " + WriteInput(input) + " " + after;
+  FILE* pipe = popen(("{ " + command + "; } 2>&1").c_str(), "r");
+  std::string out = Slurp(pipe);
+  return {StatusOf(pclose(pipe)), out};
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(ScriptBinary, ExitStatusesAndMessages) {
+  const Outcome bad = RunScript("-", "create-pts\ndump\nfly\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "moveplate-script: line 3: unknown command 'fly'\n");  // nothing ran
+  const struct {
+    const char* args;
+    const char* message;
+  } unreadable[] = {
+      {"/nonexistent/scenario.mps", "moveplate-script: /nonexistent/scenario.mps: No such file or directory\n"},
+      {"/", "moveplate-script: /: Is a directory\n"},
+      {"/dev/zero", "moveplate-script: /dev/zero: larger than 16 MiB, the most a scenario may hold\n"},
+      {"", "moveplate-script: usage: moveplate-script [--reference] SCENARIO_FILE|-\n"},
+  };
+  for (const auto& c : unreadable) {
+    const Outcome o = RunScript(c.args);
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_EQ(o.out, c.message);
+  }
+  const Outcome ok = RunScript("--reference -", "create-blues\nstats\n");
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "stats step=0 agents=50 red=0 blue=50 yellow=0 bonds=0\n");
+}
+
+// A word of ten million bytes comes back cut, control bytes escaped.
+TEST(ScriptBinary, HugeHostileWordIsCutAndEscaped) {
+  const Outcome o = RunScript("-", "\x1b[2J" + std::string(10'000'000, 'A') + "\n");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.out, "moveplate-script: line 1: unknown command '\\x1b[2J" + std::string(76, 'A') + "…'\n");
+}
+
+TEST(ScriptBinary, LostTraceIsReported) {
+  const struct {
+    const char* redirect;
+    const char* reason;
+  } cases[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    const Outcome o = RunScript("-", "create-pts\nstats\n", "", c.redirect);
+    EXPECT_EQ(o.status, 1) << c.redirect;
+    EXPECT_EQ(o.out, std::string("moveplate-script: cannot write the trace: ") + c.reason + "\n");
+  }
+  // Nothing to write is no loss.
+  EXPECT_EQ(RunScript("-", "create-pts\n", "", "> /dev/full").status, 0);
+}
+
+TEST(ScriptBinary, WritesThePlateImageAsPng) {
+  const std::string path = ::testing::TempDir() + "moveplate_plate.png";
+  std::remove(path.c_str());
+  const Outcome ok = RunScript("-", "create-pts\nstep 2\npng " + path + "\n");
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  const std::string png = ReadFile(path);
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x09\0\0\x01\xc2", 8));  // 777 x 450
+  const Outcome missing = RunScript("-", "stats\npng /nonexistent/dir/x.png\n");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "stats step=0 agents=0 red=0 blue=0 yellow=0 bonds=0\n"
+                         "moveplate-script: line 2: cannot write '/nonexistent/dir/x.png': No such file or directory\n");
+}
+
+// A write cut short (here by a file-size limit) keeps the old picture whole
+// and leaves no temporary file behind.
+TEST(ScriptBinary, FailedPngWriteKeepsTheOldFile) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / "moveplate_png_limit";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string path = (folder / "plate.png").string();
+  std::ofstream(path) << "the good picture";
+  const Outcome o = RunScript("-", "create-pts\nstep 3\npng " + path + "\n", "ulimit -f 4;");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "moveplate-script: line 3: cannot write '" + path + "': File too large\n");
+  EXPECT_EQ(ReadFile(path), "the good picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// What was printed before a signal is kept: the trace is flushed after each
+// command, and the runner stops after the step under way.
+TEST(ScriptBinary, StopsOnSignalsWithTheTraceKept) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string input = WriteInput("create-pts\nstats\nstep 100000000\nstats\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, input.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* out = fdopen(fds[0], "r");
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, out), nullptr);  // the first stats line, before the long step
+    kill(pid, signal);
+    const std::string rest = Slurp(out);
+    fclose(out);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    EXPECT_EQ(StatusOf(raw), 128 + signal);
+    EXPECT_EQ(std::string(line), "stats step=0 agents=100 red=24 blue=25 yellow=51 bonds=0\n");
+    EXPECT_EQ(rest, "");  // stopped inside the step command, not after it
+  }
+}
+
+// Memory running out in a step is an error in the trace, a message naming
+// what ran out, status 1; the trace so far is kept.
+TEST(ScriptBinary, OutOfMemoryIsAnErrorNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#endif
+#endif
+  std::string input;
+  for (int k = 0; k < 500; ++k) input += "create-pts\n";
+  input += "stats\nstep 3\nstats\n";
+  const Outcome o = RunScript("-", input, "ulimit -v 100000;");
+  EXPECT_EQ(o.status, 1) << o.out;
+  EXPECT_EQ(o.out, "stats step=0 agents=50000 red=12000 blue=12500 yellow=25500 bonds=0\n"
+                   "error: Zu wenig Arbeitsspeicher.\n"
+                   "moveplate-script: line 502: memory ran out in 'step' with 50000 agents on the plate\n");
+}
+
+}  // namespace
+}  // namespace mp

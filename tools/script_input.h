@@ -1,0 +1,17 @@
+// Reading a scenario file for the runner, within a bound.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace mp {
+
+// A scenario is a short text: anything larger is refused rather than read
+// into memory (a device like /dev/zero never ends).
+inline constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
+
+// Reads the file ("-" for standard input) into text. On failure, why says
+// what the system reported, or that the file is too large.
+bool ReadScenarioFile(const std::string& path, std::string& text, std::string& why);
+
+}  // namespace mp
