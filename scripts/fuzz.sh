@@ -7,5 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 CC=clang CXX=clang++ scripts/setup.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOVEPLATE_FUZZ=ON \
   -DMOVEPLATE_SANITIZE=ON -DMOVEPLATE_UI=OFF -DMOVEPLATE_BENCH=OFF
-build-fuzz/tests/fuzz/plate_fuzz -max_total_time="$seconds" -max_len=192 -len_control=20 -print_final_stats=1 build-fuzz/corpus/plate
-build-fuzz/tests/fuzz/scenario_fuzz -max_total_time="$seconds" -print_final_stats=1 build-fuzz/corpus/scenario examples
+build-fuzz/tests/fuzz/plate_fuzz -max_total_time="$seconds" -max_len=1024 -dict=tests/fuzz/plate.dict \
+  -print_final_stats=1 build-fuzz/corpus/plate
+build-fuzz/tests/fuzz/scenario_fuzz -max_total_time="$seconds" -max_len=2048 -dict=tests/fuzz/scenario.dict \
+  -print_final_stats=1 build-fuzz/corpus/scenario examples

@@ -1,5 +1,6 @@
 // Turns bytes into user commands and steps on a fresh plate, and checks the
-// plate's invariants after every one of them.
+// plate's invariants after every one of them. Each byte's low four bits pick
+// the command; plate.dict holds sequences worth combining.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,11 +8,15 @@
 #include <string>
 
 #include "errors.h"
+#include "fresh_plate.h"
 #include "plate.h"
 
 namespace {
 
 using mp::Plate;
+
+constexpr int kMostAgents = 1000;  // creates stop here: steps stay quick
+constexpr int kMostSteps = 64;     // per input
 
 [[noreturn]] void Fail(const char* what, long long value = 0) {
   std::fprintf(stderr, "invariant broken: %s (%lld)\n", what, value);
@@ -90,24 +95,23 @@ class Checker {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  mp::RandSeed = 0;
-  Plate plate;
-  plate.FormCreate();
+  Plate& plate = mp::fuzz::FreshPlate();
   Checker check(plate);
   Bytes in{data, size};
   bool done = false;
+  int steps = 0;
   while (in.size > 0) {
     const std::uint8_t op = in.Next();
     const int count = plate.Agents.Count();
     switch (op % 16) {
       case 0:
-        if (count <= 300) check.Run([&] { plate.Button_CreateClick(); check.Added(100); });
+        if (count <= kMostAgents) check.Run([&] { plate.Button_CreateClick(); check.Added(100); });
         break;
       case 1:
-        if (count <= 300) check.Run([&] { plate.ButtonCreateBClick(); check.Added(50); });
+        if (count <= kMostAgents) check.Run([&] { plate.ButtonCreateBClick(); check.Added(50); });
         break;
       case 2:
-        if (count <= 300) check.Run([&] { plate.ButtonCreateYClick(); check.Added(50); });
+        if (count <= kMostAgents) check.Run([&] { plate.ButtonCreateYClick(); check.Added(50); });
         break;
       case 3: {
         const std::int32_t x = in.Coordinate(), y = in.Coordinate();
@@ -130,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 12: plate.CheckB_Zellen = !plate.CheckB_Zellen; break;
       case 13: plate.UseReference = !plate.UseReference; break;
       default:
-        for (int k = in.Next() % 4; k >= 0; --k) check.Run([&] { plate.ApplicationEvents1Idle(done); });
+        for (int k = in.Next() % 4; k >= 0 && steps < kMostSteps; --k, ++steps)
+          check.Run([&] { plate.ApplicationEvents1Idle(done); });
         break;
     }
     check.Check();

@@ -1,18 +1,55 @@
 // The scenario parser takes any bytes: either commands, or one clear error.
+// What it accepts then runs on a fresh plate within a budget of agents and
+// steps; the run must finish, with no error but the delete count's.
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "fresh_plate.h"
 #include "scenario.h"
+
+namespace {
+
+constexpr int kMostCreates = 10;  // at most 1,000 agents
+constexpr int kMostSteps = 32;
+
+// The commands within the budget. Files are never written.
+std::vector<mp::Command> WithinBudget(const std::vector<mp::Command>& commands) {
+  std::vector<mp::Command> kept;
+  int creates = 0, steps = 0;
+  for (mp::Command c : commands) {
+    const bool create = c.op == mp::Op::CreatePts || c.op == mp::Op::CreateBlues || c.op == mp::Op::CreateYellows;
+    if (c.op == mp::Op::Png || (create && ++creates > kMostCreates)) continue;
+    if (c.op == mp::Op::Step) {
+      c.a = std::min(c.a, kMostSteps - steps);
+      steps += c.a;
+    }
+    kept.push_back(c);
+  }
+  return kept;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const mp::ParseResult r = mp::ParseScenario(text);
   if (!r.ok()) {
     if (r.error.rfind("line ", 0) != 0 || !r.commands.empty()) std::abort();
-  } else {
-    for (const mp::Command& c : r.commands)
-      if (c.line < 1 || (c.op == mp::Op::Step && c.a < 0)) std::abort();
+    return 0;
   }
+  for (const mp::Command& c : r.commands)
+    if (c.line < 1 || (c.op == mp::Op::Step && c.a < 0)) std::abort();
+
+  mp::Plate& plate = mp::fuzz::FreshPlate();
+  std::ostringstream trace;
+  std::string problem;
+  if (mp::RunScenario(WithinBudget(r.commands), plate, trace, problem) != mp::RunEnd::Finished) std::abort();
+  std::istringstream lines(trace.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("error: ", 0) == 0 && line.rfind("error: Zu viele Einträge in der Liste (", 0) != 0) std::abort();
   return 0;
 }

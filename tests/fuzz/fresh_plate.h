@@ -1,0 +1,32 @@
+// One plate for all of a fuzzer's inputs, made fresh before each: the reset
+// of the simulation, then every setting back to its start, so each input
+// runs as on a new plate and a crash reproduces from its input alone.
+#pragma once
+
+#include "plate.h"
+
+namespace mp::fuzz {
+
+inline Plate& FreshPlate() {
+  static Plate* plate = [] {
+    auto* p = new Plate;
+    p->FormCreate();
+    return p;
+  }();
+  Plate& p = *plate;
+  p.Reset();
+  const struct {
+    ScrollBarId bar;
+    int position;
+  } starts[] = {{ScrollBarId::Radius, 0}, {ScrollBarId::MinDist, 10}, {ScrollBarId::DistGelb, 30}, {ScrollBarId::DistBlau, 30}};
+  for (const auto& s : starts) p.UserMovesScrollBar(s.bar, s.position);
+  p.CheckB_Zellen = true;
+  p.Paused = false;
+  p.WindowColor = clBlack;
+  p.ForceSign = 1;
+  p.MouseX = p.MouseY = 0;
+  p.UseReference = false;
+  return p;
+}
+
+}  // namespace mp::fuzz
