@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "errors.h"
-#include "plate.h"
+#include "model/errors.h"
+#include "plate/plate.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "plate.h"
+#include "plate/plate.h"
 
 // Counts heap allocations, to show that a step in steady state makes none.
 namespace {

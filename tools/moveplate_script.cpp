@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "plate.h"
+#include "plate/plate.h"
 #include "printable.h"
 #include "scenario.h"
 #include "script_input.h"

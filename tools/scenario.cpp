@@ -7,9 +7,9 @@
 #include <ostream>
 #include <utility>
 
-#include "errors.h"
-#include "plate.h"
-#include "png.h"
+#include "model/errors.h"
+#include "plate/plate.h"
+#include "raster/png.h"
 #include "printable.h"
 
 namespace mp {

@@ -10,7 +10,7 @@
 #include <deque>
 #include <utility>
 
-#include "plate.h"
+#include "plate/plate.h"
 
 class MonitorPanel : public QObject {
   Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <algorithm>
 
-#include "errors.h"
+#include "model/errors.h"
 #include "force_button.h"
 #include "monitor_panel.h"
 #include "plate_image.h"

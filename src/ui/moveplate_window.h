@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "plate.h"
+#include "plate/plate.h"
 
 class ForceButton;
 class MonitorPanel;

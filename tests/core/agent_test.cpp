@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "agenten.h"
-#include "canvas.h"
+#include "model/agent.h"
+#include "raster/canvas.h"
 #include "test_support.h"
 
 namespace mp {

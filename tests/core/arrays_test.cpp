@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "neighbour_array.h"
+#include "model/neighbour_lists.h"
 
 namespace mp {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "agent_list.h"
+#include "model/agent_list.h"
 #include "test_support.h"
 
 namespace mp {

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "canvas.h"
+#include "raster/canvas.h"
 
 namespace mp {
 namespace {

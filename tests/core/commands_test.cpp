@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "errors.h"
-#include "plate.h"
+#include "model/errors.h"
+#include "plate/plate.h"
 #include "test_support.h"
 
 namespace mp {

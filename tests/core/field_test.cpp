@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plate.h"
+#include "plate/plate.h"
 #include "test_support.h"
 
 namespace mp {

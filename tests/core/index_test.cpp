@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "plate.h"
+#include "plate/plate.h"
 #include "scenario.h"
 #include "test_support.h"
 

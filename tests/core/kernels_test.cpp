@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "scan_kernels.h"
+#include "search/scan_kernels.h"
 
 namespace mp {
 namespace {

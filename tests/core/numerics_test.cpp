@@ -3,9 +3,9 @@
 #include <cmath>
 #include <random>
 
-#include "agent_list.h"
-#include "errors.h"
-#include "numerics.h"
+#include "model/agent_list.h"
+#include "model/errors.h"
+#include "model/numerics.h"
 
 namespace mp {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "plate.h"
+#include "plate/plate.h"
 #include "scenario.h"
 #include "test_support.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "errors.h"
-#include "plate.h"
+#include "model/errors.h"
+#include "plate/plate.h"
 #include "test_support.h"
 
 namespace mp {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "agent_list.h"
-#include "numerics.h"
-#include "plate.h"
+#include "model/agent_list.h"
+#include "model/numerics.h"
+#include "plate/plate.h"
 #include "scenario.h"
 
 namespace mp::test {

@@ -3,7 +3,7 @@
 // runs as on a new plate and a crash reproduces from its input alone.
 #pragma once
 
-#include "plate.h"
+#include "plate/plate.h"
 
 namespace mp::fuzz {
 

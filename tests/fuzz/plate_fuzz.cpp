@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "errors.h"
+#include "model/errors.h"
 #include "fresh_plate.h"
-#include "plate.h"
+#include "plate/plate.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "agenten.h"
+#include "model/agent.h"
 
 #include <cmath>
 
-#include "agent_list.h"
-#include "canvas.h"
+#include "model/agent_list.h"
+#include "raster/canvas.h"
 
 namespace mp {
 

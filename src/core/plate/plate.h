@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "agent_list.h"
-#include "canvas.h"
-#include "cell.h"
-#include "link_painter.h"
-#include "neighbour_index.h"
+#include "model/agent_list.h"
+#include "raster/canvas.h"
+#include "model/cells.h"
+#include "raster/link_painter.h"
+#include "search/banded_index.h"
 
 namespace mp {
 

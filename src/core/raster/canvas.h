@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numerics.h"
+#include "model/numerics.h"
 
 namespace mp {
 

@@ -1,6 +1,6 @@
-#include "canvas.h"
+#include "raster/canvas.h"
 
-#include "segment.h"
+#include "raster/line_rule.h"
 
 #include <algorithm>
 #include <cstdlib>

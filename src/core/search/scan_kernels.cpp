@@ -1,4 +1,4 @@
-#include "scan_kernels.h"
+#include "search/scan_kernels.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "numerics.h"
+#include "model/numerics.h"
 
 namespace mp {
 

@@ -1,8 +1,8 @@
-#include "numerics.h"
+#include "model/numerics.h"
 
 #include <cmath>
 
-#include "errors.h"
+#include "model/errors.h"
 
 namespace mp {
 

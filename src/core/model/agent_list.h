@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "agenten.h"
-#include "errors.h"
+#include "model/agent.h"
+#include "model/errors.h"
 
 namespace mp {
 

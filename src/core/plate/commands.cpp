@@ -2,7 +2,7 @@
 // four scroll bars.
 #include <algorithm>
 
-#include "plate.h"
+#include "plate/plate.h"
 
 namespace mp {
 

@@ -1,6 +1,6 @@
-#include "cell.h"
+#include "model/cells.h"
 
-#include "canvas.h"
+#include "raster/canvas.h"
 
 namespace mp {
 

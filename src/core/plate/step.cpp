@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plate.h"
-#include "region_errors.h"
+#include "plate/plate.h"
+#include "model/region_errors.h"
 
 namespace mp {
 

@@ -1,9 +1,9 @@
 // Plate life cycle, grid operations and drawing of all agents.
-#include "plate.h"
+#include "plate/plate.h"
 
 #include <algorithm>
 
-#include "region_errors.h"
+#include "model/region_errors.h"
 
 namespace mp {
 

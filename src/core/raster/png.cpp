@@ -1,10 +1,10 @@
-#include "png.h"
+#include "raster/png.h"
 
 #include <zlib.h>
 
 #include <cstdint>
-#include "atomic_file.h"
-#include "canvas.h"
+#include "raster/atomic_file.h"
+#include "raster/canvas.h"
 
 namespace mp {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "plate.h"
-#include "region_errors.h"
+#include "plate/plate.h"
+#include "model/region_errors.h"
 
 namespace mp {
 

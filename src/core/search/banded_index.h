@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "neighbour_array.h"
+#include "model/neighbour_lists.h"
 
 namespace mp {
 

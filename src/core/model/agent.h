@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "neighbour_array.h"
-#include "numerics.h"
+#include "model/neighbour_lists.h"
+#include "model/numerics.h"
 
 namespace mp {
 

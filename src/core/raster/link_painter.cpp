@@ -1,11 +1,11 @@
-#include "link_painter.h"
+#include "raster/link_painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "canvas.h"
-#include "segment.h"
+#include "raster/canvas.h"
+#include "raster/line_rule.h"
 
 namespace mp {
 

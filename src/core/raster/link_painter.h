@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "apart.h"
+#include "model/apart.h"
 
 namespace mp {
 

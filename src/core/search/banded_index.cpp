@@ -1,14 +1,14 @@
-#include "neighbour_index.h"
+#include "search/banded_index.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "agent_list.h"
-#include "agenten.h"
-#include "numerics.h"
-#include "region_errors.h"
-#include "scan_kernels.h"
+#include "model/agent_list.h"
+#include "model/agent.h"
+#include "model/numerics.h"
+#include "model/region_errors.h"
+#include "search/scan_kernels.h"
 
 namespace mp {
 
