@@ -41,13 +41,13 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--agents")) agents = std::atoi(argv[i + 1]);
   }
   mp::Plate plate;
-  plate.FormCreate();
+  plate.Start();
   std::mt19937 choose(7);  // picks the commands; the plate keeps its own generator
   long errors = 0;
   auto command = [&](auto&& f) {
     try {
       f();
-    } catch (const mp::EMovePlateError& e) {
+    } catch (const mp::PlateError& e) {
       if (std::string(e.what()).rfind("Zu viele Einträge in der Liste (", 0) != 0) {
         std::printf("soak: unexpected error: %s\n", e.what());
         std::exit(1);
@@ -55,32 +55,32 @@ int main(int argc, char** argv) {
       ++errors;
     }
   };
-  while (plate.Agents.Count() < agents) command([&] { plate.Button_CreateClick(); });
+  while (plate.Agents.Count() < agents) command([&] { plate.CreatePoints(); });
 
   const long window = std::max(1L, steps / 10);
   double startRss = 0, startRate = 0, endRate = 0;
   auto windowStart = std::chrono::steady_clock::now();
   bool done = false;
   for (long s = 1; s <= steps; ++s) {
-    command([&] { plate.ApplicationEvents1Idle(done); });
+    command([&] { plate.IdleStep(done); });
     if (s % 50 == 0) {
       const int count = plate.Agents.Count();
       switch (choose() % 8) {
-        case 0: command([&] { count < agents ? plate.Button_CreateClick() : plate.Button_DeleteClick(); }); break;
-        case 1: command([&] { count < agents ? plate.ButtonCreateBClick() : plate.Button_DeleteClick(); }); break;
-        case 2: command([&] { count < agents ? plate.ButtonCreateYClick() : plate.Button_DeleteClick(); }); break;
-        case 3: command([&] { plate.Button2MouseUp(); }); break;
-        case 4: plate.CheckB_Zellen = !plate.CheckB_Zellen; break;
+        case 0: command([&] { count < agents ? plate.CreatePoints() : plate.DeleteHundred(); }); break;
+        case 1: command([&] { count < agents ? plate.CreateBlues() : plate.DeleteHundred(); }); break;
+        case 2: command([&] { count < agents ? plate.CreateYellows() : plate.DeleteHundred(); }); break;
+        case 3: command([&] { plate.ToggleForce(); }); break;
+        case 4: plate.FieldOn = !plate.FieldOn; break;
         case 5:
           command([&] {
-            plate.ImagePaintMouseMove(static_cast<int>(choose() % 900) - 60, static_cast<int>(choose() % 560) - 50);
-            plate.UserMovesScrollBar(mp::ScrollBarId::Radius, static_cast<int>(choose() % 120));
+            plate.MoveMouse(static_cast<int>(choose() % 900) - 60, static_cast<int>(choose() % 560) - 50);
+            plate.Set(mp::SettingId::MouseRadius, static_cast<int>(choose() % 120));
           });
           break;
-        case 6: command([&] { plate.ImagePaintClick(); }); break;
+        case 6: command([&] { plate.Click(); }); break;
         default:
-          command([&] { plate.UserMovesScrollBar(mp::ScrollBarId::DistGelb, 5 + static_cast<int>(choose() % 96)); });
-          command([&] { plate.UserMovesScrollBar(mp::ScrollBarId::MinDist, 1 + static_cast<int>(choose() % 50)); });
+          command([&] { plate.Set(mp::SettingId::YellowAttachDistance, 5 + static_cast<int>(choose() % 96)); });
+          command([&] { plate.Set(mp::SettingId::MinDistance, 1 + static_cast<int>(choose() % 50)); });
           break;
       }
     }

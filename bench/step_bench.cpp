@@ -10,6 +10,7 @@
 #include <new>
 
 #include "plate/plate.h"
+#include "search/banded_index.h"
 
 // Counts heap allocations, to show that a step in steady state makes none.
 namespace {
@@ -29,10 +30,10 @@ namespace {
 std::unique_ptr<mp::Plate> Population(int agents) {
   mp::RandSeed = 0;
   auto plate = std::make_unique<mp::Plate>();
-  plate->FormCreate();
-  for (int i = 0; i < agents / 100; ++i) plate->Button_CreateClick();
+  plate->Start();
+  for (int i = 0; i < agents / 100; ++i) plate->CreatePoints();
   bool done = false;
-  for (int i = 0; i < 20; ++i) plate->ApplicationEvents1Idle(done);
+  for (int i = 0; i < 20; ++i) plate->IdleStep(done);
   return plate;
 }
 
@@ -44,11 +45,11 @@ double PeakMegabytes() {
 
 void Step(benchmark::State& state, bool reference) {
   const auto plate = Population(static_cast<int>(state.range(0)));
-  plate->UseReference = reference;
+  plate->UseReference(reference);
   bool done = false;
-  plate->ApplicationEvents1Idle(done);  // buffers take their size
+  plate->IdleStep(done);  // buffers take their size
   const long before = gAllocations.load();
-  for (auto _ : state) plate->ApplicationEvents1Idle(done);
+  for (auto _ : state) plate->IdleStep(done);
   state.counters["allocs/step"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -65,10 +66,10 @@ void BM_NeighbourSearch(benchmark::State& state) {
   std::vector<mp::Pos> pos(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) pos[static_cast<std::size_t>(i)] = {plate->Agents.Get(i)->X, plate->Agents.Get(i)->Y};
   const std::vector<std::uint8_t> all(static_cast<std::size_t>(n), 1);
-  std::vector<std::int32_t> kinds(static_cast<std::size_t>(n));
+  std::vector<mp::AgentKind> kinds(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = plate->Agents.Get(i)->Kind;
-  std::vector<mp::ScanPlan> plans;
-  mp::NeighbourIndex index;
+  std::vector<mp::BondingPlan> plans;
+  mp::BandedIndex index;
   double entries = 0;
   for (auto _ : state) {
     index.ScanAll(plate->Agents, pos, all, kinds, plans);

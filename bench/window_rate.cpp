@@ -28,15 +28,15 @@ double WindowRate(int agents, bool monitors, int ms) {
 double HeadlessRate(int agents, int ms) {
   mp::RandSeed = 0;
   mp::Plate plate;
-  plate.FormCreate();
-  for (int i = 0; i < agents / 100; ++i) plate.Button_CreateClick();
+  plate.Start();
+  for (int i = 0; i < agents / 100; ++i) plate.CreatePoints();
   bool done = false;
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 300) plate.ApplicationEvents1Idle(done);
+  while (clock.elapsed() < 300) plate.IdleStep(done);
   const auto start = plate.Stats().Steps;
   clock.restart();
-  while (clock.elapsed() < ms) plate.ApplicationEvents1Idle(done);
+  while (clock.elapsed() < ms) plate.IdleStep(done);
   return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 

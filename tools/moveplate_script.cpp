@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
     text = {};
 
     mp::Plate plate;
-    plate.UseReference = reference;
-    plate.FormCreate();
+    plate.UseReference(reference);
+    plate.Start();
     std::string problem;
     const mp::RunEnd end = mp::RunScenario(parsed.commands, plate, trace, problem, &stopSignal);
     trace.flush();

@@ -159,25 +159,29 @@ ParseResult ParseScenario(std::string_view text) {
 std::string DumpState(const Plate& p) {
   std::string s;
   AppendF(s, "state agents=%d rng=%" PRIu32 " paused=%d force=%d mouse=%d,%d radius=%d min-dist=%d cells=%s window=%s\n",
-          p.Agents.Count(), RandSeed, p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY, p.ScrollBar1.Position,
-          p.ScrollBar_MinDist.Position, p.CheckB_Zellen ? "on" : "off", p.WindowColor == clRed ? "red" : "black");
-  s += "labels count=" + p.Label2 + " radius=" + p.Label_Radius + " min-dist=" + p.Label_MinDist +
-       " gelb=" + p.LabelInterakt + " blau=" + p.Label_Sichtfeld + "\n";
+          p.Agents.Count(), RandSeed, p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY,
+          p.Get(SettingId::MouseRadius).Value, p.Get(SettingId::MinDistance).Value, p.FieldOn ? "on" : "off",
+          p.Paused ? "red" : "black");  // the window turns red while paused
+  // The labels as the window shows them.
+  const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
+  s += "labels count=" + (p.CountShown() ? std::to_string(p.Agents.Count()) : std::string("0000")) +
+       " radius=" + value(SettingId::MouseRadius) + " min-dist=" + value(SettingId::MinDistance) +
+       " gelb=" + value(SettingId::YellowAttachDistance) + " blau=" + value(SettingId::BlueAttachDistance) + "\n";
   for (int i = 0; i < p.Agents.Count(); ++i) {
-    const TAgent& a = *p.Agents.Get(i);
+    const Agent& a = *p.Agents.Get(i);
     AppendF(s, "agent %d x=%d y=%d vx=%.17g vy=%.17g kind=%d attach=%d bonds-left=%d bond-state=%d nearest=%.17g cur=%d color=%02X%02X%02X n=",
-            i, a.X, a.Y, a.VX, a.VY, a.Kind, a.AttachDist, a.BondsLeft, a.BondState, a.NearestDist, a.CurDist,
+            i, a.X, a.Y, a.VX, a.VY, static_cast<int>(a.Kind), a.AttachDistance, a.BondsLeft, a.BondState, a.NearestDistance, a.LastDistance,
             a.Color & 0xFF, (a.Color >> 8) & 0xFF, (a.Color >> 16) & 0xFF);
     AppendList(s, a.Neighbours);
     s += " l=";
     AppendList(s, a.Links);
     s += '\n';
   }
-  for (int r = 0; r < p.GridRows; ++r) {
+  for (int r = 0; r < p.Grid.Rows(); ++r) {
     s += "cells " + std::to_string(r);
-    for (int c = 0; c < p.GridCols; ++c) {
+    for (int c = 0; c < p.Grid.Cols(); ++c) {
       s += ' ';
-      s += std::to_string(p.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]->State);
+      s += std::to_string(p.Grid.At(r, c).State);
     }
     s += '\n';
   }
@@ -203,24 +207,24 @@ RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostr
       const auto guarded = [&](auto&& f) {
         try {
           f();
-        } catch (const EMovePlateError& e) {
+        } catch (const PlateError& e) {
           out << "error: " << ErrorDisplayText(e.what()) << '\n';
         }
       };
       switch (c.op) {
-        case Op::CreatePts: guarded([&] { plate.Button_CreateClick(); }); break;
-        case Op::CreateBlues: guarded([&] { plate.ButtonCreateBClick(); }); break;
-        case Op::CreateYellows: guarded([&] { plate.ButtonCreateYClick(); }); break;
-        case Op::Mouse: guarded([&] { plate.ImagePaintMouseMove(c.a, c.b); }); break;
-        case Op::Click: guarded([&] { plate.ImagePaintClick(); }); break;
-        case Op::Delete: guarded([&] { plate.Button_DeleteClick(); }); break;
-        case Op::Pause: guarded([&] { plate.ButtonPauseClick(); }); break;
-        case Op::AttractRepel: guarded([&] { plate.Button2MouseUp(); }); break;
-        case Op::Radius: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::Radius, c.a); }); break;
-        case Op::MinDist: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::MinDist, c.a); }); break;
-        case Op::DistGelb: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::DistGelb, c.a); }); break;
-        case Op::DistBlau: guarded([&] { plate.UserMovesScrollBar(ScrollBarId::DistBlau, c.a); }); break;
-        case Op::Cells: plate.CheckB_Zellen = c.a != 0; break;
+        case Op::CreatePts: guarded([&] { plate.CreatePoints(); }); break;
+        case Op::CreateBlues: guarded([&] { plate.CreateBlues(); }); break;
+        case Op::CreateYellows: guarded([&] { plate.CreateYellows(); }); break;
+        case Op::Mouse: guarded([&] { plate.MoveMouse(c.a, c.b); }); break;
+        case Op::Click: guarded([&] { plate.Click(); }); break;
+        case Op::Delete: guarded([&] { plate.DeleteHundred(); }); break;
+        case Op::Pause: guarded([&] { plate.TogglePause(); }); break;
+        case Op::AttractRepel: guarded([&] { plate.ToggleForce(); }); break;
+        case Op::Radius: guarded([&] { plate.Set(SettingId::MouseRadius, c.a); }); break;
+        case Op::MinDist: guarded([&] { plate.Set(SettingId::MinDistance, c.a); }); break;
+        case Op::DistGelb: guarded([&] { plate.Set(SettingId::YellowAttachDistance, c.a); }); break;
+        case Op::DistBlau: guarded([&] { plate.Set(SettingId::BlueAttachDistance, c.a); }); break;
+        case Op::Cells: plate.FieldOn = c.a != 0; break;
         case Op::Step:
           for (std::int32_t k = 0; k < c.a; ++k) {
             if (k > 0 && stopAsked()) {
@@ -228,14 +232,14 @@ RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostr
               return RunEnd::Stopped;
             }
             bool done = true;
-            guarded([&] { plate.ApplicationEvents1Idle(done); });
+            guarded([&] { plate.IdleStep(done); });
           }
           break;
         case Op::Dump: out << DumpState(plate); break;
         case Op::Stats: out << StatsLine(plate); break;
         case Op::Png: {
           std::string why;
-          if (!WritePng(plate.ImagePaintBitmap(), c.file, &why)) {
+          if (!WritePng(plate.Image(), c.file, &why)) {
             problem = "line " + std::to_string(c.line) + ": cannot write " + Quoted(c.file) + ": " + why;
             out.flush();
             return RunEnd::FileFailed;

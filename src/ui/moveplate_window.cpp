@@ -12,7 +12,7 @@
 
 namespace {
 
-QColor ToQColor(mp::TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(mp::ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -26,8 +26,8 @@ TMovePlate::TMovePlate(QWidget* parent, bool monitors) : QWidget(parent) {
   setFont(Tahoma(10));
   setAutoFillBackground(true);
   CreateControls();
-  plate_.FormCreate();
-  const mp::TBitmap& image = plate_.ImagePaintBitmap();
+  plate_.Start();
+  const mp::Bitmap& image = plate_.Image();
   ImagePaint->SetPixels(image.Bits(), image.Width(), image.Height());
   SyncFromPlate();
   ConnectControls();
@@ -39,7 +39,7 @@ TMovePlate::TMovePlate(QWidget* parent, bool monitors) : QWidget(parent) {
   idleTimer_.start();
 }
 
-TMovePlate::~TMovePlate() { plate_.FormDestroy(); }
+TMovePlate::~TMovePlate() = default;
 
 void TMovePlate::CreateControls() {
   // Client area of an 800 x 629 window with the usual frame.
@@ -60,15 +60,16 @@ void TMovePlate::CreateControls() {
   Label6 = label("Label6", "Anlager Dist. Blau:", 18, 557, 89, 13);
   Label_Sichtfeld = label("Label_Sichtfeld", "____", 114, 557, 24, 13);
 
-  auto scrollBar = [this](const char* name, const mp::ScrollBarModel& m, int x, int y) {
-    return MakeScrollBar(this, name, m.Min, m.Max, m.Position, m.LargeChange, QPoint(x, y));
+  auto scrollBar = [this](const char* name, mp::SettingId id, int x, int y) {
+    const mp::Setting& s = plate_.Get(id);
+    return MakeScrollBar(this, name, s.Min, s.Max, s.Value, s.Page, QPoint(x, y));
   };
   auto button = [this](QPushButton* b, const char* name, int x, int y, int w) {
     b->setObjectName(name);
     b->setGeometry(x, y, w, 15);
     return b;
   };
-  ScrollBar1 = scrollBar("ScrollBar1", plate_.ScrollBar1, 512, 469);
+  ScrollBar1 = scrollBar("ScrollBar1", mp::SettingId::MouseRadius, 512, 469);
   Button_Delete = button(new QPushButton("Delete 100 Pts", this), "Button_Delete", 216, 469, 68);
   Button2 = new ForceButton("Attract/Repel", this);
   button(Button2, "Button2", 342, 469, 67);
@@ -76,12 +77,12 @@ void TMovePlate::CreateControls() {
   CheckB_Zellen->setObjectName("CheckB_Zellen");
   CheckB_Zellen->setFont(Tahoma(11));
   MakeWhite(CheckB_Zellen);
-  CheckB_Zellen->setChecked(plate_.CheckB_Zellen);
+  CheckB_Zellen->setChecked(plate_.FieldOn);
   CheckB_Zellen->setGeometry(6, 492, 97, 13);
   Button_Create = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
-  ScrollBar_DistGelb = scrollBar("ScrollBar_DistGelb", plate_.ScrollBar_DistGelb, 144, 571);
-  ScrollBar_MinDist = scrollBar("ScrollBar_MinDist", plate_.ScrollBar_MinDist, 144, 535);
-  ScrollBar_DistBlau = scrollBar("ScrollBar_DistBlau", plate_.ScrollBar_DistBlau, 144, 553);
+  ScrollBar_DistGelb = scrollBar("ScrollBar_DistGelb", mp::SettingId::YellowAttachDistance, 144, 571);
+  ScrollBar_MinDist = scrollBar("ScrollBar_MinDist", mp::SettingId::MinDistance, 144, 535);
+  ScrollBar_DistBlau = scrollBar("ScrollBar_DistBlau", mp::SettingId::BlueAttachDistance, 144, 553);
   ButtonPause = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
   ButtonCreateB = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
   ButtonCreateY = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
@@ -92,27 +93,27 @@ void TMovePlate::CreateControls() {
 }
 
 void TMovePlate::ConnectControls() {
-  ImagePaint->OnMouseMove = [this](int x, int y) { Handle([&] { plate_.ImagePaintMouseMove(x, y); }); };
-  ImagePaint->OnClick = [this] { Handle([&] { plate_.ImagePaintClick(); }); };
-  Button2->OnMouseUp = [this] { Handle([&] { plate_.Button2MouseUp(); }); };
+  ImagePaint->OnMouseMove = [this](int x, int y) { Handle([&] { plate_.MoveMouse(x, y); }); };
+  ImagePaint->OnClick = [this] { Handle([&] { plate_.Click(); }); };
+  Button2->OnMouseUp = [this] { Handle([&] { plate_.ToggleForce(); }); };
   auto onClick = [this](QPushButton* b, void (mp::Plate::*handler)()) {
     connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (plate_.*handler)(); }); });
   };
-  onClick(Button_Create, &mp::Plate::Button_CreateClick);
-  onClick(ButtonCreateB, &mp::Plate::ButtonCreateBClick);
-  onClick(ButtonCreateY, &mp::Plate::ButtonCreateYClick);
-  onClick(Button_Delete, &mp::Plate::Button_DeleteClick);
-  onClick(ButtonPause, &mp::Plate::ButtonPauseClick);
-  auto onChange = [this](QScrollBar* s, mp::ScrollBarId id) {
-    connect(s, &QScrollBar::valueChanged, this, [this, id](int v) { Handle([&] { plate_.UserMovesScrollBar(id, v); }); });
+  onClick(Button_Create, &mp::Plate::CreatePoints);
+  onClick(ButtonCreateB, &mp::Plate::CreateBlues);
+  onClick(ButtonCreateY, &mp::Plate::CreateYellows);
+  onClick(Button_Delete, &mp::Plate::DeleteHundred);
+  onClick(ButtonPause, &mp::Plate::TogglePause);
+  auto onChange = [this](QScrollBar* s, mp::SettingId id) {
+    connect(s, &QScrollBar::valueChanged, this, [this, id](int v) { Handle([&] { plate_.Set(id, v); }); });
   };
-  onChange(ScrollBar1, mp::ScrollBarId::Radius);
-  onChange(ScrollBar_MinDist, mp::ScrollBarId::MinDist);
-  onChange(ScrollBar_DistGelb, mp::ScrollBarId::DistGelb);
-  onChange(ScrollBar_DistBlau, mp::ScrollBarId::DistBlau);
+  onChange(ScrollBar1, mp::SettingId::MouseRadius);
+  onChange(ScrollBar_MinDist, mp::SettingId::MinDistance);
+  onChange(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance);
+  onChange(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance);
   // The check box has no handler: the step reads its state.
   connect(CheckB_Zellen, &QCheckBox::toggled, this, [this](bool on) {
-    plate_.CheckB_Zellen = on;
+    plate_.FieldOn = on;
     WakeIdle();
   });
 }
@@ -120,7 +121,7 @@ void TMovePlate::ConnectControls() {
 void TMovePlate::Guarded(const std::function<void()>& work) {
   try {
     work();
-  } catch (const mp::EMovePlateError& e) {
+  } catch (const mp::PlateError& e) {
     SyncFromPlate();
     ShowError(e.what());
   } catch (const std::bad_alloc&) {
@@ -141,7 +142,7 @@ void TMovePlate::Handle(const std::function<void()>& handler) {
 void TMovePlate::ApplicationEvents1Idle() {
   if (showingError_) return;
   bool done = true;  // preset before each call
-  Guarded([&] { plate_.ApplicationEvents1Idle(done); });
+  Guarded([&] { plate_.IdleStep(done); });
   if (done) {
     idleTimer_.stop();  // sleep until the next event
   } else if (tempo_ > 0 && !showingError_) {
@@ -199,14 +200,18 @@ void TMovePlate::WakeIdle() {
 }
 
 void TMovePlate::SyncFromPlate() {
-  SetFittingText(Label2, Text(plate_.Label2));
-  SetFittingText(Label_Radius, Text(plate_.Label_Radius));
-  SetFittingText(Label_MinDist, Text(plate_.Label_MinDist));
-  SetFittingText(LabelInterakt, Text(plate_.LabelInterakt));
-  SetFittingText(Label_Sichtfeld, Text(plate_.Label_Sichtfeld));
+  // The count shows "0000" until a command first shows it.
+  SetFittingText(Label2, plate_.CountShown() ? QString::number(plate_.Agents.Count()) : QString("0000"));
+  const auto value = [this](mp::SettingId id) { return QString::number(plate_.Get(id).Value); };
+  SetFittingText(Label_Radius, value(mp::SettingId::MouseRadius));
+  SetFittingText(Label_MinDist, value(mp::SettingId::MinDistance));
+  SetFittingText(LabelInterakt, value(mp::SettingId::YellowAttachDistance));
+  SetFittingText(Label_Sichtfeld, value(mp::SettingId::BlueAttachDistance));
+  // Red while paused, black while running.
+  const QColor background = ToQColor(plate_.Paused ? mp::kRed : mp::kBlack);
   QPalette p = palette();
-  if (p.color(QPalette::Window) != ToQColor(plate_.WindowColor)) {
-    p.setColor(QPalette::Window, ToQColor(plate_.WindowColor));
+  if (p.color(QPalette::Window) != background) {
+    p.setColor(QPalette::Window, background);
     setPalette(p);
   }
   if (plate_.ImageVersion != shownVersion_) {

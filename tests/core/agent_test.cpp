@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/agent.h"
+#include "raster/agent_discs.h"
 #include "raster/canvas.h"
 #include "test_support.h"
 
@@ -8,51 +9,51 @@ namespace mp {
 namespace {
 
 TEST(Agent, NewAgentIsAllZero) {
-  const TAgent a;
-  EXPECT_EQ(a.X | a.Y | a.Radius | a.Kind | a.AttachDist | a.BondsLeft | a.BondState | a.CurDist, 0);
+  const Agent a;
+  EXPECT_EQ(a.Kind, AgentKind::Red);
+  EXPECT_EQ(a.X | a.Y | a.Radius | a.AttachDistance | a.BondsLeft | a.BondState | a.LastDistance, 0);
   EXPECT_EQ(a.VX, 0.0);
   EXPECT_EQ(a.VY, 0.0);
-  EXPECT_EQ(a.NearestDist, 0.0);
+  EXPECT_EQ(a.NearestDistance, 0.0);
   EXPECT_EQ(a.Color, 0u);
   EXPECT_TRUE(a.Neighbours.empty());
   EXPECT_TRUE(a.Links.empty());
 }
 
 TEST(Agent, FirstDrawingFillsBlackThenKindColour) {
-  TBitmap b;
+  Bitmap b;
   b.SetWidth(20);
   b.SetHeight(20);
-  TAgent a;
+  Agent a;
   a.X = 10;
   a.Y = 10;
   a.Radius = 3;
-  TBaseShape& shape = a;  // drawing goes through the virtual
-  shape.Draw(b.Canvas());
-  EXPECT_EQ(b.Canvas().Pixel(10, 10), clBlack);
-  EXPECT_EQ(b.Canvas().Pixel(7, 10), clGreen);
-  EXPECT_EQ(a.Color, clRed);
-  shape.Draw(b.Canvas());
-  EXPECT_EQ(b.Canvas().Pixel(10, 10), clRed);
-  EXPECT_EQ(b.Canvas().Pixel(12, 10), clGreen);
-  EXPECT_EQ(b.Canvas().PenWidth, 1);
+  DrawAgent(b.GetCanvas(), a);
+  EXPECT_EQ(b.GetCanvas().Pixel(10, 10), kBlack);
+  EXPECT_EQ(b.GetCanvas().Pixel(7, 10), kGreen);
+  EXPECT_EQ(a.Color, kRed);
+  DrawAgent(b.GetCanvas(), a);
+  EXPECT_EQ(b.GetCanvas().Pixel(10, 10), kRed);
+  EXPECT_EQ(b.GetCanvas().Pixel(12, 10), kGreen);
+  EXPECT_EQ(b.GetCanvas().PenWidth, 1);
 }
 
 TEST(Agent, UnknownKindKeepsItsColour) {
-  TBitmap b;
+  Bitmap b;
   b.SetWidth(20);
   b.SetHeight(20);
-  TAgent a;
+  Agent a;
   a.X = a.Y = 10;
   a.Radius = 3;
-  a.Kind = 3;
-  a.Color = clSilver;
-  a.Draw(b.Canvas());
-  EXPECT_EQ(a.Color, clSilver);
-  EXPECT_EQ(b.Canvas().Pixel(10, 10), clSilver);
+  a.Kind = static_cast<AgentKind>(3);
+  a.Color = kSilver;
+  DrawAgent(b.GetCanvas(), a);
+  EXPECT_EQ(a.Color, kSilver);
+  EXPECT_EQ(b.GetCanvas().Pixel(10, 10), kSilver);
 }
 
 TEST(Agent, JitterMovesThenScales) {
-  TAgent a;
+  Agent a;
   a.VX = 1.0;
   a.VY = 0.0;
   test::SeedForDraws({2, 0});
@@ -64,7 +65,7 @@ TEST(Agent, JitterMovesThenScales) {
 }
 
 TEST(Agent, JitterRoundsOnceFromExtendedPrecision) {
-  TAgent a;
+  Agent a;
   a.VX = 0.1;
   test::SeedForDraws({1, 1});
   a.Jitter(1.1);
@@ -76,7 +77,7 @@ TEST(Agent, JitterRoundsOnceFromExtendedPrecision) {
 // range the motion rounds); only a result beyond the double range stops that
 // component. Both draws are taken either way.
 TEST(Agent, KickBeyondTheDoubleRangeStopsOnlyThatComponent) {
-  TAgent a;
+  Agent a;
   a.VX = 7e18;
   a.VY = 1.6e308;
   const std::uint32_t before = test::SeedForDraws({1, 2});
@@ -99,8 +100,8 @@ TEST(Agent, KickBeyondTheDoubleRangeStopsOnlyThatComponent) {
 TEST(Agent, InitBondsByKind) {
   const struct { int kind, start, expected; } cases[] = {{0, 0, 4}, {1, 0, 5}, {2, 0, 5}, {3, 17, 17}};
   for (const auto& c : cases) {
-    TAgent a;
-    a.Kind = c.kind;
+    Agent a;
+    a.Kind = static_cast<AgentKind>(c.kind);
     a.BondsLeft = c.start;
     a.InitBonds();
     EXPECT_EQ(a.BondsLeft, c.expected) << c.kind;

@@ -26,7 +26,7 @@ class FakeSource : public NeighbourSource {
 
 TEST(NeighbourArray, DeferredArrayIsFilledOnceWhenItsElementsAreRead) {
   FakeSource source;
-  TNeighbourArray a;
+  NeighbourList a;
   a.Defer(&source, 7, 30, 3, 5);
   EXPECT_EQ(a.size(), 4u);
   EXPECT_EQ(std::as_const(a)[0], 5);
@@ -48,7 +48,7 @@ TEST(NeighbourArray, ElementZeroSurvivesAScanThatFindsNoOneNearer) {
     std::int32_t expected;
   } cases[] = {{{}, false, 0}, {{4, 1, 2}, false, 4}, {{}, true, 6}};
   for (const Case& c : cases) {
-    TNeighbourArray a;
+    NeighbourList a;
     for (std::int32_t v : c.before) a.push_back(v);
     if (c.deferredBefore) a.Defer(&source, 0, 10, 3, 6);
     a.Defer(&source, 1, 10, 0, -1);
@@ -58,7 +58,7 @@ TEST(NeighbourArray, ElementZeroSurvivesAScanThatFindsNoOneNearer) {
 
 TEST(NeighbourArray, ShrinkingToElementZeroFillsNothing) {
   FakeSource source;
-  TNeighbourArray a;
+  NeighbourList a;
   a.Defer(&source, 0, 10, 3, 8);
   a.resize(1);
   EXPECT_EQ(a, std::vector<std::int32_t>{8});
@@ -68,7 +68,7 @@ TEST(NeighbourArray, ShrinkingToElementZeroFillsNothing) {
 }
 
 TEST(LinkArray, UnorderedLinksReadInAscendingOrder) {
-  TLinkArray links;
+  LinkList links;
   const std::vector<std::int32_t> found{9, 2, 7};
   links.AssignUnordered(found.begin(), found.end());
   EXPECT_EQ(links.Unordered(), found);  // order-free readers pay nothing
@@ -79,7 +79,7 @@ TEST(LinkArray, UnorderedLinksReadInAscendingOrder) {
 }
 
 TEST(LinkArray, LinksSetInAnyOrderKeepIt) {
-  TLinkArray links;
+  LinkList links;
   links = {120, 5, 250, 199, 7};
   links.EraseIf([](std::int32_t l) { return l >= 200; });
   EXPECT_EQ(links, (std::vector<std::int32_t>{120, 5, 199, 7}));

@@ -18,55 +18,55 @@ class CanvasTest : public ::testing::Test {
     bitmap.SetHeight(20);
   }
   // Pixels that are not white, as a picture with one letter per colour.
-  std::set<std::pair<int, int>> Painted(TColor colour) const {
+  std::set<std::pair<int, int>> Painted(ColorRef colour) const {
     std::set<std::pair<int, int>> s;
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 20; ++x)
         if (canvas().Pixel(x, y) == colour) s.insert({x, y});
     return s;
   }
-  TCanvas& canvas() const { return const_cast<TBitmap&>(bitmap).Canvas(); }
-  TBitmap bitmap;
+  Canvas& canvas() const { return const_cast<Bitmap&>(bitmap).GetCanvas(); }
+  Bitmap bitmap;
 };
 
 TEST_F(CanvasTest, RectangleLeavesOutRightAndBottomEdges) {
-  canvas().PenColor = clRed;
-  canvas().BrushColor = clBlue;
+  canvas().PenColor = kRed;
+  canvas().BrushColor = kBlue;
   canvas().Rectangle(6, 5, 2, 2);  // corners in any order
   std::set<std::pair<int, int>> outline, fill;
   for (int y = 2; y <= 4; ++y)
     for (int x = 2; x <= 5; ++x) (x == 2 || x == 5 || y == 2 || y == 4 ? outline : fill).insert({x, y});
-  EXPECT_EQ(Painted(clRed), outline);
-  EXPECT_EQ(Painted(clBlue), fill);
-  EXPECT_EQ(canvas().Pixel(6, 3), clWhite);
-  EXPECT_EQ(canvas().Pixel(3, 5), clWhite);
+  EXPECT_EQ(Painted(kRed), outline);
+  EXPECT_EQ(Painted(kBlue), fill);
+  EXPECT_EQ(canvas().Pixel(6, 3), kWhite);
+  EXPECT_EQ(canvas().Pixel(3, 5), kWhite);
 }
 
 TEST_F(CanvasTest, RectangleClipsAtTheBitmapEdge) {
-  canvas().PenColor = clRed;
-  canvas().BrushColor = clBlue;
+  canvas().PenColor = kRed;
+  canvas().BrushColor = kBlue;
   canvas().Rectangle(-5, -5, 3, 3);
-  EXPECT_EQ(canvas().Pixel(0, 0), clBlue);  // the outline lies outside
-  EXPECT_EQ(canvas().Pixel(2, 1), clRed);
-  EXPECT_EQ(canvas().Pixel(3, 3), clWhite);
+  EXPECT_EQ(canvas().Pixel(0, 0), kBlue);  // the outline lies outside
+  EXPECT_EQ(canvas().Pixel(2, 1), kRed);
+  EXPECT_EQ(canvas().Pixel(3, 3), kWhite);
 }
 
 // A radius-3 agent box is a 6 x 6 disc: four corners cut, a ring of 16
 // outline pixels around 16 fill pixels.
 TEST_F(CanvasTest, EllipseInBoxIsDiscWithOnePixelOutline) {
-  canvas().PenColor = clGreen;
-  canvas().BrushColor = clRed;
+  canvas().PenColor = kGreen;
+  canvas().BrushColor = kRed;
   canvas().Ellipse(7, 7, 13, 13);
   std::set<std::pair<int, int>> fill;
   for (int y = 8; y <= 11; ++y)
     for (int x = 8; x <= 11; ++x) fill.insert({x, y});
-  EXPECT_EQ(Painted(clRed), fill);
-  const auto outline = Painted(clGreen);
+  EXPECT_EQ(Painted(kRed), fill);
+  const auto outline = Painted(kGreen);
   EXPECT_EQ(outline.size(), 16u);
   for (auto corner : {std::pair{7, 7}, {12, 7}, {7, 12}, {12, 12}}) EXPECT_EQ(outline.count(corner), 0u);
   EXPECT_EQ(outline.count({7, 8}), 1u);
   EXPECT_EQ(outline.count({9, 12}), 1u);
-  EXPECT_EQ(canvas().Pixel(13, 10), clWhite);
+  EXPECT_EQ(canvas().Pixel(13, 10), kWhite);
 }
 
 // The ellipse rule stated directly: a pixel is inside when its centre lies in
@@ -75,12 +75,12 @@ TEST_F(CanvasTest, EllipsesFollowThePixelCentreRuleForAllSmallSizes) {
   for (int w = 1; w <= 18; ++w) {
     for (int h : {1, 2, 3, 6, 7, 12, 17, 18}) {
       for (int x0 : {-4, 3}) {
-        TBitmap b;
+        Bitmap b;
         b.SetWidth(20);
         b.SetHeight(24);
-        b.Canvas().PenColor = clGreen;
-        b.Canvas().BrushColor = clRed;
-        b.Canvas().Ellipse(x0, 2, x0 + w, 2 + h);
+        b.GetCanvas().PenColor = kGreen;
+        b.GetCanvas().BrushColor = kRed;
+        b.GetCanvas().Ellipse(x0, 2, x0 + w, 2 + h);
         auto inside = [&](int x, int y) {
           const double dx = (x - x0 + 0.5) - w / 2.0, dy = (y - 2 + 0.5) - h / 2.0;
           return x >= x0 && x < x0 + w && y >= 2 && y < 2 + h &&
@@ -89,8 +89,8 @@ TEST_F(CanvasTest, EllipsesFollowThePixelCentreRuleForAllSmallSizes) {
         for (int y = 0; y < 24; ++y)
           for (int x = 0; x < 20; ++x) {
             const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-            const TColor expected = !inside(x, y) ? clWhite : edge ? clGreen : clRed;
-            ASSERT_EQ(b.Canvas().Pixel(x, y), expected) << w << "x" << h << " at " << x0 << ": " << x << "," << y;
+            const ColorRef expected = !inside(x, y) ? kWhite : edge ? kGreen : kRed;
+            ASSERT_EQ(b.GetCanvas().Pixel(x, y), expected) << w << "x" << h << " at " << x0 << ": " << x << "," << y;
           }
         // The runs handed out for small boxes are the same pixels.
         if (w > kSmallEllipse || h > kSmallEllipse) continue;
@@ -105,22 +105,22 @@ TEST_F(CanvasTest, EllipsesFollowThePixelCentreRuleForAllSmallSizes) {
 }
 
 TEST_F(CanvasTest, HugeEllipseIsClippedAndFinishes) {
-  canvas().PenColor = clGreen;
-  canvas().BrushColor = clRed;
+  canvas().PenColor = kGreen;
+  canvas().BrushColor = kRed;
   canvas().Ellipse(INT32_MIN + 10, INT32_MIN + 10, INT32_MAX - 10, INT32_MAX - 10);
-  EXPECT_EQ(canvas().Pixel(10, 10), clRed);  // deep inside a giant disc
+  EXPECT_EQ(canvas().Pixel(10, 10), kRed);  // deep inside a giant disc
 }
 
 TEST_F(CanvasTest, LineLeavesOutItsEndPoint) {
-  canvas().PenColor = clRed;
+  canvas().PenColor = kRed;
   canvas().MoveTo(0, 0);
   canvas().LineTo(5, 2);
   const std::set<std::pair<int, int>> expected = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
-  EXPECT_EQ(Painted(clRed), expected);
-  canvas().PenColor = clBlue;
+  EXPECT_EQ(Painted(kRed), expected);
+  canvas().PenColor = kBlue;
   canvas().LineTo(5, 6);  // continues from the last end point
   const std::set<std::pair<int, int>> vertical = {{5, 2}, {5, 3}, {5, 4}, {5, 5}};
-  EXPECT_EQ(Painted(clBlue), vertical);
+  EXPECT_EQ(Painted(kBlue), vertical);
 }
 
 // Reference rule without clipping: from the lesser end point, step t along the
@@ -149,16 +149,16 @@ TEST_F(CanvasTest, ClippedLinesMatchTheUnclippedRule) {
       {1000000, 13, -1000000, 5}, {3, 400000, 25, -300000}, {2, 2, 17, 9}, {17, 9, 2, 2}, {0, 0, 5, 5},
       {5, 0, 0, 5}, {4, 1, 4, 15}, {4, 15, 4, 1}, {1, 2, 7, 5}, {7, 5, 1, 2}};
   for (const auto& l : lines) {
-    TBitmap b;
+    Bitmap b;
     b.SetWidth(20);
     b.SetHeight(20);
-    b.Canvas().PenColor = clRed;
-    b.Canvas().MoveTo(l.x0, l.y0);
-    b.Canvas().LineTo(l.x1, l.y1);
+    b.GetCanvas().PenColor = kRed;
+    b.GetCanvas().MoveTo(l.x0, l.y0);
+    b.GetCanvas().LineTo(l.x1, l.y1);
     std::set<std::pair<int, int>> got;
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 20; ++x)
-        if (b.Canvas().Pixel(x, y) == clRed) got.insert({x, y});
+        if (b.GetCanvas().Pixel(x, y) == kRed) got.insert({x, y});
     EXPECT_EQ(got, NaiveLine(l.x0, l.y0, l.x1, l.y1)) << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1;
   }
 }
@@ -179,34 +179,34 @@ TEST_F(CanvasTest, LineDrawnInBandsMatchesTheWholeLine) {
   const struct { int x0, y0, x1, y1; } lines[] = {
       {1, 2, 17, 9}, {17, 19, 2, 0}, {5, -400000, 9, 300000}, {-900000, 3, 900000, 17}, {0, 0, 19, 19}, {6, 2, 6, 18}};
   for (const auto& l : lines) {
-    TBitmap whole, banded;
-    for (TBitmap* b : {&whole, &banded}) {
+    Bitmap whole, banded;
+    for (Bitmap* b : {&whole, &banded}) {
       b->SetWidth(20);
       b->SetHeight(20);
     }
-    DrawSegment(whole, l.x0, l.y0, l.x1, l.y1, PixelOf(clRed), 0, 19);
-    for (int lo : {0, 7, 8, 13}) DrawSegment(banded, l.x0, l.y0, l.x1, l.y1, PixelOf(clRed), lo, lo == 0 ? 6 : lo == 7 ? 7 : lo == 8 ? 12 : 19);
+    DrawSegment(whole, l.x0, l.y0, l.x1, l.y1, PixelOf(kRed), 0, 19);
+    for (int lo : {0, 7, 8, 13}) DrawSegment(banded, l.x0, l.y0, l.x1, l.y1, PixelOf(kRed), lo, lo == 0 ? 6 : lo == 7 ? 7 : lo == 8 ? 12 : 19);
     EXPECT_TRUE(std::equal(whole.Bits(), whole.Bits() + 400, banded.Bits())) << l.x0 << "," << l.y0;
   }
 }
 
 TEST_F(CanvasTest, LineBetweenFarPointsFinishes) {
-  canvas().PenColor = clRed;
+  canvas().PenColor = kRed;
   canvas().MoveTo(INT32_MIN, INT32_MIN);
   canvas().LineTo(INT32_MAX, INT32_MAX);
-  EXPECT_EQ(canvas().Pixel(10, 10), clRed);
+  EXPECT_EQ(canvas().Pixel(10, 10), kRed);
 }
 
 TEST_F(CanvasTest, BitBltCopiesAClippedBlock) {
-  TBitmap src;
+  Bitmap src;
   src.SetWidth(4);
   src.SetHeight(4);
-  src.Canvas().PenColor = clRed;
-  src.Canvas().BrushColor = clRed;
-  src.Canvas().Rectangle(0, 0, 4, 4);
-  BitBlt(canvas(), -1, 18, 4, 4, src.Canvas(), 0, 0);
+  src.GetCanvas().PenColor = kRed;
+  src.GetCanvas().BrushColor = kRed;
+  src.GetCanvas().Rectangle(0, 0, 4, 4);
+  BitBlt(canvas(), -1, 18, 4, 4, src.GetCanvas(), 0, 0);
   const std::set<std::pair<int, int>> expected = {{0, 18}, {1, 18}, {2, 18}, {0, 19}, {1, 19}, {2, 19}};
-  EXPECT_EQ(Painted(clRed), expected);
+  EXPECT_EQ(Painted(kRed), expected);
 }
 
 }  // namespace

@@ -13,12 +13,12 @@ class CommandsTest : public ::testing::Test {
  protected:
   CommandsTest() {
     RandSeed = 0;
-    plate.FormCreate();
+    plate.Start();
   }
   std::string ErrorOf(void (Plate::*command)()) {
     try {
       (plate.*command)();
-    } catch (const EMovePlateError& e) {
+    } catch (const PlateError& e) {
       return ErrorDisplayText(e.what());
     }
     return {};
@@ -27,30 +27,35 @@ class CommandsTest : public ::testing::Test {
 };
 
 TEST_F(CommandsTest, CreationSetsInitialState) {
-  EXPECT_EQ(plate.Label2, "0000");
-  EXPECT_EQ(plate.Label_Radius, "0");
-  EXPECT_EQ(plate.Label_MinDist, "10");
-  EXPECT_EQ(plate.LabelInterakt, "30");
-  EXPECT_EQ(plate.Label_Sichtfeld, "30");
-  EXPECT_EQ(plate.WindowColor, clBlack);
-  EXPECT_TRUE(plate.CheckB_Zellen);
+  EXPECT_FALSE(plate.CountShown());
+  const struct { SettingId id; int min, max, value, page; } settings[] = {
+      {SettingId::MouseRadius, 0, 200, 0, 1}, {SettingId::MinDistance, 1, 50, 10, 1},
+      {SettingId::YellowAttachDistance, 5, 100, 30, 5}, {SettingId::BlueAttachDistance, 5, 100, 30, 5}};
+  for (const auto& c : settings) {
+    const Setting& s = plate.Get(c.id);
+    EXPECT_EQ(s.Min, c.min);
+    EXPECT_EQ(s.Max, c.max);
+    EXPECT_EQ(s.Value, c.value);
+    EXPECT_EQ(s.Page, c.page);
+  }
+  EXPECT_TRUE(plate.FieldOn);
   EXPECT_EQ(plate.Agents.Count(), 0);
-  EXPECT_EQ(plate.BoundLeft, 3);
-  EXPECT_EQ(plate.BoundTop, 3);
-  EXPECT_EQ(plate.BoundRight, 772);
-  EXPECT_EQ(plate.BoundBottom, 445);
-  EXPECT_EQ(plate.FrameBitmap.Width(), 777);
-  EXPECT_EQ(plate.FrameBitmap.Height(), 450);
+  EXPECT_EQ(plate.Wrap.Left, 3);
+  EXPECT_EQ(plate.Wrap.Top, 3);
+  EXPECT_EQ(plate.Wrap.Right, 772);
+  EXPECT_EQ(plate.Wrap.Bottom, 445);
+  EXPECT_EQ(plate.Frame.Width(), 777);
+  EXPECT_EQ(plate.Frame.Height(), 450);
   EXPECT_EQ(plate.ForceSign, 1);
   EXPECT_FALSE(plate.Paused);
 }
 
 TEST_F(CommandsTest, CreatePtsDrawsTheFixedSequence) {
-  plate.UserMovesScrollBar(ScrollBarId::DistBlau, 70);  // not read by this command
-  plate.Button_CreateClick();
+  plate.Set(SettingId::BlueAttachDistance, 70);  // not read by this command
+  plate.CreatePoints();
   ASSERT_EQ(plate.Agents.Count(), 100);
-  const TAgent& a0 = *plate.Agents.Get(0);
-  const TAgent& a1 = *plate.Agents.Get(1);
+  const Agent& a0 = *plate.Agents.Get(0);
+  const Agent& a1 = *plate.Agents.Get(1);
   EXPECT_EQ(a0.X, 0);
   EXPECT_EQ(a0.Y, 14);
   EXPECT_EQ(a0.VX, 1.0);
@@ -60,156 +65,147 @@ TEST_F(CommandsTest, CreatePtsDrawsTheFixedSequence) {
   EXPECT_EQ(a1.VX, -1.0);
   EXPECT_EQ(a1.VY, -1.0);
   for (int i = 0; i < 100; ++i) {
-    const TAgent& a = *plate.Agents.Get(i);
-    const int kind = i < 24 ? kRed : i < 49 ? kBlue : kYellow;
+    const Agent& a = *plate.Agents.Get(i);
+    const AgentKind kind = i < 24 ? AgentKind::Red : i < 49 ? AgentKind::Blue : AgentKind::Yellow;
     EXPECT_EQ(a.Kind, kind) << i;
-    EXPECT_EQ(a.AttachDist, kind == kRed ? 80 : 30);
-    EXPECT_EQ(a.BondsLeft, kind == kRed ? 4 : 5);
+    EXPECT_EQ(a.AttachDistance, kind == AgentKind::Red ? 80 : 30);
+    EXPECT_EQ(a.BondsLeft, kind == AgentKind::Red ? 4 : 5);
     EXPECT_EQ(a.Radius, 3);
     EXPECT_EQ(a.Color, KindColor(kind, 0));  // drawn once
     EXPECT_TRUE(a.X >= 0 && a.X <= 776 && a.Y >= 0 && a.Y <= 449);
     EXPECT_TRUE(a.VX == -1.0 || a.VX == 0.0 || a.VX == 1.0);
   }
-  EXPECT_EQ(plate.Label2, "100");
+  EXPECT_TRUE(plate.CountShown());
   // The first drawing fills black, with the green outline.
-  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(a1.X, a1.Y), clBlack);
-  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(a1.X - 3, a1.Y), clGreen);
+  EXPECT_EQ(plate.ImageCanvas().Pixel(a1.X, a1.Y), kBlack);
+  EXPECT_EQ(plate.ImageCanvas().Pixel(a1.X - 3, a1.Y), kGreen);
   EXPECT_EQ(plate.Stats().Red, 24);
   EXPECT_EQ(plate.Stats().Blue, 25);
   EXPECT_EQ(plate.Stats().Yellow, 51);
 }
 
 TEST_F(CommandsTest, EveryCreationTakesFourDrawsPerAgent) {
-  void (Plate::*commands[])() = {&Plate::Button_CreateClick, &Plate::ButtonCreateBClick, &Plate::ButtonCreateYClick};
+  void (Plate::*commands[])() = {&Plate::CreatePoints, &Plate::CreateBlues, &Plate::CreateYellows};
   const int counts[] = {100, 50, 50};
   for (int k = 0; k < 3; ++k) {
     const std::uint32_t before = RandSeed;
     (plate.*commands[k])();
     EXPECT_EQ(test::DrawsBetween(before, RandSeed), 4 * counts[k]);
   }
-  EXPECT_EQ(plate.Label2, "200");
 }
 
 // The distance bars follow their captions: "Gelb" sets yellow agents, "Blau" blue ones.
 TEST_F(CommandsTest, DistanceScrollBarsSetTheKindOfTheirCaption) {
-  plate.Button_CreateClick();
-  plate.UserMovesScrollBar(ScrollBarId::DistBlau, 45);
-  plate.ButtonCreateBClick();
-  for (int i = 100; i < 150; ++i) EXPECT_EQ(plate.Agents.Get(i)->AttachDist, 45);
-  EXPECT_EQ(plate.Agents.Get(100)->Kind, kBlue);
-  EXPECT_EQ(plate.Label_Sichtfeld, "45");
-  plate.UserMovesScrollBar(ScrollBarId::DistGelb, 40);
-  plate.ButtonCreateYClick();
-  EXPECT_EQ(plate.Agents.Get(150)->AttachDist, 40);
-  EXPECT_EQ(plate.LabelInterakt, "40");
+  plate.CreatePoints();
+  plate.Set(SettingId::BlueAttachDistance, 45);
+  plate.CreateBlues();
+  for (int i = 100; i < 150; ++i) EXPECT_EQ(plate.Agents.Get(i)->AttachDistance, 45);
+  EXPECT_EQ(plate.Agents.Get(100)->Kind, AgentKind::Blue);
+  plate.Set(SettingId::YellowAttachDistance, 40);
+  plate.CreateYellows();
+  EXPECT_EQ(plate.Agents.Get(150)->AttachDistance, 40);
   for (int i = 0; i < plate.Agents.Count(); ++i) {
-    const TAgent& a = *plate.Agents.Get(i);
-    const int expected = a.Kind == kRed ? 80 : a.Kind == kYellow ? 40 : 45;
-    EXPECT_EQ(a.AttachDist, expected) << i;
+    const Agent& a = *plate.Agents.Get(i);
+    const int expected = a.Kind == AgentKind::Red ? 80 : a.Kind == AgentKind::Yellow ? 40 : 45;
+    EXPECT_EQ(a.AttachDistance, expected) << i;
   }
-  plate.UserMovesScrollBar(ScrollBarId::DistBlau, 20);
-  EXPECT_EQ(plate.Agents.Get(30)->AttachDist, 20);   // a blue one from "Create Pts"
-  EXPECT_EQ(plate.Agents.Get(60)->AttachDist, 40);   // a yellow one keeps its distance
+  plate.Set(SettingId::BlueAttachDistance, 20);
+  EXPECT_EQ(plate.Agents.Get(30)->AttachDistance, 20);   // a blue one from "Create Pts"
+  EXPECT_EQ(plate.Agents.Get(60)->AttachDistance, 40);   // a yellow one keeps its distance
 }
 
 TEST_F(CommandsTest, ScrollBarsClampAndRunOnlyOnChange) {
-  plate.UserMovesScrollBar(ScrollBarId::Radius, 500);
-  EXPECT_EQ(plate.ScrollBar1.Position, 200);
-  EXPECT_EQ(plate.MouseRadius, 200);
-  EXPECT_EQ(plate.Label_Radius, "200");
-  plate.UserMovesScrollBar(ScrollBarId::MinDist, -3);
-  EXPECT_EQ(plate.MinDist, 1);
-  EXPECT_EQ(plate.Label_MinDist, "1");
-  TAgent* blue = AddAgent(plate.Agents, kBlue, 10, 10, 7);
-  plate.UserMovesScrollBar(ScrollBarId::DistBlau, 30);  // unchanged: no handler
-  EXPECT_EQ(blue->AttachDist, 7);
-  plate.UserMovesScrollBar(ScrollBarId::DistBlau, 1);
-  EXPECT_EQ(blue->AttachDist, 5);
+  plate.Set(SettingId::MouseRadius, 500);
+  EXPECT_EQ(plate.Get(SettingId::MouseRadius).Value, 200);
+  plate.Set(SettingId::MinDistance, -3);
+  EXPECT_EQ(plate.Get(SettingId::MinDistance).Value, 1);
+  Agent* blue = AddAgent(plate.Agents, AgentKind::Blue, 10, 10, 7);
+  plate.Set(SettingId::BlueAttachDistance, 30);  // unchanged: no handler
+  EXPECT_EQ(blue->AttachDistance, 7);
+  plate.Set(SettingId::BlueAttachDistance, 1);
+  EXPECT_EQ(blue->AttachDistance, 5);
 }
 
 TEST_F(CommandsTest, DeleteRemovesTheLastHundred) {
-  for (int k = 0; k < 5; ++k) plate.ButtonCreateBClick();
-  const TAgent* first = plate.Agents.Get(0);
-  plate.Button_DeleteClick();
+  for (int k = 0; k < 5; ++k) plate.CreateBlues();
+  const Agent* first = plate.Agents.Get(0);
+  plate.DeleteHundred();
   ASSERT_EQ(plate.Agents.Count(), 150);
   EXPECT_EQ(plate.Agents.Get(0), first);
-  EXPECT_EQ(plate.Label2, "150");
   EXPECT_EQ(plate.Stats().Blue, 150);
-  plate.Button_DeleteClick();
-  plate.ButtonCreateYClick();
-  plate.ButtonCreateYClick();
-  plate.Button_DeleteClick();
+  plate.DeleteHundred();
+  plate.CreateYellows();
+  plate.CreateYellows();
+  plate.DeleteHundred();
   EXPECT_EQ(plate.Agents.Count(), 50);
   EXPECT_EQ(plate.Stats().Blue, 50);
   EXPECT_EQ(plate.Stats().Yellow, 0);
 }
 
 TEST_F(CommandsTest, DeleteBelowAHundredIsRefused) {
-  EXPECT_EQ(ErrorOf(&Plate::Button_DeleteClick), "Zu viele Einträge in der Liste (-100)");
-  EXPECT_EQ(plate.Label2, "0000");
-  for (int i = 0; i < 99; ++i) plate.ImagePaintClick();
-  EXPECT_EQ(ErrorOf(&Plate::Button_DeleteClick), "Zu viele Einträge in der Liste (-1)");
+  EXPECT_EQ(ErrorOf(&Plate::DeleteHundred), "Zu viele Einträge in der Liste (-100)");
+  EXPECT_FALSE(plate.CountShown());  // a refused delete shows nothing
+  for (int i = 0; i < 99; ++i) plate.Click();
+  EXPECT_EQ(ErrorOf(&Plate::DeleteHundred), "Zu viele Einträge in der Liste (-1)");
   EXPECT_EQ(plate.Agents.Count(), 99);
-  EXPECT_EQ(plate.Label2, "99");
-  plate.ImagePaintClick();
-  EXPECT_EQ(ErrorOf(&Plate::Button_DeleteClick), "");
-  EXPECT_EQ(plate.Label2, "0");
+  plate.Click();
+  EXPECT_EQ(ErrorOf(&Plate::DeleteHundred), "");
+  EXPECT_EQ(plate.Agents.Count(), 0);
+  EXPECT_TRUE(plate.CountShown());  // now "0", no longer "0000"
 }
 
 // Links to removed positions go; links below the new count keep naming the
 // same agents, so the next frame draws without the index error.
 TEST_F(CommandsTest, DeleteDropsStaleLinksAndKeepsTheRest) {
-  for (int k = 0; k < 3; ++k) plate.Button_CreateClick();
-  TAgent* a = plate.Agents.Get(30);
+  for (int k = 0; k < 3; ++k) plate.CreatePoints();
+  Agent* a = plate.Agents.Get(30);
   a->Links = {120, 5, 250, 199, 7};
-  plate.Cells[Plate::CellIndexOf(a->Y)][Plate::CellIndexOf(a->X)]->State = a->Kind == kBlue ? 100 : -100;  // held back
-  plate.Button_DeleteClick();
+  plate.Grid.At(CellGrid::IndexOf(a->Y), CellGrid::IndexOf(a->X)).State = a->Kind == AgentKind::Blue ? 100 : -100;  // held back
+  plate.DeleteHundred();
   EXPECT_EQ(a->Links, (std::vector<std::int32_t>{120, 5, 199, 7}));
-  plate.Button_DeleteClick();
+  plate.DeleteHundred();
   EXPECT_EQ(a->Links, (std::vector<std::int32_t>{5, 7}));
   bool done = true;
-  EXPECT_NO_THROW(plate.ApplicationEvents1Idle(done));
+  EXPECT_NO_THROW(plate.IdleStep(done));
 }
 
 TEST_F(CommandsTest, ClickAddsARedNodeAtTheTrackedPointer) {
-  plate.ImagePaintMouseMove(-40, 9000);
-  plate.ImagePaintMouseMove(300, 200);
+  plate.MoveMouse(-40, 9000);
+  plate.MoveMouse(300, 200);
   const std::uint32_t seed = RandSeed;
-  plate.ImagePaintClick();
-  const TAgent& a = *plate.Agents.Get(0);
+  plate.Click();
+  const Agent& a = *plate.Agents.Get(0);
   EXPECT_EQ(a.X, 300);
   EXPECT_EQ(a.Y, 200);
-  EXPECT_EQ(a.Kind, kRed);
-  EXPECT_EQ(a.AttachDist, 80);
+  EXPECT_EQ(a.Kind, AgentKind::Red);
+  EXPECT_EQ(a.AttachDistance, 80);
   EXPECT_EQ(a.BondsLeft, 5);
   EXPECT_EQ(a.VX, 0.0);
   EXPECT_EQ(RandSeed, seed);
-  EXPECT_EQ(plate.Label2, "1");
-  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(300, 200), clBlack);
-  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(297, 200), clGreen);
+  EXPECT_TRUE(plate.CountShown());
+  EXPECT_EQ(plate.ImageCanvas().Pixel(300, 200), kBlack);
+  EXPECT_EQ(plate.ImageCanvas().Pixel(297, 200), kGreen);
 }
 
 TEST_F(CommandsTest, PauseAndForceToggle) {
-  plate.ButtonPauseClick();
+  plate.TogglePause();
   EXPECT_TRUE(plate.Paused);
-  EXPECT_EQ(plate.WindowColor, clRed);
-  plate.ButtonPauseClick();
+  plate.TogglePause();
   EXPECT_FALSE(plate.Paused);
-  EXPECT_EQ(plate.WindowColor, clBlack);
-  plate.Button2MouseUp();
+  plate.ToggleForce();
   EXPECT_EQ(plate.ForceSign, -1);
-  plate.Button2MouseUp();
+  plate.ToggleForce();
   EXPECT_EQ(plate.ForceSign, 1);
 }
 
 TEST_F(CommandsTest, CommandWhilePausedDrawsAtOnce) {
-  plate.ButtonPauseClick();
-  plate.ImagePaintMouseMove(100, 100);
-  plate.ImagePaintClick();
-  plate.ImagePaintMouseMove(200, 100);
-  plate.ImagePaintClick();
-  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(100, 100), clRed);  // second drawing
-  EXPECT_EQ(plate.ImagePaintCanvas().Pixel(200, 100), clBlack);
+  plate.TogglePause();
+  plate.MoveMouse(100, 100);
+  plate.Click();
+  plate.MoveMouse(200, 100);
+  plate.Click();
+  EXPECT_EQ(plate.ImageCanvas().Pixel(100, 100), kRed);  // second drawing
+  EXPECT_EQ(plate.ImageCanvas().Pixel(200, 100), kBlack);
 }
 
 }  // namespace

@@ -17,81 +17,80 @@ TEST(CellIndexOf, HalfWayCoordinatesGoToTheEvenIndex) {
   const struct { std::int32_t p, index; } cases[] = {
       {10, 0}, {20, 2}, {30, 2}, {40, 4}, {15, 1}, {0, 0}, {779, 77}, {780, 78}, {450, 44}, {451, 45},
       {-1, -1}, {-5, -1}, {-6, -1}, {-15, -2}, {INT32_MIN, -214748365}, {INT32_MAX, 214748364}};
-  for (const auto& c : cases) EXPECT_EQ(Plate::CellIndexOf(c.p), c.index) << c.p;
+  for (const auto& c : cases) EXPECT_EQ(CellGrid::IndexOf(c.p), c.index) << c.p;
   for (std::int32_t p = -3000; p <= 3000; ++p)
-    ASSERT_EQ(Plate::CellIndexOf(p), RoundHalfEven((static_cast<long double>(p) - 5) / 10)) << p;
+    ASSERT_EQ(CellGrid::IndexOf(p), RoundHalfEven((static_cast<long double>(p) - 5) / 10)) << p;
 }
 
 class FieldTest : public ::testing::Test {
  protected:
-  FieldTest() { plate.FormCreate(); }
+  FieldTest() { plate.Start(); }
   // One field phase and render, as the step runs them.
   void FieldAndRender() {
-    plate.StampKinds();
-    plate.ComputeField();
-    plate.RenderCells(plate.FrameBitmap.Canvas());
+    plate.UpdateField();
+    plate.RenderCells(plate.Frame.GetCanvas());
   }
-  std::int32_t State(int row, int col) const { return plate.Cells[row][col]->State; }
-  TColor PixelAtCell(int row, int col) const { return plate.FrameBitmap.Canvas().Pixel(col * 10 + 5, row * 10 + 5); }
+  std::int32_t State(int row, int col) const { return plate.Grid.At(row, col).State; }
+  ColorRef PixelAtCell(int row, int col) const { return plate.Frame.GetCanvas().Pixel(col * 10 + 5, row * 10 + 5); }
   Plate plate;
 };
 
 TEST_F(FieldTest, CreationBuildsTheGridAndBlackFrame) {
-  EXPECT_EQ(plate.GridCols, 78);
-  EXPECT_EQ(plate.GridRows, 45);
-  EXPECT_EQ(plate.Cells[44][77]->PositionX, 775);
-  EXPECT_EQ(plate.Cells[44][77]->PositionY, 445);
-  EXPECT_EQ(plate.Cells[3][4]->Size, 6);
+  EXPECT_EQ(plate.Grid.Cols(), 78);
+  EXPECT_EQ(plate.Grid.Rows(), 45);
+  EXPECT_EQ(plate.Grid.At(44, 77).PositionX, 775);
+  EXPECT_EQ(plate.Grid.At(44, 77).PositionY, 445);
+  EXPECT_EQ(plate.Grid.At(3, 4).Size, 6);
   for (int y = 0; y < 450; y += 7)
-    for (int x = 0; x < 777; x += 7) ASSERT_EQ(plate.FrameBitmap.Canvas().Pixel(x, y), clBlack) << x << "," << y;
+    for (int x = 0; x < 777; x += 7) ASSERT_EQ(plate.Frame.GetCanvas().Pixel(x, y), kBlack) << x << "," << y;
 }
 
 TEST_F(FieldTest, SingleAttacherFillsItsNeighbourhood) {
-  for (int kind : {kBlue, kYellow}) {
+  for (AgentKind kind : {AgentKind::Blue, AgentKind::Yellow}) {
     plate.Agents.SetCount(0);
     AddAgent(plate.Agents, kind, 205, 105);  // cell (10, 20)
     FieldAndRender();
-    const std::int32_t value = kind == kBlue ? -55 : 50;
-    const TColor colour = kind == kBlue ? RGBColor(0, 0, 55) : RGBColor(50, 50, 0);
+    const std::int32_t value = kind == AgentKind::Blue ? -55 : 50;
+    const ColorRef colour = kind == AgentKind::Blue ? RGBColor(0, 0, 55) : RGBColor(50, 50, 0);
     for (int r = 9; r <= 11; ++r)
       for (int c = 19; c <= 21; ++c) {
         EXPECT_EQ(State(r, c), value);
         EXPECT_EQ(PixelAtCell(r, c), colour);
       }
     EXPECT_EQ(State(8, 20), 0);
-    EXPECT_EQ(PixelAtCell(8, 20), clBlack);
+    EXPECT_EQ(PixelAtCell(8, 20), kBlack);
   }
 }
 
 TEST_F(FieldTest, LastAgentInACellDecidesItsStamp) {
-  for (int i = 0; i < 3; ++i) AddAgent(plate.Agents, kBlue, 205 + i, 105);
+  for (int i = 0; i < 3; ++i) AddAgent(plate.Agents, AgentKind::Blue, 205 + i, 105);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), -55);  // three blues weigh once
-  AddAgent(plate.Agents, kRed, 206, 106);
+  AddAgent(plate.Agents, AgentKind::Red, 206, 106);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), 0);  // the later red removes the stamp
 }
 
 TEST_F(FieldTest, SumsKeepFullValueWhileColourIsLimited) {
   for (int r = 9; r <= 11; ++r)
-    for (int c = 19; c <= 21; ++c) AddAgent(plate.Agents, (r - 9) * 3 + (c - 19) < 5 ? kBlue : kYellow, c * 10 + 5, r * 10 + 5);
+    for (int c = 19; c <= 21; ++c) AddAgent(plate.Agents, (r - 9) * 3 + (c - 19) < 5 ? AgentKind::Blue : AgentKind::Yellow, c * 10 + 5, r * 10 + 5);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), -75);  // five blue, four yellow
   EXPECT_EQ(PixelAtCell(10, 20), RGBColor(0, 0, 75));
   plate.Agents.SetCount(0);
   for (int r = 9; r <= 11; ++r)
-    for (int c = 19; c <= 21; ++c) AddAgent(plate.Agents, kBlue, c * 10 + 5, r * 10 + 5);
+    for (int c = 19; c <= 21; ++c) AddAgent(plate.Agents, AgentKind::Blue, c * 10 + 5, r * 10 + 5);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), -495);
-  EXPECT_EQ(PixelAtCell(10, 20), clBlue);
-  for (const auto& row : plate.FieldSums)
-    for (std::int32_t s : row) ASSERT_EQ(s, 0);  // cleared by the render
+  EXPECT_EQ(PixelAtCell(10, 20), kBlue);
+  for (int r = 0; r < plate.Grid.Rows(); ++r)
+    for (int c = 0; c < plate.Grid.Cols(); ++c) ASSERT_EQ(plate.Grid.Sum(r, c), 0);  // cleared by the render
 }
 
 TEST_F(FieldTest, BorderCellsCountButPublishZero) {
-  AddAgent(plate.Agents, kYellow, 205, 0);  // row 0
-  AddAgent(plate.Agents, kBlue, 779, 450);  // cell (44, 77), the last one
-  AddAgent(plate.Agents, kBlue, 780, 451);  // off the grid
+  AddAgent(plate.Agents, AgentKind::Yellow, 205, 0);  // row 0
+  AddAgent(plate.Agents, AgentKind::Blue, 779, 450);  // cell (44, 77), the last one
+  AddAgent(plate.Agents, AgentKind::Blue, 780, 451);  // off the grid
   FieldAndRender();
   EXPECT_EQ(State(0, 20), 0);
   EXPECT_EQ(State(1, 20), 50);
@@ -104,48 +103,47 @@ TEST_F(FieldTest, BorderCellsCountButPublishZero) {
 // the cells hold: kinds, last step's published sums or other values.
 TEST_F(FieldTest, GridSumsAreEachCellsFieldAt) {
   std::mt19937 rng(3);
-  for (auto& row : plate.Cells)
-    for (auto& cell : row) cell->SetState(static_cast<std::int32_t>(rng() % 8) - 3);
-  plate.ComputeField();
-  const auto sums = plate.FieldSums;
-  for (int r = 0; r < plate.GridRows; ++r)
-    for (int c = 0; c < plate.GridCols; ++c) {
-      const bool interior = r > 0 && r < plate.GridRows - 1 && c > 0 && c < plate.GridCols - 1;
+  for (int r = 0; r < plate.Grid.Rows(); ++r)
+    for (int c = 0; c < plate.Grid.Cols(); ++c) plate.Grid.At(r, c).State = static_cast<std::int32_t>(rng() % 8) - 3;
+  plate.Grid.ComputeField();
+  const CellGrid sums = plate.Grid;
+  for (int r = 0; r < plate.Grid.Rows(); ++r)
+    for (int c = 0; c < plate.Grid.Cols(); ++c) {
+      const bool interior = r > 0 && r < plate.Grid.Rows() - 1 && c > 0 && c < plate.Grid.Cols() - 1;
       if (!interior) {
-        EXPECT_EQ(sums[r][c], 0) << r << "," << c;
+        EXPECT_EQ(sums.Sum(r, c), 0) << r << "," << c;
         continue;
       }
-      plate.FieldSums[r][c] = 12345;
-      plate.FieldAt(r, c);
-      ASSERT_EQ(plate.FieldSums[r][c], sums[r][c]) << r << "," << c;
+      plate.Grid.Sum(r, c) = 12345;
+      plate.Grid.FieldAt(r, c);
+      ASSERT_EQ(plate.Grid.Sum(r, c), sums.Sum(r, c)) << r << "," << c;
     }
 }
 
 // Drawing each cell's visible part once gives the pixels of drawing every
 // cell whole, in order, over the green background.
 TEST_F(FieldTest, FastCellDrawingMatchesDrawingEachCell) {
-  for (int i = 0; i < 400; ++i) AddAgent(plate.Agents, i % 3, (i * 37) % 777, (i * 91) % 450);
-  plate.StampKinds();
-  plate.ComputeField();
-  const auto sums = plate.FieldSums;
-  plate.RenderCells(plate.FrameBitmap.Canvas());
-  plate.FieldSums = sums;
-  TBitmap other;
+  for (int i = 0; i < 400; ++i) AddAgent(plate.Agents, static_cast<AgentKind>(i % 3), (i * 37) % 777, (i * 91) % 450);
+  plate.UpdateField();
+  const CellGrid stamped = plate.Grid;
+  plate.RenderCells(plate.Frame.GetCanvas());
+  plate.Grid = stamped;
+  Bitmap other;
   other.SetWidth(777);
   other.SetHeight(450);
-  plate.RenderCells(other.Canvas());  // not the frame: each cell draws itself
-  EXPECT_TRUE(std::equal(other.Bits(), other.Bits() + 777 * 450, plate.FrameBitmap.Bits()));
-  EXPECT_EQ(other.Canvas().BrushColor, plate.FrameBitmap.Canvas().BrushColor);
+  plate.RenderCells(other.GetCanvas());  // not the frame: each cell draws itself
+  EXPECT_TRUE(std::equal(other.Bits(), other.Bits() + 777 * 450, plate.Frame.Bits()));
+  EXPECT_EQ(other.GetCanvas().BrushColor, plate.Frame.GetCanvas().BrushColor);
 }
 
 TEST_F(FieldTest, EmptyListPublishesZeros) {
-  AddAgent(plate.Agents, kBlue, 205, 105);
+  AddAgent(plate.Agents, AgentKind::Blue, 205, 105);
   FieldAndRender();
   plate.Agents.SetCount(0);
   FieldAndRender();
-  for (const auto& row : plate.Cells)
-    for (const auto& cell : row) ASSERT_EQ(cell->State, 0);
-  EXPECT_EQ(PixelAtCell(10, 20), clBlack);
+  for (int r = 0; r < plate.Grid.Rows(); ++r)
+    for (int c = 0; c < plate.Grid.Cols(); ++c) ASSERT_EQ(State(r, c), 0);
+  EXPECT_EQ(PixelAtCell(10, 20), kBlack);
 }
 
 }  // namespace

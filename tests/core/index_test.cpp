@@ -47,7 +47,7 @@ std::string RandomScenario(std::mt19937& gen) {
   return s.str();
 }
 
-TEST(NeighbourIndex, RandomSessionsMatchTheAllPairsScan) {
+TEST(BandedIndex, RandomSessionsMatchTheAllPairsScan) {
   std::mt19937 gen(20261215);
   for (int round = 0; round < 25; ++round) {
     const std::string scenario = RandomScenario(gen);
@@ -61,7 +61,7 @@ TEST(NeighbourIndex, RandomSessionsMatchTheAllPairsScan) {
 // Thousands of agents take the parallel scans, and tens of thousands of bond
 // lines are drawn in row bands and through the back-to-front painter: state
 // and image must not change.
-TEST(NeighbourIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
+TEST(BandedIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
   std::string scenario;
   for (int k = 0; k < 30; ++k) scenario += "create-pts\n";
   scenario += "mouse 5000 -5000\nclick\nstep 4\ndelete\nstep 2\ndist-gelb 90\ncells off\nstep 2\ndump\nstats\n";
@@ -77,7 +77,7 @@ TEST(NeighbourIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
 // A web dense enough that the painter's tiles nearly all finish, so that its
 // last batches go by the boxes of the few unpainted pixels: the frames match
 // drawing every line in list order.
-TEST(NeighbourIndex, DenseWebPaintedBackToFrontMatchesListOrder) {
+TEST(BandedIndex, DenseWebPaintedBackToFrontMatchesListOrder) {
   std::string scenario;
   for (int k = 0; k < 200; ++k) scenario += "create-pts\n";
   scenario += "step 6\nstats\n";
@@ -85,7 +85,7 @@ TEST(NeighbourIndex, DenseWebPaintedBackToFrontMatchesListOrder) {
   EXPECT_EQ(painted, test::TraceOf(scenario, false, true, INT64_MAX));
   const std::size_t bonds = painted.find("bonds=");
   ASSERT_NE(bonds, std::string::npos);
-  EXPECT_GT(std::stoll(painted.substr(bonds + 6)), Plate().DenseWeb);  // the painter was used
+  EXPECT_GT(std::stoll(painted.substr(bonds + 6)), Plate().BackToFrontFrom);  // the painter was used
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(RoundHalfEven, NaNAndOutOfRangeRaiseInvalidOperation) {
     try {
       RoundHalfEven(v);
       ADD_FAILURE() << "no error for " << static_cast<double>(v);
-    } catch (const EMovePlateError& e) {
+    } catch (const PlateError& e) {
       EXPECT_STREQ(e.what(), "Ungültige Gleitkommaoperation");
     }
   }
@@ -87,8 +87,8 @@ TEST(Errors, DisplayTextAddsFullStopOnlyAfterCharactersAboveDot) {
 }
 
 TEST(AgentList, BoundsAndCountErrors) {
-  TAgentList list;
-  list.Add(std::make_unique<TAgent>());
+  AgentList list;
+  list.Add(std::make_unique<Agent>());
   EXPECT_NO_THROW(list.Get(0));
   const struct { int index; const char* text; } bad[] = {
       {1, "Listenindex überschreitet das Maximum (1)"}, {-1, "Listenindex überschreitet das Maximum (-1)"}};
@@ -96,14 +96,14 @@ TEST(AgentList, BoundsAndCountErrors) {
     try {
       list.Get(b.index);
       ADD_FAILURE();
-    } catch (const EMovePlateError& e) {
+    } catch (const PlateError& e) {
       EXPECT_STREQ(e.what(), b.text);
     }
   }
   try {
     list.SetCount(-70);
     ADD_FAILURE();
-  } catch (const EMovePlateError& e) {
+  } catch (const PlateError& e) {
     EXPECT_STREQ(e.what(), "Zu viele Einträge in der Liste (-70)");
   }
   EXPECT_EQ(list.Count(), 1);

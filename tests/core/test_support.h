@@ -10,6 +10,7 @@
 
 #include "model/agent_list.h"
 #include "model/numerics.h"
+#include "model/rules.h"
 #include "plate/plate.h"
 #include "scenario.h"
 
@@ -37,17 +38,17 @@ inline int DrawsBetween(std::uint32_t from, std::uint32_t to) {
   return -1;
 }
 
-inline TAgent* AddAgent(TAgentList& list, std::int32_t kind, std::int32_t x, std::int32_t y,
+inline Agent* AddAgent(AgentList& list, AgentKind kind, std::int32_t x, std::int32_t y,
                         std::int32_t attach = 30, double vx = 0, double vy = 0) {
-  auto a = std::make_unique<TAgent>();
+  auto a = std::make_unique<Agent>();
   a->X = x;
   a->Y = y;
   a->Kind = kind;
-  a->AttachDist = attach;
+  a->AttachDistance = attach;
   a->VX = vx;
   a->VY = vy;
   a->Radius = 3;
-  TAgent* raw = a.get();
+  Agent* raw = a.get();
   list.Add(std::move(a));
   return raw;
 }
@@ -60,16 +61,16 @@ inline std::string TraceOf(const std::string& text, bool reference = false, bool
                            std::int64_t denseWeb = -1) {
   RandSeed = 0;
   Plate plate;
-  plate.UseReference = reference;
-  if (denseWeb >= 0) plate.DenseWeb = denseWeb;
-  plate.FormCreate();
+  plate.UseReference(reference);
+  if (denseWeb >= 0) plate.BackToFrontFrom = denseWeb;
+  plate.Start();
   const ParseResult r = ParseScenario(text);
   if (!r.ok()) return "parse error: " + r.error;
   std::ostringstream out;
   std::string problem;
   if (RunScenario(r.commands, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
   if (withImage) {
-    const TBitmap& image = plate.ImagePaintBitmap();
+    const Bitmap& image = plate.Image();
     std::uint64_t hash = 1469598103934665603ull;
     for (int k = 0; k < image.Width() * image.Height(); ++k) hash = (hash ^ image.Bits()[k]) * 1099511628211ull;
     out << "image " << hash << '\n';

@@ -16,16 +16,16 @@ inline Plate& FreshPlate() {
   Plate& p = *plate;
   p.Reset();
   const struct {
-    ScrollBarId bar;
+    SettingId bar;
     int position;
-  } starts[] = {{ScrollBarId::Radius, 0}, {ScrollBarId::MinDist, 10}, {ScrollBarId::DistGelb, 30}, {ScrollBarId::DistBlau, 30}};
-  for (const auto& s : starts) p.UserMovesScrollBar(s.bar, s.position);
-  p.CheckB_Zellen = true;
+  } starts[] = {{SettingId::MouseRadius, 0}, {SettingId::MinDistance, 10}, {SettingId::YellowAttachDistance, 30}, {SettingId::BlueAttachDistance, 30}};
+  for (const auto& s : starts) p.Set(s.bar, s.position);
+  p.FieldOn = true;
   p.Paused = false;
-  p.WindowColor = clBlack;
+  p.WindowColor = kBlack;
   p.ForceSign = 1;
   p.MouseX = p.MouseY = 0;
-  p.UseReference = false;
+  p.UseReference(false);
   return p;
 }
 

@@ -56,7 +56,7 @@ class Checker {
   void Run(F&& f) {
     try {
       f();
-    } catch (const mp::EMovePlateError& e) {
+    } catch (const mp::PlateError& e) {
       if (std::string(e.what()).rfind("Zu viele Einträge in der Liste (", 0) != 0) {
         std::fprintf(stderr, "unexpected error: %s\n", e.what());
         std::abort();
@@ -69,7 +69,7 @@ class Checker {
     const int n = p_.Agents.Count();
     if (n != expected_) Fail("agent count", n);
     for (int i = 0; i < n; ++i) {
-      const mp::TAgent& a = *p_.Agents.Get(i);
+      const mp::Agent& a = *p_.Agents.Get(i);
       for (double v : {a.VX, a.VY})
         if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) Fail("velocity", i);
       for (std::int32_t k : a.Neighbours)
@@ -78,11 +78,11 @@ class Checker {
         if (l < 0 || l >= n) Fail("link position", l);
       if (a.Neighbours.empty() && !a.Links.empty()) Fail("links without a check", i);
     }
-    for (int r = 0; r < p_.GridRows; ++r)
-      for (int c = 0; c < p_.GridCols; ++c) {
-        const std::int32_t s = p_.Cells[r][c]->State;
+    for (int r = 0; r < p_.Grid.Rows(); ++r)
+      for (int c = 0; c < p_.Grid.Cols(); ++c) {
+        const std::int32_t s = p_.Grid.At(r, c).State;
         if (s % 5 != 0 || s < -495 || s > 450) Fail("cell state", s);
-        const bool border = r == 0 || c == 0 || r == p_.GridRows - 1 || c == p_.GridCols - 1;
+        const bool border = r == 0 || c == 0 || r == p_.Grid.Rows() - 1 || c == p_.Grid.Cols() - 1;
         if (border && s != 0) Fail("border cell", s);
       }
   }
@@ -105,37 +105,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = plate.Agents.Count();
     switch (op % 16) {
       case 0:
-        if (count <= kMostAgents) check.Run([&] { plate.Button_CreateClick(); check.Added(100); });
+        if (count <= kMostAgents) check.Run([&] { plate.CreatePoints(); check.Added(100); });
         break;
       case 1:
-        if (count <= kMostAgents) check.Run([&] { plate.ButtonCreateBClick(); check.Added(50); });
+        if (count <= kMostAgents) check.Run([&] { plate.CreateBlues(); check.Added(50); });
         break;
       case 2:
-        if (count <= kMostAgents) check.Run([&] { plate.ButtonCreateYClick(); check.Added(50); });
+        if (count <= kMostAgents) check.Run([&] { plate.CreateYellows(); check.Added(50); });
         break;
       case 3: {
         const std::int32_t x = in.Coordinate(), y = in.Coordinate();
-        check.Run([&] { plate.ImagePaintMouseMove(x, y); });
+        check.Run([&] { plate.MoveMouse(x, y); });
         break;
       }
       case 4:
-        check.Run([&] { plate.ImagePaintClick(); check.Added(1); });
+        check.Run([&] { plate.Click(); check.Added(1); });
         break;
       case 5:
-        check.Run([&] { plate.Button_DeleteClick(); check.Removed(100); });
+        check.Run([&] { plate.DeleteHundred(); check.Removed(100); });
         break;
-      case 6: check.Run([&] { plate.ButtonPauseClick(); }); break;
-      case 7: check.Run([&] { plate.Button2MouseUp(); }); break;
+      case 6: check.Run([&] { plate.TogglePause(); }); break;
+      case 7: check.Run([&] { plate.ToggleForce(); }); break;
       case 8: case 9: case 10: case 11: {
         const int position = static_cast<std::int8_t>(in.Next()) * 2;
-        check.Run([&] { plate.UserMovesScrollBar(static_cast<mp::ScrollBarId>(op % 16 - 8), position); });
+        check.Run([&] { plate.Set(static_cast<mp::SettingId>(op % 16 - 8), position); });
         break;
       }
-      case 12: plate.CheckB_Zellen = !plate.CheckB_Zellen; break;
-      case 13: plate.UseReference = !plate.UseReference; break;
+      case 12: plate.FieldOn = !plate.FieldOn; break;
+      case 13: plate.UseReference(!plate.UseReference); break;
       default:
         for (int k = in.Next() % 4; k >= 0 && steps < kMostSteps; --k, ++steps)
-          check.Run([&] { plate.ApplicationEvents1Idle(done); });
+          check.Run([&] { plate.IdleStep(done); });
         break;
     }
     check.Check();

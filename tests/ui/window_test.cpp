@@ -127,33 +127,33 @@ class WindowTest : public QObject {
   void scrollBarsByKeyboardAndDragging() {
     QTest::mouseClick(w->ScrollBar1, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
     QCOMPARE(w->Label_Radius->text(), QString("1"));
-    QCOMPARE(plate().MouseRadius, 1);
+    QCOMPARE(plate().Get(mp::SettingId::MouseRadius).Value, 1);
     QTest::mouseClick(w->ScrollBar1, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
     QCOMPARE(w->Label_Radius->text(), QString("0"));
     w->ScrollBar_DistGelb->setFocus();
     QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageDown);
     QCOMPARE(w->LabelInterakt->text(), QString("35"));
     QTest::mouseClick(w->ButtonCreateY, Qt::LeftButton);
-    mp::TAgent* yellow = plate().Agents.Get(0);
-    QCOMPARE(yellow->AttachDist, 35);
+    mp::Agent* yellow = plate().Agents.Get(0);
+    QCOMPARE(yellow->AttachDistance, 35);
     // Each intermediate position of a drag runs the handler.
     QList<int> seen;
-    connect(w->ScrollBar_DistGelb, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDist; });
+    connect(w->ScrollBar_DistGelb, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDistance; });
     w->ScrollBar_DistGelb->setSliderDown(true);
     for (int v : {36, 37, 40}) w->ScrollBar_DistGelb->setSliderPosition(v);
     w->ScrollBar_DistGelb->setSliderDown(false);
     QCOMPARE(seen, (QList<int>{36, 37, 40}));
     // No change of position, no handler.
-    yellow->AttachDist = 7;
+    yellow->AttachDistance = 7;
     w->ScrollBar_DistGelb->setValue(100);
-    yellow->AttachDist = 7;
+    yellow->AttachDistance = 7;
     QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageDown);
-    QCOMPARE(yellow->AttachDist, 7);
+    QCOMPARE(yellow->AttachDistance, 7);
     QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageUp);
-    QCOMPARE(yellow->AttachDist, 95);
+    QCOMPARE(yellow->AttachDistance, 95);
     w->CheckB_Zellen->setFocus();
     QTest::keyClick(w->CheckB_Zellen, Qt::Key_Space);
-    QVERIFY(!plate().CheckB_Zellen);
+    QVERIFY(!plate().FieldOn);
   }
 
   void clickRulesOnTheImage() {
@@ -347,7 +347,7 @@ class WindowTest : public QObject {
   // Labels grow with their numbers: none is ever cut, in the window or by it.
   void numbersAreNeverCut() {
     QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
-    for (int i = 0; i < 999; ++i) plate().Button_CreateClick();
+    for (int i = 0; i < 999; ++i) plate().CreatePoints();
     QTest::mouseClick(w->Button_Create, Qt::LeftButton);
     QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
     QCOMPARE(w->Label2->text(), QString("100000"));
@@ -371,7 +371,7 @@ class WindowTest : public QObject {
       QTest::keyClick(bar, p.key);
       QCOMPARE(w->LabelInterakt->text(), QString(p.label));
     }
-    QCOMPARE(plate().ScrollBar_DistGelb.Position, 5);
+    QCOMPARE(plate().Get(mp::SettingId::YellowAttachDistance).Value, 5);
   }
 
   // Memory running out in a step: the box says so, the plate starts afresh

@@ -10,24 +10,24 @@
 
 namespace mp {
 
-class TAgentList {
+class AgentList {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
-  void Add(std::unique_ptr<TAgent> agent) { items_.push_back(std::move(agent)); }
+  void Add(std::unique_ptr<Agent> agent) { items_.push_back(std::move(agent)); }
 
-  TAgent* Get(int i) const {
-    if (i < 0 || i >= Count()) throw EMovePlateError(ListIndexErrorMessage(i));
+  Agent* Get(int i) const {
+    if (i < 0 || i >= Count()) throw PlateError(ListIndexErrorMessage(i));
     return items_[static_cast<std::size_t>(i)].get();
   }
 
   // A smaller count destroys the agents at the end; a negative one is refused.
   void SetCount(int n) {
-    if (n < 0) throw EMovePlateError(ListCountErrorMessage(n));
+    if (n < 0) throw PlateError(ListCountErrorMessage(n));
     while (Count() > n) items_.pop_back();
   }
 
  private:
-  std::vector<std::unique_ptr<TAgent>> items_;
+  std::vector<std::unique_ptr<Agent>> items_;
 };
 
 }  // namespace mp

@@ -1,16 +1,88 @@
 #include "model/cells.h"
 
-#include "raster/canvas.h"
+#include <algorithm>
+
+#include "model/agent_list.h"
 
 namespace mp {
 
-void TBaseCell::Draw(TCanvas& canvas) { canvas.PenWidth = 1; }
+namespace {
 
-void TCell::Draw(TCanvas& canvas) {
-  TBaseCell::Draw(canvas);
-  canvas.PenColor = static_cast<TColor>(FillColor);
-  canvas.BrushColor = static_cast<TColor>(FillColor);
-  canvas.Rectangle(PositionX - Size, PositionY - Size, PositionX + Size, PositionY + Size);
+std::int32_t WeightOf(std::int32_t state) {
+  return state == static_cast<std::int32_t>(AgentKind::Blue) ? -55 : state == static_cast<std::int32_t>(AgentKind::Yellow) ? 50 : 0;
+}
+
+}  // namespace
+
+void CellGrid::Create(int cols, int rows) {
+  cols_ = std::max(cols, 0);
+  rows_ = std::max(rows, 0);
+  cells_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), Cell{});
+  sums_.assign(cells_.size(), 0);
+  for (int i = 0; i < rows_; ++i)
+    for (int j = 0; j < cols_; ++j) At(i, j) = Cell{j * 10 + 5, i * 10 + 5, 6, 0, 0};
+}
+
+std::int32_t CellGrid::IndexOf(std::int32_t p) {
+  // RoundHalfEven((p - 5) / 10) in integers: exact for every 32-bit p.
+  const std::int64_t v = static_cast<std::int64_t>(p) - 5;
+  std::int64_t q = v / 10, r = v % 10;
+  if (r < 0) {
+    r += 10;
+    --q;
+  }
+  if (r > 5 || (r == 5 && (q & 1))) ++q;
+  return static_cast<std::int32_t>(q);
+}
+
+void CellGrid::StampKinds(const AgentList& agents) {
+  const int n = agents.Count();
+  for (int i = 0; i < n; ++i) {
+    const Agent& a = *agents.Get(i);
+    const std::int32_t col = IndexOf(a.X), row = IndexOf(a.Y);
+    if (OnGrid(col, row)) At(row, col).State = static_cast<std::int32_t>(a.Kind);
+  }
+}
+
+void CellGrid::ComputeField() {
+  // Each cell's weight once, in a flat grid: every sum reads nine of them.
+  weights_.resize(cells_.size());
+  for (std::size_t k = 0; k < cells_.size(); ++k) weights_[k] = WeightOf(cells_[k].State);
+  const auto cols = static_cast<std::size_t>(cols_);
+  for (int row = 1; row <= rows_ - 2; ++row) {
+    const std::int32_t* above = weights_.data() + static_cast<std::size_t>(row - 1) * cols;
+    const std::int32_t* here = above + cols;
+    const std::int32_t* below = here + cols;
+    std::int32_t* sums = sums_.data() + static_cast<std::size_t>(row) * cols;
+    for (std::size_t col = 1; col + 1 < cols; ++col)
+      sums[col] = above[col - 1] + above[col] + above[col + 1] + here[col - 1] + here[col] + here[col + 1] +
+                  below[col - 1] + below[col] + below[col + 1];
+  }
+}
+
+void CellGrid::FieldAt(int row, int col) {
+  std::int32_t sum = 0;
+  for (int r = row - 1; r <= row + 1; ++r)
+    for (int c = col - 1; c <= col + 1; ++c) sum += WeightOf(At(r, c).State);
+  Sum(row, col) = sum;
+}
+
+bool CellGrid::Publish() {
+  bool regular = true;
+  for (int i = 0; i < rows_; ++i) {
+    for (int j = 0; j < cols_; ++j) {
+      Cell& c = At(i, j);
+      std::int32_t& sum = Sum(i, j);
+      c.State = sum;
+      const std::int32_t v = std::clamp(c.State, -255, 255);
+      c.FillColor = c.State < 0 ? static_cast<std::int32_t>(RGBColor(0, 0, -v))
+                    : c.State > 0 ? static_cast<std::int32_t>(RGBColor(v, v, 0))
+                                  : 0;
+      sum = 0;
+      regular = regular && c.PositionX == j * 10 + 5 && c.PositionY == i * 10 + 5 && c.Size == 6;
+    }
+  }
+  return regular;
 }
 
 }  // namespace mp

@@ -1,41 +1,60 @@
-// Cells of the field grid under the plate.
+// The field under the plate: a grid of cells of 10 pixels. Each step the
+// cells under the agents are stamped with the agents' kinds, every inner cell
+// sums its 3 x 3 neighbourhood (-55 for each blue-stamped cell, +50 for each
+// yellow-stamped one), and publishing makes each sum the cell's state and
+// colour, which the next step's gate reads.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/numerics.h"
 
 namespace mp {
 
-class TCanvas;
+class AgentList;
 
-class TBaseCell {
- public:
-  virtual ~TBaseCell() = default;
-  virtual void Draw(TCanvas& canvas);
-
-  std::int32_t PositionX = 0, PositionY = 0, Size = 0;
-  double StepX = 0.0, StepY = 0.0;
+struct Cell {
+  std::int32_t PositionX = 0, PositionY = 0, Size = 0;  // the centre and half the side
   std::int32_t FillColor = 0;
-  std::int32_t State = 0;
-  std::int32_t Passed = 0;
-
-  void SetPositionX(std::int32_t v) { PositionX = v; }
-  void SetPositionY(std::int32_t v) { PositionY = v; }
-  void SetSize(std::int32_t v) { Size = v; }
-  void SetStepX(double v) { StepX = v; }
-  void SetStepY(double v) { StepY = v; }
-  void SetFillColor(std::int32_t v) { FillColor = v; }
-  void SetState(std::int32_t v) { State = v; }
-  void SetPassed(std::int32_t v) { Passed = v; }
+  std::int32_t State = 0;  // a kind while stamped, the published field value after
 };
 
-class TCell : public TBaseCell {
+class CellGrid {
  public:
-  void Draw(TCanvas& canvas) override;
+  // Cells at their places (centre j * 10 + 5, i * 10 + 5, half side 6), all 0.
+  void Create(int cols, int rows);
+  int Cols() const { return cols_; }
+  int Rows() const { return rows_; }
+  Cell& At(int row, int col) { return cells_[Index(row, col)]; }
+  const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  std::int32_t& Sum(int row, int col) { return sums_[Index(row, col)]; }
+  std::int32_t Sum(int row, int col) const { return sums_[Index(row, col)]; }
+
+  // The cell column (or row) of a pixel: (p - 5) / 10 rounded half to even.
+  static std::int32_t IndexOf(std::int32_t p);
+  bool OnGrid(std::int32_t col, std::int32_t row) const { return col >= 0 && col < cols_ && row >= 0 && row < rows_; }
+
+  // Each agent on the grid stamps its kind into the cell under it, in list order.
+  void StampKinds(const AgentList& agents);
+  // The sums of every inner cell, from the stamped states.
+  void ComputeField();
+  // The sum of one inner cell, as the field defines it.
+  void FieldAt(int row, int col);
+  // Each cell takes its sum as state and its colour from it (blue below 0,
+  // yellow above); the sums go back to 0. Tells whether every cell still sits
+  // at its place, so the grid can be drawn in one pass.
+  bool Publish();
 
  private:
-  [[maybe_unused]] std::int32_t reserved_ = 0;  // kept for layout; nothing uses it
+  std::size_t Index(int row, int col) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(col);
+  }
+
+  int cols_ = 0, rows_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<std::int32_t> sums_;
+  std::vector<std::int32_t> weights_;  // per cell: what its stamp adds to the sums
 };
 
 }  // namespace mp

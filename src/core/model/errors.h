@@ -11,9 +11,9 @@ inline constexpr const char* kZeroDivideMessage = "Gleitkommadivision durch Null
 inline constexpr const char* kOverflowMessage = "Gleitkommaüberlauf";
 inline constexpr const char* kOutOfMemoryMessage = "Zu wenig Arbeitsspeicher";
 
-class EMovePlateError : public std::runtime_error {
+class PlateError : public std::runtime_error {
  public:
-  explicit EMovePlateError(const std::string& message) : std::runtime_error(message) {}
+  explicit PlateError(const std::string& message) : std::runtime_error(message) {}
 };
 
 std::string ListIndexErrorMessage(int index);

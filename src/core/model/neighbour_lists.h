@@ -25,13 +25,13 @@ class NeighbourSource {
   ~NeighbourSource() = default;
 };
 
-class TNeighbourArray {
+class NeighbourList {
  public:
   using const_iterator = std::vector<std::int32_t>::const_iterator;
 
-  TNeighbourArray() = default;
-  TNeighbourArray(std::initializer_list<std::int32_t> v) : items_(v) {}
-  TNeighbourArray& operator=(std::initializer_list<std::int32_t> v) {
+  NeighbourList() = default;
+  NeighbourList(std::initializer_list<std::int32_t> v) : items_(v) {}
+  NeighbourList& operator=(std::initializer_list<std::int32_t> v) {
     source_ = nullptr;
     items_ = v;
     return *this;
@@ -67,7 +67,6 @@ class TNeighbourArray {
     count_ = count;
     first_ = nearest;
   }
-  bool DeferredTo(const NeighbourSource* source) const { return source_ != nullptr && source_ == source; }
   void Materialise() const {
     if (!source_) return;
     items_.clear();
@@ -79,7 +78,7 @@ class TNeighbourArray {
     source_ = nullptr;
   }
 
-  friend bool operator==(const TNeighbourArray& a, const std::vector<std::int32_t>& b) { return a.Items() == b; }
+  friend bool operator==(const NeighbourList& a, const std::vector<std::int32_t>& b) { return a.Items() == b; }
 
  private:
   std::vector<std::int32_t>& Materialised() {
@@ -96,13 +95,13 @@ class TNeighbourArray {
   std::int32_t index_ = 0, attach_ = 0, count_ = 0, first_ = 0;
 };
 
-class TLinkArray {
+class LinkList {
  public:
   using const_iterator = std::vector<std::int32_t>::const_iterator;
 
-  TLinkArray() = default;
-  TLinkArray(std::initializer_list<std::int32_t> v) : items_(v) {}
-  TLinkArray& operator=(std::initializer_list<std::int32_t> v) {
+  LinkList() = default;
+  LinkList(std::initializer_list<std::int32_t> v) : items_(v) {}
+  LinkList& operator=(std::initializer_list<std::int32_t> v) {
     items_ = v;
     unordered_ = false;
     return *this;
@@ -138,7 +137,7 @@ class TLinkArray {
     items_.erase(std::remove_if(items_.begin(), items_.end(), pred), items_.end());
   }
 
-  friend bool operator==(const TLinkArray& a, const std::vector<std::int32_t>& b) { return a.Ordered() == b; }
+  friend bool operator==(const LinkList& a, const std::vector<std::int32_t>& b) { return a.Ordered() == b; }
 
  private:
   std::vector<std::int32_t>& Materialised() {

@@ -17,7 +17,7 @@ bool RoundsToInt64(long double v) {
 }
 
 std::int64_t RoundHalfEven(long double v) {
-  if (!RoundsToInt64(v)) throw EMovePlateError(kInvalidOpMessage);
+  if (!RoundsToInt64(v)) throw PlateError(kInvalidOpMessage);
   return static_cast<std::int64_t>(std::rintl(v));
 }
 

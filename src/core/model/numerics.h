@@ -5,18 +5,18 @@
 
 namespace mp {
 
-using TColor = std::uint32_t;  // 0x00BBGGRR, red in the low byte
+using ColorRef = std::uint32_t;  // 0x00BBGGRR, red in the low byte
 
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clYellow = 0x00FFFF;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clSilver = 0xC0C0C0;
+constexpr ColorRef kBlack = 0x000000;
+constexpr ColorRef kRed = 0x0000FF;
+constexpr ColorRef kGreen = 0x008000;
+constexpr ColorRef kBlue = 0xFF0000;
+constexpr ColorRef kYellow = 0x00FFFF;
+constexpr ColorRef kWhite = 0xFFFFFF;
+constexpr ColorRef kSilver = 0xC0C0C0;
 
-constexpr TColor RGBColor(int r, int g, int b) {
-  return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
+constexpr ColorRef RGBColor(int r, int g, int b) {
+  return static_cast<ColorRef>(r) | (static_cast<ColorRef>(g) << 8) | (static_cast<ColorRef>(b) << 16);
 }
 
 // Nearest integer, ties to even; NaN or a value outside the 64-bit range raises

@@ -1,37 +1,42 @@
-// The plate: all simulation state behind the window, the grid operations, the
-// step and the user commands. The window mirrors its controls, labels and
-// colour and shows ImagePaint; everything a user can do is a call here.
+// The plate: the simulation's whole state, everything a user can do to it as
+// a plain call, and the step as its phases. The window and the runner read
+// this state and call these commands; the texts they show are theirs.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "model/agent_list.h"
-#include "raster/canvas.h"
 #include "model/cells.h"
-#include "raster/link_painter.h"
-#include "search/banded_index.h"
+#include "model/step_copies.h"
+#include "raster/canvas.h"
 
 namespace mp {
 
-struct ScrollBarModel {
-  int Min, Max, Position, LargeChange;
-};
+class NeighbourSearch;
+class InOrderLines;
+class BandedLines;
+class BackToFrontLines;
+class DiscDrawer;
 
-enum class ScrollBarId { Radius, MinDist, DistGelb, DistBlau };
-
-struct ControlRect {
-  int Left, Top, Width, Height;
+// A value the user sets within a range (a scroll bar in the window; Page is
+// its page step there).
+struct Setting {
+  int Min, Max, Value, Page;
 };
+enum class SettingId { MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance };
 
 // Counters for the monitors, kept current by the commands and the step.
 struct PlateStats {
   std::int64_t Steps = 0;
   int Red = 0, Blue = 0, Yellow = 0;
   std::int64_t Bonds = 0;  // entries in all Links
+};
+
+// The wrap-around bounds: an agent beyond one moves to the opposite one.
+struct Bounds {
+  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 class Plate {
@@ -41,139 +46,95 @@ class Plate {
   Plate(const Plate&) = delete;
   Plate& operator=(const Plate&) = delete;
 
-  // --- controls the core reads, and the texts and colour the window mirrors
-  ControlRect ImagePaintRect{8, 8, 777, 450};
-  ScrollBarModel ScrollBar1{0, 200, 0, 1};
-  ScrollBarModel ScrollBar_MinDist{1, 50, 10, 1};
-  ScrollBarModel ScrollBar_DistGelb{5, 100, 30, 5};
-  ScrollBarModel ScrollBar_DistBlau{5, 100, 30, 5};
-  bool CheckB_Zellen = true;
-  std::string Label2 = "0000", Label_Radius = "____", Label_MinDist = "____";
-  std::string LabelInterakt = "____", Label_Sichtfeld = "____";
-  TColor WindowColor = clSilver;
-
-  // --- plate state
-  TAgentList Agents;
-  TAgent* NewAgent = nullptr;
-  std::int32_t GridCols = 0, GridRows = 0;
-  std::vector<std::vector<std::unique_ptr<TCell>>> Cells;
-  std::vector<std::vector<std::int32_t>> FieldSums;
-  TBitmap FrameBitmap;
-  std::vector<Pos> PosSnapshot;
-  std::int32_t BoundLeft = 0, BoundTop = 0, BoundRight = 0, BoundBottom = 0;
-  std::int32_t MouseX = 0, MouseY = 0, MouseRadius = 0, MinDist = 0;
-  bool Paused = false;
-  std::int32_t ForceSign = 1;
-
-  // Bond lines from which painting them back to front pays (about 10,000
-  // agents from "Create Pts"); below, drawing them all in row bands is faster.
-  std::int64_t DenseWeb = 500000;
-
-  // Scan every pair instead of using the spatial index, and draw every bond
-  // line in list order: the same results, slower.
-  bool UseReference = false;
-
-  // --- life cycle
-  void FormCreate();
-  void FormDestroy();
+  // Lays out the grid and the bounds from the image's size and draws the
+  // cells into the frame: the state at program start.
+  void Start();
   // Back to the start-up state of the simulation: no agents, cells and field
-  // at 0, the count label and step counter at their start, the generator at
-  // its start. What the user set stays: scroll bars and their labels, the
-  // check box, pause and the window's colour, the force, the mouse.
+  // at 0, the count not shown yet, step counter and generator at their start.
+  // What the user set stays: settings, field switch, pause, force, mouse.
   void Reset();
 
-  // --- grid operations
-  static std::int32_t CellIndexOf(std::int32_t p);
-  bool OnGrid(std::int32_t col, std::int32_t row) const {
-    return col >= 0 && col <= GridCols - 1 && row >= 0 && row <= GridRows - 1;
-  }
-  void CreateCells(TCanvas& canvas);
-  void StampKinds();
-  void ComputeField();
-  void FieldAt(int row, int col);
-  void RenderCells(TCanvas& canvas);
-  void DrawCellsOnce(TCanvas& canvas);
+  // --- what the user can do
+  void CreatePoints();   // 100 agents: 24 red, 25 blue, 51 yellow
+  void CreateBlues();    // 50 blue agents with the blue attach distance
+  void CreateYellows();  // 50 yellow agents with the yellow attach distance
+  void MoveMouse(std::int32_t x, std::int32_t y);
+  void Click();          // a red node where the mouse is
+  void DeleteHundred();  // the 100 agents created last
+  void TogglePause();
+  void ToggleForce();    // the mouse between repelling and attracting
+  // Moves a setting, clamped into its range; only a change takes effect.
+  void Set(SettingId id, int value);
+  const Setting& Get(SettingId id) const;
+  bool FieldOn = true;   // the field is stamped and summed each step
 
-  // --- drawing and the step
-  void DrawAgents(TCanvas& canvas);
-  void ApplicationEvents1Idle(bool& Done);
-  // The five phases of one step, whether paused or not.
+  // --- the step
+  // One pass of the idle loop: a step unless paused; done tells whether the
+  // loop may sleep until the next event.
+  void IdleStep(bool& done);
+  // The five phases, whether paused or not.
   void Step();
-  void UpdateNeighbours();
-  void MoveAgents();
-  void DrawLinks();
+  void Interact();     // reads positions, kinds, the published field; checks or holds back each agent
+  void Move();         // reads velocities, the mouse, the bounds; writes velocities and positions
+  void UpdateField();  // reads positions and kinds; writes the cells' stamps and the sums
+  void Render();       // reads the sums, the copies, links and agents; writes the frame and the agents' colours
+  void Present();      // copies the frame onto the visible image
+  // Parts of the render phase, callable alone.
+  void RenderCells(Canvas& canvas);
+  // From step's copies and the search's plans when given (the step's own
+  // lines, with discs drawn over them next); from the agents alone otherwise.
+  void DrawBondLines(const StepCopies* step = nullptr);
+  void DrawAgents(Canvas& canvas);
 
-  // --- user commands
-  void ImagePaintMouseMove(std::int32_t x, std::int32_t y);
-  void ImagePaintClick();
-  void Button_CreateClick();
-  void ButtonCreateBClick();
-  void ButtonCreateYClick();
-  void Button_DeleteClick();
-  void ButtonPauseClick();
-  void Button2MouseUp();
-  void ScrollBar1Change();
-  void ScrollBar_MinDistChange();
-  void ScrollBar_DistGelbChange();
-  void ScrollBar_DistBlauChange();
+  // Scan every pair and draw every bond line in list order: the same
+  // results, slower.
+  void UseReference(bool on);
+  // Bond lines from which painting them back to front pays (about 10,000
+  // agents from "Create Pts"); below, drawing them in row bands is faster.
+  std::int64_t BackToFrontFrom = 500000;
 
-  // The user moves a scroll bar: the position is clamped into its range and the
-  // change handler runs only when the position actually changes.
-  void UserMovesScrollBar(ScrollBarId bar, int position);
-  ScrollBarModel& ScrollBar(ScrollBarId bar);
+  // --- state
+  AgentList Agents;
+  CellGrid Grid;
+  Bitmap Frame;  // where a step composes its picture
+  StepCopies Copies;  // what the last step copied of every agent
+  Bounds Wrap;
+  std::int32_t MouseX = 0, MouseY = 0;
+  std::int32_t ForceSign = 1;  // +1 repels, -1 attracts
+  bool Paused = false;
+  // Whether a command has shown the agent count yet (the window shows
+  // "0000" until then).
+  bool CountShown() const { return countShown_; }
+  const PlateStats& Stats() const { return stats_; }
 
-  // --- the visible plate image; its bitmap appears on first use
-  TCanvas& ImagePaintCanvas();
-  const TBitmap& ImagePaintBitmap() { ImagePaintCanvas(); return imagePaint_; }
+  // The visible plate image; its bitmap appears on first use and keeps its
+  // pixels' place for the life of the plate.
+  const Bitmap& Image() { return ImageCanvas().GetBitmap(); }
+  Canvas& ImageCanvas();
   // Bumped whenever the visible image is drawn on, so the window repaints.
   std::uint64_t ImageVersion = 0;
 
-  const PlateStats& Stats() const { return stats_; }
+  static constexpr int kImageWidth = 777, kImageHeight = 450;
+  static constexpr int kImageLeft = 8, kImageTop = 8;  // where the image sits in the window
 
  private:
   template <typename KindOf>
   void CreateRandomAgents(int count, KindOf kindOf);
-  void CountAgent(std::int32_t kind, int delta);
+  void CountAgent(AgentKind kind, int delta);
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
-  std::int64_t CountLinks(bool* stale = nullptr) const;
-  void HoldBack(TAgent& a);
-  void SettleRedPartners();
-  void LeavePen(TCanvas& canvas);
-  void QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& edges);
-  bool DrawnBack(std::int32_t i, std::int32_t l) const;
-  void DrawLinksInOrder();
-  void DrawLinksInBands();
-  void DrawLinksBackToFront();
-  void CoveredByDiscs();
+  std::int64_t CountLinks(bool* stale, const StepCopies* step) const;
+  void ApplySetting(SettingId id);
 
-  static constexpr std::size_t kLineBatch = 1 << 15;
-  // Lists that two threads fill side by side, one each.
-  Apart<std::vector<LinkPainter::Op>> partOps_[2], partEdges_[LinkPainter::kParts];
-  Apart<std::vector<LinkPainter::Run>> covered_[2];
-  std::vector<LinkPainter::Op> edgeOps_;
-  std::vector<std::uint8_t> outer_;  // per agent: off the painter's inner rectangle
-  LinkPainter painter_;
-
-  TBitmap imagePaint_;
-  bool imagePaintUsed_ = false;
-  NeighbourIndex index_;
-  // Per-step copies of what the interaction and link phases read of every agent.
-  std::vector<std::uint8_t> scanFlags_;
-  std::vector<std::uint8_t> holdFlags_;
-  std::vector<std::int32_t> kinds_, attach_;
-  std::vector<TColor> colors_;
-  std::vector<ScanPlan> plans_;
-  std::vector<std::int32_t> partnerBonds_, lastPartner_;
-  std::vector<std::int32_t> weights_;  // per cell: what its kind adds to the field
-  struct DiscDraw {
-    TAgent::Disc box;
-    TColor pen, brush;
-    int penWidth;
-  };
-  std::vector<DiscDraw> discs_;
-  // Per half of the list and row band: the discs that reach the band.
-  Apart<std::array<std::vector<std::int32_t>, 2>> bandDiscs_[2];
-  bool inStep_ = false;  // the copies above describe the step under way
+  Setting settings_[4] = {{0, 200, 0, 1}, {1, 50, 10, 1}, {5, 100, 30, 5}, {5, 100, 30, 5}};
+  bool reference_ = false;
+  bool countShown_ = false;
+  std::unique_ptr<NeighbourSearch> search_;
+  std::unique_ptr<InOrderLines> inOrderLines_;
+  std::unique_ptr<BandedLines> bandedLines_;
+  std::unique_ptr<BackToFrontLines> backToFrontLines_;
+  std::unique_ptr<DiscDrawer> discs_;
+  Bitmap image_;
+  bool imageUsed_ = false;
   PlateStats stats_;
 };
 

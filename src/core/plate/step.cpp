@@ -1,133 +1,55 @@
 // The simulation step: interaction, motion, field, render, presentation.
-#include <algorithm>
 #include <cmath>
 
+#include "model/parallel.h"
 #include "plate/plate.h"
-#include "model/region_errors.h"
+#include "search/neighbour_search.h"
 
 namespace mp {
 
-void Plate::ApplicationEvents1Idle(bool& Done) {
+void Plate::IdleStep(bool& done) {
   if (Paused) {
-    Done = true;
+    done = true;
     return;
   }
-  Done = false;
+  done = false;
   Step();
 }
 
 void Plate::Step() {
-  struct StepScope {
-    bool& flag;
-    explicit StepScope(bool& f) : flag(f) { flag = true; }
-    ~StepScope() { flag = false; }
-  } scope(inStep_);
-  UpdateNeighbours();
-  MoveAgents();
-  if (CheckB_Zellen) {
-    StampKinds();
-    ComputeField();
-  }
-  TCanvas& frame = FrameBitmap.Canvas();
-  RenderCells(frame);
-  DrawLinks();
-  DrawAgents(frame);
-  ++ImageVersion;  // marks the image for repainting
-  BitBlt(ImagePaintCanvas(), 0, 0, FrameBitmap.Width(), FrameBitmap.Height(), frame, 0, 0);
+  Interact();
+  Move();
+  if (FieldOn) UpdateField();
+  Render();
+  Present();
   ++stats_.Steps;
 }
 
-void Plate::UpdateNeighbours() {
+void Plate::Interact() {
   const int n = Agents.Count();
-  PosSnapshot.resize(static_cast<std::size_t>(n));
-  scanFlags_.assign(static_cast<std::size_t>(n), 0);
-  holdFlags_.assign(static_cast<std::size_t>(n), 0);
-  kinds_.resize(static_cast<std::size_t>(n));
-  attach_.resize(static_cast<std::size_t>(n));
-  colors_.resize(static_cast<std::size_t>(n));
+  StepCopies& step = Copies;
+  step.Resize(static_cast<std::size_t>(n));
+  step.MinDistance = Get(SettingId::MinDistance).Value;
   // The gate depends only on last step's published field and on each agent's
   // own kind and position, none of which change in this phase, so it can be
   // decided for everyone before any check runs, side by side.
-#pragma omp parallel for schedule(static) if (n >= 2000)
+#pragma omp parallel for schedule(static) if (n >= parallel::kAgentsPerPass)
   for (int i = 0; i < n; ++i) {
-    const TAgent* a = Agents.Get(i);
-    PosSnapshot[static_cast<std::size_t>(i)] = {a->X, a->Y};
-    kinds_[static_cast<std::size_t>(i)] = a->Kind;
-    attach_[static_cast<std::size_t>(i)] = a->AttachDist;
-    colors_[static_cast<std::size_t>(i)] = a->Color;
-    const std::int32_t col = CellIndexOf(a->X), row = CellIndexOf(a->Y);
-    if (!OnGrid(col, row)) continue;
-    const std::int32_t v = Cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]->State;
-    const bool check = a->Kind == kRed || (a->Kind == kBlue && v <= 0) || (a->Kind == kYellow && v >= 0);
-    (check ? scanFlags_ : holdFlags_)[static_cast<std::size_t>(i)] = 1;
-  }
-  const std::int32_t minDist = ScrollBar_MinDist.Position;
-  if (UseReference) {
-    for (int i = 0; i < n; ++i) {
-      TAgent* a = Agents.Get(i);
-      if (scanFlags_[static_cast<std::size_t>(i)]) a->NeigborCheck(Agents, i, minDist);
-      else if (holdFlags_[static_cast<std::size_t>(i)]) HoldBack(*a);
-    }
-    return;
-  }
-  // Arrays left to the index by the last step must be filled before it takes
-  // the new positions, unless this step's scan replaces them.
-  RegionErrors errors;
-#pragma omp parallel for schedule(dynamic, 64) if (n >= 2000)
-  for (int i = 0; i < n; ++i)
-    if (!scanFlags_[static_cast<std::size_t>(i)]) errors.Guard([&] { Agents.Get(i)->Neighbours.Materialise(); });
-  errors.Rethrow();
-  index_.ScanAll(Agents, PosSnapshot, scanFlags_, kinds_, plans_);
-  for (int i = 0; i < n; ++i) {
-    TAgent* a = Agents.Get(i);
+    const Agent& a = *Agents.Get(i);
     const auto si = static_cast<std::size_t>(i);
-    if (scanFlags_[si]) a->BondAndDampPlanned(Agents, minDist, plans_[si].Kicks, plans_[si].Leader);
-    else if (holdFlags_[si]) HoldBack(*a);
+    step.Positions[si] = {a.X, a.Y};
+    step.Kinds[si] = a.Kind;
+    step.AttachDistances[si] = a.AttachDistance;
+    step.Colors[si] = a.Color;
+    const std::int32_t col = CellGrid::IndexOf(a.X), row = CellGrid::IndexOf(a.Y);
+    if (!Grid.OnGrid(col, row)) continue;  // neither checked nor kicked
+    const std::int32_t v = Grid.At(row, col).State;
+    // Red nodes always pass; an attacher only where the field is not against its kind.
+    const bool check = a.Kind == AgentKind::Red || (a.Kind == AgentKind::Blue && v <= 0) ||
+                       (a.Kind == AgentKind::Yellow && v >= 0);
+    (check ? step.Checked : step.Held)[si] = 1;
   }
-  SettleRedPartners();
-}
-
-void Plate::HoldBack(TAgent& a) {
-  a.SetBondState(0);
-  a.Jitter(1.5);
-}
-
-// What the red nodes' bonds did to their partners: every bond takes one from
-// the partner's BondsLeft, and the partner ends bonded (2) if a bond reached
-// it after its own pass, or if it had no pass of its own.
-void Plate::SettleRedPartners() {
-  const int n = Agents.Count();
-  // Two halves of the list tally side by side, each into counters of its own.
-  const int parts = n >= 2000 ? 2 : 1;
-  const auto size = static_cast<std::size_t>(n);
-  partnerBonds_.assign(size * static_cast<std::size_t>(parts), 0);
-  lastPartner_.assign(size * static_cast<std::size_t>(parts), -1);
-#pragma omp parallel for schedule(static, 1) num_threads(parts) if (parts > 1)
-  for (int p = 0; p < parts; ++p) {
-    std::int32_t* bonds = partnerBonds_.data() + size * static_cast<std::size_t>(p);
-    std::int32_t* last = lastPartner_.data() + size * static_cast<std::size_t>(p);
-    for (int i = n * p / parts; i < n * (p + 1) / parts; ++i) {
-      const auto si = static_cast<std::size_t>(i);
-      if (!scanFlags_[si] || kinds_[si] != kRed) continue;
-      for (const std::int32_t l : Agents.Get(i)->Links.Unordered()) {
-        ++bonds[static_cast<std::size_t>(l)];
-        last[static_cast<std::size_t>(l)] = i;
-      }
-    }
-  }
-  for (int j = 0; j < n; ++j) {
-    const auto sj = static_cast<std::size_t>(j);
-    std::int32_t bonds = 0, last = -1;
-    for (int p = 0; p < parts; ++p) {
-      bonds += partnerBonds_[sj + size * static_cast<std::size_t>(p)];
-      last = std::max(last, lastPartner_[sj + size * static_cast<std::size_t>(p)]);
-    }
-    if (bonds == 0) continue;
-    TAgent* a = Agents.Get(j);
-    a->SetBondsLeft(WrapSub(a->BondsLeft, bonds));
-    const bool ownPass = scanFlags_[sj] && a->AttachDist > a->NearestDist;
-    if (last > j || !ownPass) a->SetBondState(2);
-  }
+  search_->Interact(Agents, step);
 }
 
 namespace {
@@ -166,21 +88,41 @@ std::int32_t StepOf(double& v) {
 
 }  // namespace
 
-void Plate::MoveAgents() {
+void Plate::Move() {
   const int n = Agents.Count();
+  const std::int32_t radius = Get(SettingId::MouseRadius).Value;
   for (int i = 0; i < n; ++i) {
-    TAgent& a = *Agents.Get(i);
-    if (DistanceBelow(a.X, a.Y, MouseX, MouseY, MouseRadius)) {
-      a.SetVX(ForceComponent(ForceSign, WrapSub(a.X, MouseX)));
-      a.SetVY(ForceComponent(ForceSign, WrapSub(a.Y, MouseY)));
+    Agent& a = *Agents.Get(i);
+    // The mouse force replaces the velocity within its radius: away from the
+    // pointer when repelling, towards it when attracting.
+    if (DistanceBelow(a.X, a.Y, MouseX, MouseY, radius)) {
+      a.VX = ForceComponent(ForceSign, WrapSub(a.X, MouseX));
+      a.VY = ForceComponent(ForceSign, WrapSub(a.Y, MouseY));
     }
-    if (a.X < BoundLeft) a.SetX(BoundRight);
-    if (a.X > BoundRight) a.SetX(BoundLeft);
-    if (a.Y < BoundTop) a.SetY(BoundBottom);
-    if (a.Y > BoundBottom) a.SetY(BoundTop);
-    a.SetX(WrapAdd(a.X, StepOf(a.VX)));
-    a.SetY(WrapAdd(a.Y, StepOf(a.VY)));
+    // Wrap-around before the integration: an agent may end a step outside.
+    if (a.X < Wrap.Left) a.X = Wrap.Right;
+    if (a.X > Wrap.Right) a.X = Wrap.Left;
+    if (a.Y < Wrap.Top) a.Y = Wrap.Bottom;
+    if (a.Y > Wrap.Bottom) a.Y = Wrap.Top;
+    a.X = WrapAdd(a.X, StepOf(a.VX));
+    a.Y = WrapAdd(a.Y, StepOf(a.VY));
   }
+}
+
+void Plate::UpdateField() {
+  Grid.StampKinds(Agents);
+  Grid.ComputeField();
+}
+
+void Plate::Render() {
+  RenderCells(Frame.GetCanvas());  // publishes the field the next gate reads
+  DrawBondLines(&Copies);          // from where the agents stood: one step behind the discs
+  DrawAgents(Frame.GetCanvas());
+}
+
+void Plate::Present() {
+  ++ImageVersion;  // marks the image for repainting
+  BitBlt(ImageCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0);
 }
 
 }  // namespace mp

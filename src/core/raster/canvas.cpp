@@ -8,16 +8,16 @@
 
 namespace mp {
 
-void TBitmap::Resize(int w, int h) {
+void Bitmap::Resize(int w, int h) {
   width_ = std::max(w, 0);
   height_ = std::max(h, 0);
   // A new bitmap is white.
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, PixelOf(clWhite));
+  pixels_.assign(static_cast<std::size_t>(width_) * height_, PixelOf(kWhite));
 }
 
-TColor TCanvas::Pixel(int x, int y) const {
-  const TBitmap& b = *bitmap_;
-  if (x < 0 || y < 0 || x >= b.Width() || y >= b.Height()) return clBlack;
+ColorRef Canvas::Pixel(int x, int y) const {
+  const Bitmap& b = *bitmap_;
+  if (x < 0 || y < 0 || x >= b.Width() || y >= b.Height()) return kBlack;
   return ColorOfPixel(b.Bits()[static_cast<std::size_t>(y) * b.Width() + x]);
 }
 
@@ -76,9 +76,9 @@ class EllipseRows {
 
 }  // namespace
 
-void TCanvas::Rectangle(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+void Canvas::Rectangle(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
   const Box b(ax, ay, bx, by);
-  TBitmap& bm = *bitmap_;
+  Bitmap& bm = *bitmap_;
   if (b.w() <= 0 || b.h() <= 0) return;
   const Span xs = Clip(b.x1, b.x2 - 1, bm.Width()), ys = Clip(b.y1, b.y2 - 1, bm.Height());
   if (xs.lo > xs.hi || ys.lo > ys.hi) return;
@@ -133,11 +133,11 @@ const std::vector<PixelRun>& EllipseRuns(int w, int h) {
   return out;
 }
 
-void TCanvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+void Canvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
   FillEllipse(*bitmap_, ax, ay, bx, by, PixelOf(PenColor), PixelOf(BrushColor), 0, bitmap_->Height() - 1);
 }
 
-void FillEllipse(TBitmap& bm, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::uint32_t pen,
+void FillEllipse(Bitmap& bm, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::uint32_t pen,
                  std::uint32_t brush, int rowLo, int rowHi) {
   const Box b(ax, ay, bx, by);
   if (b.w() <= 0 || b.h() <= 0) return;
@@ -175,28 +175,22 @@ void FillEllipse(TBitmap& bm, std::int32_t ax, std::int32_t ay, std::int32_t bx,
   }
 }
 
-void DrawSegment(TBitmap& bm, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
+void DrawSegment(Bitmap& bm, std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY,
                  std::uint32_t pixel, int rowLo, int rowHi) {
   std::uint32_t* bits = bm.Bits();
   RasterizeSegment(bm.Width(), bm.Height(), fromX, fromY, toX, toY, rowLo, rowHi, 0, bm.Width() - 1,
                    [bits, pixel](std::int64_t, std::int64_t, std::int64_t at) { bits[at] = pixel; });
 }
 
-void TCanvas::LineTo(std::int32_t x, std::int32_t y) {
+void Canvas::LineTo(std::int32_t x, std::int32_t y) {
   DrawSegment(*bitmap_, penX_, penY_, x, y, PixelOf(PenColor), 0, bitmap_->Height() - 1);
   penX_ = x;
   penY_ = y;
 }
 
-void TCanvas::SetPixel(std::int32_t x, std::int32_t y, TColor colour) {
-  TBitmap& b = *bitmap_;
-  if (x < 0 || y < 0 || x >= b.Width() || y >= b.Height()) return;
-  b.Bits()[static_cast<std::size_t>(y) * b.Width() + x] = PixelOf(colour);
-}
-
-void BitBlt(TCanvas& dst, int x, int y, int w, int h, const TCanvas& src, int sx, int sy) {
-  TBitmap& d = dst.Bitmap();
-  const TBitmap& s = src.Bitmap();
+void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, int sy) {
+  Bitmap& d = dst.GetBitmap();
+  const Bitmap& s = src.GetBitmap();
   // Clip against the source and the destination together.
   int x0 = 0, y0 = 0;
   x0 = std::max({x0, -x, -sx});

@@ -24,7 +24,7 @@ void LinkPainter::Axis::Cut(int size) {
   }
 }
 
-void LinkPainter::Begin(TBitmap& frame, std::span<const Apart<std::vector<Run>>> covered) {
+void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> covered) {
   bits_ = frame.Bits();
   width_ = frame.Width();
   height_ = frame.Height();

@@ -21,7 +21,7 @@
 
 namespace mp {
 
-class TBitmap;
+class Bitmap;
 
 class LinkPainter {
  public:
@@ -36,7 +36,7 @@ class LinkPainter {
     std::int32_t y, lo, hi;
   };
   // Opens every pixel of the bitmap but the covered ones.
-  void Begin(TBitmap& frame, std::span<const Apart<std::vector<Run>>> covered);
+  void Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> covered);
   // Queues a line or dot unless every pixel it could reach is painted
   // already. Lines come latest first: in each part, and the parts in turn;
   // parts may be filled side by side. Queued lines are sorted into row bands.

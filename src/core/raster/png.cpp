@@ -25,7 +25,7 @@ void PutChunk(std::vector<unsigned char>& out, const char* type, const std::vect
 
 }  // namespace
 
-std::vector<unsigned char> EncodePng(const TBitmap& bitmap) {
+std::vector<unsigned char> EncodePng(const Bitmap& bitmap) {
   const int w = bitmap.Width(), h = bitmap.Height();
   std::vector<unsigned char> raw;
   raw.reserve(static_cast<std::size_t>(h) * (1 + 3 * static_cast<std::size_t>(w)));
@@ -54,7 +54,7 @@ std::vector<unsigned char> EncodePng(const TBitmap& bitmap) {
   return out;
 }
 
-bool WritePng(const TBitmap& bitmap, const std::string& path, std::string* why) {
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* why) {
   const std::vector<unsigned char> data = EncodePng(bitmap);
   return WriteFileAtomically(path, data.data(), data.size(), why);
 }

@@ -6,10 +6,10 @@
 
 namespace mp {
 
-class TBitmap;
+class Bitmap;
 
-std::vector<unsigned char> EncodePng(const TBitmap& bitmap);
+std::vector<unsigned char> EncodePng(const Bitmap& bitmap);
 // Replaces the file whole or not at all; why tells what went wrong.
-bool WritePng(const TBitmap& bitmap, const std::string& path, std::string* why = nullptr);
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* why = nullptr);
 
 }  // namespace mp

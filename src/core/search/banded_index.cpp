@@ -8,6 +8,8 @@
 #include "model/agent.h"
 #include "model/numerics.h"
 #include "model/region_errors.h"
+#include "model/parallel.h"
+#include "model/step_copies.h"
 #include "search/scan_kernels.h"
 
 namespace mp {
@@ -71,7 +73,7 @@ void SortPositions(std::span<std::int32_t> v, std::vector<std::uint64_t>& bits) 
 }  // namespace
 
 // The nearest other agent below 1000, lowest position on ties.
-struct NeighbourIndex::Nearest {
+struct BandedIndex::Nearest {
   std::int32_t d = 999, index = INT32_MAX;
   std::int64_t d2 = 999 * 1000;  // a rounded distance is at most d exactly when d2 <= d * (d + 1)
   void Consider(std::int32_t j, std::int32_t dist) {
@@ -84,7 +86,7 @@ struct NeighbourIndex::Nearest {
   bool Found() const { return index != INT32_MAX; }
 };
 
-void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
+void BandedIndex::Build(std::span<const AgentKind> kinds) {
   const int n = static_cast<int>(pos_.size());
   minX_ = minY_ = INT32_MAX;
   maxX_ = maxY_ = INT32_MIN;
@@ -124,7 +126,7 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
   };
   for (int red = 0; red < 2; ++red) {
     Layer& layer = layers_[red ? 0 : 1];
-    auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == kRed) == (red == 1); };
+    auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == AgentKind::Red) == (red == 1); };
     layer.start.assign(buckets + 1, 0);
     for (const std::int32_t i : byX_)
       if (mine(i)) ++layer.start[bucketOf(pos_[static_cast<std::size_t>(i)]) + 1];
@@ -147,7 +149,7 @@ void NeighbourIndex::Build(std::span<const std::int32_t> kinds) {
 }
 
 template <typename Run>
-void NeighbourIndex::BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const {
+void BandedIndex::BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const {
   if (hi < minX_ || lo > maxX_) return;
   const std::int64_t c0 = lo < minX_ ? 0 : (lo - minX_) >> kColShift;
   const std::int64_t c1 = std::min<std::int64_t>(cols_ - 1, (hi - minX_) >> kColShift);
@@ -183,7 +185,7 @@ const std::vector<std::int32_t>& HalfWidths(std::int64_t r2) {
 
 }  // namespace
 
-void NeighbourIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out,
+void BandedIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out,
                            bool recurring) const {
   out.clear();
   if (r2 < 0) return;
@@ -203,7 +205,7 @@ void NeighbourIndex::Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, st
 }
 
 template <typename Run>
-void NeighbourIndex::ForEachRun(const Layer& layer, const std::vector<Span>& spans, Run&& run) const {
+void BandedIndex::ForEachRun(const Layer& layer, const std::vector<Span>& spans, Run&& run) const {
   for (const Span& span : spans) BandRun(layer, span.band, span.lo, span.hi, run);
 }
 
@@ -211,7 +213,7 @@ void NeighbourIndex::ForEachRun(const Layer& layer, const std::vector<Span>& spa
 // nearest lies at its rounded distance; without one, bands are searched
 // outward from the agent's own while a nearer agent can still lie in them,
 // no farther than some agent already seen at squared distance anyD2.
-void NeighbourIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const {
+void BandedIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const {
   const std::int64_t ax = pos_[static_cast<std::size_t>(index)].X, ay = pos_[static_cast<std::size_t>(index)].Y;
   auto consider = [&](const Layer& layer) {
     return [&](std::int32_t e0, std::int32_t e1) {
@@ -267,7 +269,7 @@ namespace {
 // Per-thread room for one scan's red neighbours.
 struct ScanScratch {
   std::vector<std::int32_t> reds;
-  std::vector<NeighbourIndex::Span> spans;
+  std::vector<BandedIndex::Span> spans;
   std::vector<EntryRun> redRuns, runs;
 };
 
@@ -275,7 +277,7 @@ thread_local ScanScratch tScratch;
 
 }  // namespace
 
-void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const {
+void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan) const {
   const Pos self = pos_[static_cast<std::size_t>(index)];
   if (!InReach(self, kReach)) {
     ScanOutlier(a, index, kinds, plan);
@@ -283,13 +285,13 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   }
   ScanScratch& s = tScratch;
   a.Links.clear();
-  a.NearestDist = 1000;
+  a.NearestDistance = 1000;
   const int n = static_cast<int>(pos_.size());
   if (n >= 2) {  // the last agent examined is the one with the highest other position
     const Pos& last = pos_[static_cast<std::size_t>(index == n - 1 ? n - 2 : n - 1)];
-    a.CurDist = Distance(self, last);
+    a.LastDistance = Distance(self, last);
   }
-  const std::int32_t attach = a.AttachDist;
+  const std::int32_t attach = a.AttachDistance;
   const std::int64_t limit = AttachLimit(attach);
   // Banded points lie within 2^13 of each other: squared distances fit 32 bits.
   const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
@@ -313,7 +315,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   }
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
-    if (kinds[static_cast<std::size_t>(j)] == kRed && PointDistance(ax, ay, q.X, q.Y) < attach) {
+    if (kinds[static_cast<std::size_t>(j)] == AgentKind::Red && PointDistance(ax, ay, q.X, q.Y) < attach) {
       s.reds[static_cast<std::size_t>(reds++)] = j;
       firstRed = std::min(firstRed, j);
       loX = std::min(loX, q.X);
@@ -344,7 +346,7 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);
-    if (d < attach && kinds[static_cast<std::size_t>(j)] != kRed) {
+    if (d < attach && kinds[static_cast<std::size_t>(j)] != AgentKind::Red) {
       ++others;
       kicks += j < firstRed;
     }
@@ -352,18 +354,18 @@ void NeighbourIndex::ScanOne(TAgent& a, std::int32_t index, std::span<const std:
   }
   plan.Kicks = kicks;
   // An attacher follows its nearest agent if that is red, else its first red neighbour.
-  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed ? nearest.index : firstRed;
+  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == AgentKind::Red ? nearest.index : firstRed;
   // Ordered only when someone reads them in order: drawing and bonding do not.
   a.Links.AssignUnordered(s.reds.begin(), s.reds.begin() + reds);
   a.Neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
-  if (nearest.Found()) a.NearestDist = nearest.d;
+  if (nearest.Found()) a.NearestDistance = nearest.d;
 }
 
 // An agent beyond the bands takes every other agent in list order.
-void NeighbourIndex::ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds,
-                                 ScanPlan& plan) const {
+void BandedIndex::ScanOutlier(Agent& a, std::int32_t index, std::span<const AgentKind> kinds,
+                                 BondingPlan& plan) const {
   a.Links.clear();
-  a.NearestDist = 1000;
+  a.NearestDistance = 1000;
   const Pos self = pos_[static_cast<std::size_t>(index)];
   const int n = static_cast<int>(pos_.size());
   Nearest nearest;
@@ -373,11 +375,11 @@ void NeighbourIndex::ScanOutlier(TAgent& a, std::int32_t index, std::span<const 
     if (j == index) continue;
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     const std::int32_t d = PointDistance(self.X, self.Y, q.X, q.Y);
-    a.CurDist = d;
+    a.LastDistance = d;
     nearest.Consider(j, d);
-    if (d >= a.AttachDist) continue;
+    if (d >= a.AttachDistance) continue;
     ++count;
-    if (kinds[static_cast<std::size_t>(j)] == kRed) {
+    if (kinds[static_cast<std::size_t>(j)] == AgentKind::Red) {
       a.Links.push_back(j);
       plan.Low = {std::min(plan.Low.X, q.X), std::min(plan.Low.Y, q.Y)};
       plan.High = {std::max(plan.High.X, q.X), std::max(plan.High.Y, q.Y)};
@@ -386,14 +388,14 @@ void NeighbourIndex::ScanOutlier(TAgent& a, std::int32_t index, std::span<const 
     }
   }
   plan.Kicks = kicks;
-  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == kRed
+  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == AgentKind::Red
                     ? nearest.index
                     : (a.Links.empty() ? INT32_MAX : a.Links[0]);
-  a.Neighbours.Defer(this, index, a.AttachDist, count, nearest.Found() ? nearest.index : -1);
-  if (nearest.Found()) a.NearestDist = nearest.d;
+  a.Neighbours.Defer(this, index, a.AttachDistance, count, nearest.Found() ? nearest.index : -1);
+  if (nearest.Found()) a.NearestDistance = nearest.d;
 }
 
-void NeighbourIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const {
+void BandedIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const {
   const std::size_t from = out.size();
   const Pos self = pos_[static_cast<std::size_t>(index)];
   if (!InReach(self, kReach)) {
@@ -424,15 +426,15 @@ void NeighbourIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std
   SortPositions(std::span(out).subspan(from), bits);
 }
 
-void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos,
-                             const std::vector<std::uint8_t>& flags, std::span<const std::int32_t> kinds,
-                             std::vector<ScanPlan>& plans) {
+void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
+                             const std::vector<std::uint8_t>& flags, std::span<const AgentKind> kinds,
+                             std::vector<BondingPlan>& plans) {
   pos_.assign(pos.begin(), pos.end());
   Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
   RegionErrors errors;
-#pragma omp parallel if (n >= 500)
+#pragma omp parallel if (n >= parallel::kAgentsPerScan)
   {
     bool ready = false;
     errors.Guard([&] {
@@ -446,6 +448,24 @@ void NeighbourIndex::ScanAll(const TAgentList& list, const std::vector<Pos>& pos
     }
   }
   errors.Rethrow();
+}
+
+void BandedIndex::Interact(AgentList& agents, const StepCopies& step) {
+  const int n = agents.Count();
+  // Arrays left to the index by the last step must be filled before it takes
+  // the new positions, unless this step's scan replaces them.
+  RegionErrors errors;
+#pragma omp parallel for schedule(dynamic, 64) if (n >= parallel::kAgentsPerPass)
+  for (int i = 0; i < n; ++i)
+    if (!step.Checked[static_cast<std::size_t>(i)]) errors.Guard([&] { agents.Get(i)->Neighbours.Materialise(); });
+  errors.Rethrow();
+  ScanAll(agents, step.Positions, step.Checked, step.Kinds, plans_);
+  for (int i = 0; i < n; ++i) {
+    const auto si = static_cast<std::size_t>(i);
+    if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans_[si]);
+    else if (step.Held[si]) HoldBack(*agents.Get(i));
+  }
+  SettleRedPartners(agents, step.Checked, tally_);
 }
 
 }  // namespace mp

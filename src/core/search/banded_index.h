@@ -11,34 +11,31 @@
 #include <span>
 #include <vector>
 
+#include "model/agent.h"
 #include "model/neighbour_lists.h"
+#include "model/rules.h"
+#include "search/neighbour_search.h"
 
 namespace mp {
 
-class TAgentList;
-class TAgent;
+class AgentList;
+struct StepCopies;
 
-struct Pos {
-  std::int32_t X, Y;
-};
-
-// What the bonding pass of a scanned agent needs besides its red neighbours.
-struct ScanPlan {
-  std::int32_t Kicks;   // neighbours before the first red one (all, if none is red)
-  std::int32_t Leader;  // whom an attacher follows
-  Pos Low, High;        // a box holding the agent and its red neighbours: where its bond lines lie
-};
-
-class NeighbourIndex : public NeighbourSource {
+class BandedIndex final : public NeighbourSearch, public NeighbourSource {
  public:
+  // The scans of every checked agent side by side, then the bonding in list
+  // order from their plans, then the red partners settled.
+  void Interact(AgentList& agents, const StepCopies& step) override;
+  std::span<const BondingPlan> Plans() const override { return plans_; }
+
   // Runs the scan half of the neighbour check for every agent whose flag is
-  // set: NearestDist and CurDist as the all-pairs scan leaves them, Neighbours
+  // set: NearestDistance and LastDistance as the all-pairs scan leaves them, Neighbours
   // deferred to this index, the red neighbours in Links (which the bonding
   // pass would append; held unordered until read in order), and plans[i]. pos[i] is agent i's
   // position and kinds[i] its kind; the index keeps a copy of the positions
   // until the next call, to fill deferred arrays.
-  void ScanAll(const TAgentList& list, const std::vector<Pos>& pos, const std::vector<std::uint8_t>& flags,
-               std::span<const std::int32_t> kinds, std::vector<ScanPlan>& plans);
+  void ScanAll(const AgentList& list, const std::vector<Pos>& pos, const std::vector<std::uint8_t>& flags,
+               std::span<const AgentKind> kinds, std::vector<BondingPlan>& plans);
 
   void FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const override;
 
@@ -57,7 +54,7 @@ class NeighbourIndex : public NeighbourSource {
 
   struct Nearest;
 
-  void Build(std::span<const std::int32_t> kinds);
+  void Build(std::span<const AgentKind> kinds);
   // The spans of the bands that hold every point within squared distance r2
   // of (ax, ay); recurring: r2 is an attach limit, which most scans share.
   void Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out, bool recurring = false) const;
@@ -68,8 +65,8 @@ class NeighbourIndex : public NeighbourSource {
   template <typename Run>
   void BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const;
   void FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const;
-  void ScanOne(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
-  void ScanOutlier(TAgent& a, std::int32_t index, std::span<const std::int32_t> kinds, ScanPlan& plan) const;
+  void ScanOne(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan) const;
+  void ScanOutlier(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan) const;
 
   static constexpr int kColShift = 3;
   int bandShift_ = 3;  // bands of 2^bandShift_ rows: taller on sparse plates
@@ -81,6 +78,8 @@ class NeighbourIndex : public NeighbourSource {
   Layer layers_[2];  // red nodes, then the others
   std::vector<std::int32_t> outliers_;
   std::vector<std::int32_t> byX_, count_, fill_;
+  std::vector<BondingPlan> plans_;
+  PartnerTally tally_;
 };
 
 }  // namespace mp

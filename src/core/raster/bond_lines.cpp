@@ -1,74 +1,70 @@
-// The bond lines of a frame: in list order where that is the only exact way,
-// in row bands for a thin web, back to front through the painter for a dense one.
+#include "raster/bond_lines.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "plate/plate.h"
+#include "model/agent_list.h"
+#include "model/parallel.h"
 #include "model/region_errors.h"
+#include "model/step_copies.h"
+#include "raster/agent_discs.h"
 
 namespace mp {
+
+namespace {
 
 // Whether agent l, later in the list, links back to agent i in the same
 // colour. Within a step this follows from the copies: two red nodes that both
 // ran their check with the same attach distance have linked each other.
-bool Plate::DrawnBack(std::int32_t i, std::int32_t l) const {
-  if (inStep_) {
+bool DrawnBack(const BondLineInput& in, std::int32_t i, std::int32_t l) {
+  if (const StepCopies* step = in.Step) {
     const auto si = static_cast<std::size_t>(i), sl = static_cast<std::size_t>(l);
-    if (kinds_[si] != kRed || kinds_[sl] != kRed || colors_[si] != colors_[sl]) return false;
-    if (scanFlags_[si] && scanFlags_[sl] && attach_[si] == attach_[sl]) return true;
+    if (step->Kinds[si] != AgentKind::Red || step->Kinds[sl] != AgentKind::Red || step->Colors[si] != step->Colors[sl])
+      return false;
+    if (step->Checked[si] && step->Checked[sl] && step->AttachDistances[si] == step->AttachDistances[sl]) return true;
   }
-  const TAgent& a = *Agents.Get(i);
-  const TAgent& other = *Agents.Get(l);
-  if (a.Kind != kRed || other.Kind != kRed || a.Color != other.Color) return false;
+  const Agent& a = *in.Agents.Get(i);
+  const Agent& other = *in.Agents.Get(l);
+  if (a.Kind != AgentKind::Red || other.Kind != AgentKind::Red || a.Color != other.Color) return false;
   const std::vector<std::int32_t>& links = other.Links.Unordered();
   return std::find(links.begin(), links.end(), i) != links.end();
 }
 
-void Plate::DrawLinks() {
-  // A link beyond the list makes the drawing in list order fail part way,
-  // which only that drawing reproduces.
-  bool stale = false;
-  const std::int64_t links = CountLinks(&stale);
-  // A thin web is drawn in list order, a dense one back to front.
-  if (UseReference || stale) DrawLinksInOrder();
-  else if (links < DenseWeb) DrawLinksInBands();
-  else DrawLinksBackToFront();
-  stats_.Bonds = links;
-}
-
 // Sets the pen as drawing every line in list order would leave it.
-void Plate::LeavePen(TCanvas& canvas) {
-  const int n = Agents.Count();
+void LeavePen(Canvas& canvas, const BondLineInput& in) {
+  const int n = in.Agents.Count();
   if (n > 0) canvas.PenWidth = 1;
   for (int i = n - 1; i >= 0; --i) {
-    const TAgent& a = *Agents.Get(i);
+    const Agent& a = *in.Agents.Get(i);
     if (a.Links.empty()) continue;
-    const Pos& to = PosSnapshot[static_cast<std::size_t>(a.Links.back())];
+    const Pos& to = in.From[static_cast<std::size_t>(a.Links.back())];
     canvas.PenColor = a.Color;
     canvas.MoveTo(to.X, to.Y);
     return;
   }
 }
 
+}  // namespace
+
 // Queues agent i's lines for the painter (part: which of the side-by-side
 // queues), and its lines that reach the edge strips into edges.
-void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& edges) {
-  const TAgent& a = *Agents.Get(i);
+void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int part, std::vector<LinkPainter::Op>& edges) {
+  const Agent& a = *in.Agents.Get(i);
   // One agent's lines share a colour: their order does not show.
   const std::vector<std::int32_t>& links = a.Links.Unordered();
   if (links.empty()) return;
   const auto si = static_cast<std::size_t>(i);
-  const Pos& from = PosSnapshot[si];
+  const Pos& from = in.From[si];
   const std::uint32_t pixel = PixelOf(a.Color);
   // Only lines with an end point outside the painter's inner rectangle reach
   // the strips; a scanned agent's box tells whether it has any.
   const bool allEdge = outer_[si] != 0;
-  const bool boxed = inStep_ && scanFlags_[si];
-  if (allEdge || !boxed || !painter_.Inner(plans_[si].Low.X, plans_[si].Low.Y) ||
-      !painter_.Inner(plans_[si].High.X, plans_[si].High.Y)) {
+  const bool boxed = in.Step && in.Step->Checked[si] && !in.Plans.empty();
+  const BondingPlan* plan = boxed ? &in.Plans[si] : nullptr;
+  if (allEdge || !boxed || !painter_.Inner(plan->Low.X, plan->Low.Y) || !painter_.Inner(plan->High.X, plan->High.Y)) {
     for (const std::int32_t l : links) {
       if (allEdge || outer_[static_cast<std::size_t>(l)]) {
-        const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+        const Pos& to = in.From[static_cast<std::size_t>(l)];
         edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
       }
     }
@@ -76,12 +72,11 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
   // Where a few tiles of the agent's box are still open, a line that misses
   // all of them has nothing left to paint.
   thread_local std::vector<LinkPainter::Rect> open;
-  const bool few = boxed && painter_.OpenTiles(plans_[si].Low.X, plans_[si].Low.Y, plans_[si].High.X,
-                                               plans_[si].High.Y, 8, open);
+  const bool few = boxed && painter_.OpenTiles(plan->Low.X, plan->Low.Y, plan->High.X, plan->High.Y, 8, open);
   if (few && open.empty()) return;
   bool dotted = false;
   for (const std::int32_t l : links) {
-    const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+    const Pos& to = in.From[static_cast<std::size_t>(l)];
     if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
     if (few && std::none_of(open.begin(), open.end(), [&](const LinkPainter::Rect& r) {
           return std::max(from.X, to.X) >= r.x0 && std::min(from.X, to.X) <= r.x1 && std::max(from.Y, to.Y) >= r.y0 &&
@@ -91,7 +86,7 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
     // A partner that draws this segment back later in the same colour
     // covers every pixel of this line but its start point, which all the
     // agent's lines share: one dot stands for all such lines.
-    const bool dot = l > i && DrawnBack(i, l);
+    const bool dot = l > i && DrawnBack(in, i, l);
     if (dot && dotted) continue;
     dotted = dotted || dot;
     painter_.Add({from.X, from.Y, to.X, to.Y, pixel, dot}, part);
@@ -100,18 +95,18 @@ void Plate::QueueLines(std::int32_t i, int part, std::vector<LinkPainter::Op>& e
 
 // The pixels the agents' discs will cover in this step's frame: lines need
 // not paint them. Only the small discs every agent draws are taken.
-void Plate::CoveredByDiscs() {
+void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& frame) {
   for (auto& runs : covered_) runs.value.clear();
-  if (!inStep_) return;  // only the step draws the discs over the lines
-  const std::int64_t w = FrameBitmap.Width(), h = FrameBitmap.Height();
-  const int n = Agents.Count();
+  if (!in.Step) return;  // only the step draws the discs over the lines
+  const std::int64_t w = frame.Width(), h = frame.Height();
+  const int n = in.Agents.Count();
   // The two halves of the list side by side.
   RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) num_threads(2) if (n >= 2000)
+#pragma omp parallel for schedule(static, 1) num_threads(2) if (n >= parallel::kAgentsPerPass)
   for (int part = 0; part < 2; ++part) errors.Guard([&] {
     std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
-    for (int i = n * part / 2; i < n * (part + 1) / 2; ++i) {
-      const TAgent::Disc d = Agents.Get(i)->DiscBox();
+    for (int i = parallel::PartBegin(n, part, 2); i < parallel::PartEnd(n, part, 2); ++i) {
+      const Disc d = DiscBox(*in.Agents.Get(i));
       const std::int64_t ax = d.x1, bx = d.x2, ay = d.y1, by = d.y2;
       const std::int64_t x1 = std::min(ax, bx), y1 = std::min(ay, by);
       const std::int64_t bw = std::max(ax, bx) - x1, bh = std::max(ay, by) - y1;
@@ -133,15 +128,15 @@ void Plate::CoveredByDiscs() {
 // of agents are queued by two threads side by side (the later agents in the
 // first queue), then painted; lines that reach the edge strips are drawn
 // last, in list order.
-void Plate::DrawLinksBackToFront() {
-  TCanvas& canvas = FrameBitmap.Canvas();
-  const int n = Agents.Count();
-  LeavePen(canvas);
-  CoveredByDiscs();
-  painter_.Begin(FrameBitmap, covered_);
+void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
+  Canvas& canvas = frame.GetCanvas();
+  const int n = in.Agents.Count();
+  LeavePen(canvas, in);
+  CoveredByDiscs(in, frame);
+  painter_.Begin(frame, covered_);
   outer_.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const Pos& p = PosSnapshot[static_cast<std::size_t>(i)];
+    const Pos& p = in.From[static_cast<std::size_t>(i)];
     outer_[static_cast<std::size_t>(i)] = !painter_.Inner(p.X, p.Y);
   }
   edgeOps_.clear();
@@ -149,7 +144,7 @@ void Plate::DrawLinksBackToFront() {
     int lo = hi, mid = hi;
     std::size_t lines = 0;
     while (lo > 0 && lines < kLineBatch) {
-      lines += Agents.Get(--lo)->Links.size();
+      lines += in.Agents.Get(--lo)->Links.size();
       if (lines <= kLineBatch / 2) mid = lo;
     }
     RegionErrors errors;
@@ -157,7 +152,7 @@ void Plate::DrawLinksBackToFront() {
     for (int part = 0; part < LinkPainter::kParts; ++part) errors.Guard([&] {
       std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)].value;
       edges.clear();
-      for (int i = part == 0 ? hi - 1 : mid - 1; i >= (part == 0 ? mid : lo); --i) QueueLines(i, part, edges);
+      for (int i = part == 0 ? hi - 1 : mid - 1; i >= (part == 0 ? mid : lo); --i) QueueLines(in, i, part, edges);
     });
     errors.Rethrow();
     for (const auto& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.value.begin(), edges.value.end());
@@ -168,18 +163,18 @@ void Plate::DrawLinksBackToFront() {
 }
 
 // Each line drawn in list order, as the canvas draws it.
-void Plate::DrawLinksInOrder() {
-  TCanvas& canvas = FrameBitmap.Canvas();
-  const int n = Agents.Count();
+void InOrderLines::Draw(Bitmap& frame, const BondLineInput& in) {
+  Canvas& canvas = frame.GetCanvas();
+  const int n = in.Agents.Count();
   for (int i = 0; i < n; ++i) {
-    const TAgent& a = *Agents.Get(i);
+    const Agent& a = *in.Agents.Get(i);
     canvas.PenWidth = 1;
-    const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+    const Pos& from = in.From[static_cast<std::size_t>(i)];
     for (std::size_t j = 0; j < a.Links.size(); ++j) {
       const std::int32_t l = a.Links[j];
-      Agents.Get(l);  // a link beyond the list fails here
+      in.Agents.Get(l);  // a link beyond the list fails here
       canvas.PenColor = a.Color;
-      const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+      const Pos& to = in.From[static_cast<std::size_t>(l)];
       canvas.MoveTo(from.X, from.Y);
       canvas.LineTo(to.X, to.Y);
     }
@@ -188,31 +183,31 @@ void Plate::DrawLinksInOrder() {
 
 // Every line in list order, row bands of the frame side by side: within a
 // band the order is kept, so each pixel ends as the last line over it.
-void Plate::DrawLinksInBands() {
-  TCanvas& canvas = FrameBitmap.Canvas();
-  const int n = Agents.Count();
-  LeavePen(canvas);
+void BandedLines::Draw(Bitmap& frame, const BondLineInput& in) {
+  Canvas& canvas = frame.GetCanvas();
+  const int n = in.Agents.Count();
+  LeavePen(canvas, in);
   // The two halves of the list are turned into lines side by side, then row
   // bands draw them side by side, the first half's lines first.
-  const int parts = n >= 500 ? 2 : 1;
+  const int parts = n >= parallel::kAgentsPerScan ? 2 : 1;
   RegionErrors errors;
 #pragma omp parallel for schedule(static, 1) if (parts > 1)
   for (int part = 0; part < parts; ++part) errors.Guard([&] {
     std::vector<LinkPainter::Op>& ops = partOps_[static_cast<std::size_t>(part)].value;
     ops.clear();
-    for (int i = n * part / parts; i < n * (part + 1) / parts; ++i) {
-      const TAgent& a = *Agents.Get(i);
+    for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
+      const Agent& a = *in.Agents.Get(i);
       if (a.Links.empty()) continue;
-      const Pos& from = PosSnapshot[static_cast<std::size_t>(i)];
+      const Pos& from = in.From[static_cast<std::size_t>(i)];
       const std::uint32_t pixel = PixelOf(a.Color);
       // A line that a partner draws back later in the same colour leaves only
       // its start point, which every line of the agent paints: one dot, if no
       // other line does.
       bool drawn = false, dot = false;
       for (const std::int32_t l : a.Links.Unordered()) {  // one colour: the order does not show
-        const Pos& to = PosSnapshot[static_cast<std::size_t>(l)];
+        const Pos& to = in.From[static_cast<std::size_t>(l)];
         if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
-        if (l > i && DrawnBack(i, l)) {
+        if (l > i && DrawnBack(in, i, l)) {
           dot = true;
           continue;
         }
@@ -223,17 +218,17 @@ void Plate::DrawLinksInBands() {
     }
   });
   errors.Rethrow();
-  const int bands = partOps_[0].value.size() + partOps_[1].value.size() >= 256 ? 2 : 1;
-  const int w = FrameBitmap.Width(), h = FrameBitmap.Height();
+  const int bands = partOps_[0].value.size() + partOps_[1].value.size() >= parallel::kLinesPerPass ? 2 : 1;
+  const int w = frame.Width(), h = frame.Height();
 #pragma omp parallel for schedule(static, 1) if (bands > 1)
   for (int b = 0; b < bands; ++b) {
     const int rowLo = h * b / bands, rowHi = h * (b + 1) / bands - 1;
     for (int part = 0; part < parts; ++part) {
       for (const LinkPainter::Op& op : partOps_[static_cast<std::size_t>(part)].value) {
         if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) continue;  // another band's
-        if (!op.dot) DrawSegment(FrameBitmap, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
+        if (!op.dot) DrawSegment(frame, op.x0, op.y0, op.x1, op.y1, op.pixel, rowLo, rowHi);
         else if (op.x0 >= 0 && op.x0 < w)
-          FrameBitmap.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;
+          frame.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;
       }
     }
   }

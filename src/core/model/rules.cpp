@@ -1,0 +1,134 @@
+#include "model/rules.h"
+
+#include <algorithm>
+
+#include "model/agent_list.h"
+#include "model/parallel.h"
+
+namespace mp {
+
+void NeighbourCheck(const AgentList& agents, std::int32_t index, std::int32_t minDistance) {
+  Agent& a = *agents.Get(index);
+  a.Neighbours.resize(1);  // element 0 survives, everything behind it goes
+  a.Links.clear();
+  a.NearestDistance = 1000;
+  const int n = agents.Count();
+  for (int i = 0; i < n; ++i) {
+    if (i == index) continue;
+    const Agent* other = agents.Get(i);
+    a.LastDistance = a.DistanceTo(other->X, other->Y);
+    if (a.LastDistance < a.AttachDistance) a.Neighbours.push_back(i);
+    if (a.LastDistance < a.NearestDistance) {
+      a.NearestDistance = a.LastDistance;
+      a.Neighbours[0] = i;
+    }
+  }
+  if (a.AttachDistance > a.NearestDistance) Bond(a, agents);
+  if (minDistance > a.NearestDistance) a.Jitter(kDampKick);
+}
+
+void Bond(Agent& a, const AgentList& agents) {
+  a.BondState = 0;
+  const std::size_t n = a.Neighbours.size();
+  bool followed = false;
+  for (std::size_t k = 1; k < n; ++k) {
+    const std::int32_t pos = a.Neighbours[k];
+    Agent& other = *agents.Get(pos);
+    if (other.Kind == AgentKind::Red && a.Attaches()) {
+      --a.BondsLeft;
+      a.BondState = 1;
+      // Every later call in this pass would pick the same agent, whose
+      // velocity this pass cannot change: following once is enough.
+      if (!followed) FollowLeader(a, agents);
+      followed = true;
+      a.Links.push_back(pos);
+    } else if (a.Kind == AgentKind::Red && other.Kind == AgentKind::Red) {
+      --a.BondsLeft;
+      --other.BondsLeft;
+      a.BondState = 2;
+      other.BondState = 2;
+      a.VX = 0.0;
+      a.VY = 0.0;
+      a.Links.push_back(pos);
+    } else if (a.BondState == 0) {
+      a.Jitter(kBondKick);
+    }
+  }
+}
+
+void FollowLeader(Agent& a, const AgentList& agents) {
+  std::size_t best = 0;
+  AgentKind bestKind = agents.Get(a.Neighbours[0])->Kind;
+  for (std::size_t k = 1; k < a.Neighbours.size(); ++k) {
+    const AgentKind kind = agents.Get(a.Neighbours[k])->Kind;
+    if (bestKind > kind) {
+      best = k;
+      bestKind = kind;
+    }
+  }
+  const Agent& leader = *agents.Get(a.Neighbours[best]);
+  a.VX = leader.VX;
+  a.VY = leader.VY;
+}
+
+void HoldBack(Agent& a) {
+  a.BondState = 0;
+  a.Jitter(kHoldKick);
+}
+
+void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan) {
+  if (a.AttachDistance > a.NearestDistance) {
+    a.BondState = 0;
+    for (std::int32_t k = 0; k < plan.Kicks; ++k) a.Jitter(kBondKick);
+    if (!a.Links.empty()) {
+      a.BondsLeft = WrapSub(a.BondsLeft, static_cast<std::int32_t>(a.Links.size()));
+      if (a.Attaches()) {
+        a.BondState = 1;
+        const Agent& leader = *agents.Get(plan.Leader);
+        a.VX = leader.VX;
+        a.VY = leader.VY;
+      } else {
+        a.BondState = 2;
+        a.VX = 0.0;
+        a.VY = 0.0;
+      }
+    }
+  }
+  if (minDistance > a.NearestDistance) a.Jitter(kDampKick);
+}
+
+void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> checked, PartnerTally& tally) {
+  const int n = agents.Count();
+  // Two halves of the list tally side by side, each into counters of its own.
+  const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
+  const auto size = static_cast<std::size_t>(n);
+  tally.bonds.assign(size * static_cast<std::size_t>(parts), 0);
+  tally.last.assign(size * static_cast<std::size_t>(parts), -1);
+#pragma omp parallel for schedule(static, 1) num_threads(parts) if (parts > 1)
+  for (int p = 0; p < parts; ++p) {
+    std::int32_t* bonds = tally.bonds.data() + size * static_cast<std::size_t>(p);
+    std::int32_t* last = tally.last.data() + size * static_cast<std::size_t>(p);
+    for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
+      const Agent& a = *agents.Get(i);
+      if (!checked[static_cast<std::size_t>(i)] || a.Kind != AgentKind::Red) continue;
+      for (const std::int32_t l : a.Links.Unordered()) {
+        ++bonds[static_cast<std::size_t>(l)];
+        last[static_cast<std::size_t>(l)] = i;
+      }
+    }
+  }
+  for (std::size_t j = 0; j < size; ++j) {
+    std::int32_t bonds = 0, last = -1;
+    for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
+      bonds += tally.bonds[j + size * p];
+      last = std::max(last, tally.last[j + size * p]);
+    }
+    if (bonds == 0) continue;
+    Agent& a = *agents.Get(static_cast<int>(j));
+    a.BondsLeft = WrapSub(a.BondsLeft, bonds);
+    const bool ownPass = checked[j] && a.AttachDistance > a.NearestDistance;
+    if (last > static_cast<std::int32_t>(j) || !ownPass) a.BondState = 2;
+  }
+}
+
+}  // namespace mp

@@ -1,0 +1,73 @@
+#include "raster/agent_discs.h"
+
+#include <algorithm>
+
+#include "model/agent_list.h"
+#include "model/parallel.h"
+#include "model/region_errors.h"
+
+namespace mp {
+
+void PrepareDisc(Canvas& canvas, Agent& a) {
+  canvas.BrushColor = a.Color;  // the colour before this drawing refreshes it
+  canvas.PenWidth = 1;
+  canvas.PenColor = kGreen;
+  a.Color = KindColor(a.Kind, a.Color);
+}
+
+void DrawAgent(Canvas& canvas, Agent& a) {
+  PrepareDisc(canvas, a);
+  const Disc d = DiscBox(a);
+  canvas.Ellipse(d.x1, d.y1, d.x2, d.y2);
+}
+
+void DiscDrawer::Draw(Canvas& canvas, AgentList& agents) {
+  const int n = agents.Count();
+  if (n < parallel::kAgentsPerScan) {
+    for (int i = 0; i < n; ++i) DrawAgent(canvas, *agents.Get(i));
+    return;
+  }
+  // Each agent's pen, brush and colour as its Draw leaves them: agents are
+  // independent, so the two halves of the list are prepared side by side,
+  // each on a canvas of its own, and sorted into the row bands their discs
+  // reach. Then the two bands are drawn side by side, each in list order.
+  discs_.resize(static_cast<std::size_t>(n));
+  Bitmap& bitmap = canvas.GetBitmap();
+  const int h = bitmap.Height();
+  const int bandLo[2] = {0, h / 2}, bandHi[2] = {h / 2 - 1, h - 1};
+  RegionErrors errors;
+#pragma omp parallel num_threads(2)
+  {
+#pragma omp for schedule(static, 1)
+    for (int part = 0; part < 2; ++part) errors.Guard([&] {
+      Bitmap none;
+      Canvas& own = none.GetCanvas();
+      auto& bands = bandDiscs_[part].value;
+      for (std::vector<std::int32_t>& band : bands) band.clear();
+      for (int i = parallel::PartBegin(n, part, 2); i < parallel::PartEnd(n, part, 2); ++i) {
+        Agent& a = *agents.Get(i);
+        PrepareDisc(own, a);
+        const Disc box = DiscBox(a);
+        discs_[static_cast<std::size_t>(i)] = {box, own.PenColor, own.BrushColor, own.PenWidth};
+        const std::int64_t top = std::min(box.y1, box.y2), bottom = std::max<std::int64_t>(box.y1, box.y2) - 1;
+        for (int b = 0; b < 2; ++b)
+          if (top <= bandHi[b] && bottom >= bandLo[b]) bands[static_cast<std::size_t>(b)].push_back(i);
+      }
+    });
+#pragma omp for schedule(static, 1)
+    for (int b = 0; b < 2; ++b)
+      for (const std::vector<std::int32_t>* part : {&bandDiscs_[0].value[b], &bandDiscs_[1].value[b]})
+        for (const std::int32_t i : *part) {
+          const DiscDraw& d = discs_[static_cast<std::size_t>(i)];
+          FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(d.pen), PixelOf(d.brush), bandLo[b],
+                      bandHi[b]);
+        }
+  }
+  errors.Rethrow();
+  const DiscDraw& last = discs_.back();
+  canvas.PenColor = last.pen;
+  canvas.BrushColor = last.brush;
+  canvas.PenWidth = last.penWidth;
+}
+
+}  // namespace mp

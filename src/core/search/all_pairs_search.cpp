@@ -1,0 +1,16 @@
+#include "model/agent_list.h"
+#include "model/step_copies.h"
+#include "search/neighbour_search.h"
+
+namespace mp {
+
+void AllPairsSearch::Interact(AgentList& agents, const StepCopies& step) {
+  const int n = agents.Count();
+  for (int i = 0; i < n; ++i) {
+    const auto si = static_cast<std::size_t>(i);
+    if (step.Checked[si]) NeighbourCheck(agents, i, step.MinDistance);
+    else if (step.Held[si]) HoldBack(*agents.Get(i));
+  }
+}
+
+}  // namespace mp
