@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "moveplate_window.h"
+#include "plate_window.h"
 
 namespace {
 
 double WindowRate(int agents, bool monitors, int ms) {
   mp::RandSeed = 0;
-  TMovePlate w(nullptr, monitors);
+  PlateWindow w(nullptr, monitors);
   w.show();
   for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Button_Create, Qt::LeftButton);
   QTest::qWait(300);  // warm up

@@ -11,7 +11,7 @@
 
 #include "force_button.h"
 #include "monitor_panel.h"
-#include "moveplate_window.h"
+#include "plate_window.h"
 #include "plate_image.h"
 
 // Allocations of at least this many bytes fail, once: memory running out
@@ -31,7 +31,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TMovePlate> w;
+  std::unique_ptr<PlateWindow> w;
   mp::Plate& plate() { return w->Plate(); }
 
   // Sends one mouse event of the given type to the image.
@@ -55,7 +55,7 @@ class WindowTest : public QObject {
  private slots:
   void init() {
     mp::RandSeed = 0;
-    w = std::make_unique<TMovePlate>();
+    w = std::make_unique<PlateWindow>();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   }
@@ -103,7 +103,7 @@ class WindowTest : public QObject {
     QTest::keyClick(w->ButtonCreateB, Qt::Key_Space);
     QCOMPARE(w->Label2->text(), QString("150"));
     QTest::mouseClick(w->ButtonCreateY, Qt::LeftButton);
-    QCOMPARE(plate().Agents.Get(199)->Kind, 2);
+    QCOMPARE(plate().Agents.Get(199)->Kind, mp::AgentKind::Yellow);
     QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
     QCOMPARE(w->Label2->text(), QString("100"));
   }
@@ -323,7 +323,7 @@ class WindowTest : public QObject {
     QTest::qWait(2000);
     const auto paced = plate().Stats().Steps - steps;
     QVERIFY2(paced >= 12 && paced <= 30, QByteArray::number(static_cast<qlonglong>(paced)));
-    w->ScrollBarTempo->setValue(TMovePlate::kTempoMax);
+    w->ScrollBarTempo->setValue(PlateWindow::kTempoMax);
     QCOMPARE(w->LabelTempo->text(), QString("Tempo: max"));
     steps = plate().Stats().Steps;
     QTest::qWait(500);
@@ -331,7 +331,7 @@ class WindowTest : public QObject {
   }
 
   void extrasLeaveTheOriginalLayoutAlone() {
-    TMovePlate original(nullptr, false);
+    PlateWindow original(nullptr, false);
     QVERIFY(!original.Monitors && !original.ButtonStep);
     const QList<QWidget*> extras = {w->ButtonStep, w->ScrollBarTempo, w->LabelTempo, w->Monitors->Steps,
                                     w->Monitors->KindsCaption, w->Monitors->Bonds};

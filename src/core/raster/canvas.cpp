@@ -1,10 +1,11 @@
 #include "raster/canvas.h"
 
-#include "raster/line_rule.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "model/parallel.h"
+#include "raster/line_rule.h"
 
 namespace mp {
 
@@ -199,7 +200,7 @@ void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, 
   const int y1 = std::min({h, d.Height() - y, s.Height() - sy});
   if (x0 >= x1 || y0 >= y1) return;
   // A whole frame is copied by both cores.
-#pragma omp parallel for schedule(static) if (static_cast<std::int64_t>(x1 - x0) * (y1 - y0) >= 100000)
+#pragma omp parallel for schedule(static) if (std::int64_t{x1 - x0} * (y1 - y0) >= parallel::kPixelsPerPass)
   for (int r = y0; r < y1; ++r) {
     const std::uint32_t* from = s.Bits() + static_cast<std::size_t>(sy + r) * s.Width() + sx + x0;
     std::copy(from, from + (x1 - x0), d.Bits() + static_cast<std::size_t>(y + r) * d.Width() + x + x0);

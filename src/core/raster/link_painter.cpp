@@ -1,9 +1,11 @@
 #include "raster/link_painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
+#include "model/parallel.h"
 #include "raster/canvas.h"
 #include "raster/line_rule.h"
 
@@ -35,7 +37,7 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
   open_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
   // Two halves of the tile rows side by side, each taking the covered runs
   // in its own rows.
-#pragma omp parallel for schedule(static, 1) num_threads(2) if (static_cast<std::int64_t>(width_) * height_ >= 100000)
+#pragma omp parallel for schedule(static, 1) num_threads(2) if (std::int64_t{width_} * height_ >= parallel::kPixelsPerPass)
   for (int part = 0; part < 2; ++part) {
     const int first = tilesY * part / 2, end = tilesY * (part + 1) / 2;
     const int rowLo = rows_.First(first), rowHi = rows_.LastBefore(end);
@@ -100,7 +102,7 @@ void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
                             {innerTop, innerBottom - 1, 0, innerLeft - 1},
                             {innerTop, innerBottom - 1, innerRight, width_ - 1}};
   // The strips do not overlap: each is drawn on its own, its lines in list order.
-#pragma omp parallel for schedule(dynamic, 1) if (ops.size() >= 256)
+#pragma omp parallel for schedule(dynamic, 1) if (ops.size() >= parallel::kLinesPerPass)
   for (int k = 0; k < 4; ++k) {
     const int rowLo = strips[k][0], rowHi = strips[k][1], colLo = strips[k][2], colHi = strips[k][3];
     for (std::size_t j = ops.size(); j-- > 0;) {
@@ -129,7 +131,7 @@ LinkPainter::Rect LinkPainter::TileRect(int tx, int ty) const {
 
 void LinkPainter::NoteOpenTiles() {
   std::size_t open = 0;
-  for (const std::uint64_t word : openBits_) open += static_cast<std::size_t>(__builtin_popcountll(word));
+  for (const std::uint64_t word : openBits_) open += static_cast<std::size_t>(std::popcount(word));
   mostlyOpen_ = 4 * open > open_.size();
   // Once few tiles are open, their unpainted pixels' boxes are kept: far
   // fewer lines cross those than the tiles.
@@ -138,7 +140,7 @@ void LinkPainter::NoteOpenTiles() {
   const int tilesX = cols_.Tiles();
   for (std::size_t w = 0; w < openBits_.size(); ++w) {
     for (std::uint64_t bits = openBits_[w]; bits; bits &= bits - 1) {
-      const int ty = static_cast<int>(w) / wordsPerRow_, tx = static_cast<int>(w) % wordsPerRow_ * 64 + __builtin_ctzll(bits);
+      const int ty = static_cast<int>(w) / wordsPerRow_, tx = static_cast<int>(w) % wordsPerRow_ * 64 + std::countr_zero(bits);
       const auto t = static_cast<std::size_t>(ty * tilesX + tx);
       if (!changed_[t]) continue;
       changed_[t] = 0;
@@ -158,7 +160,7 @@ void LinkPainter::Flush() {
   std::size_t queued = 0;
   for (const auto& part : queue_)
     for (const std::vector<Op>& q : part.value) queued += q.size();
-#pragma omp parallel for schedule(dynamic, 1) if (queued >= 256)
+#pragma omp parallel for schedule(dynamic, 1) if (queued >= parallel::kLinesPerPass)
   for (int b = 0; b < kBands; ++b) Paint(b);
   for (auto& part : queue_)
     for (std::vector<Op>& q : part.value) q.clear();
@@ -194,7 +196,7 @@ bool LinkPainter::OpenTiles(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
   return ForOpenWords(x0, y0, x1, y1, [&](int ty, int w, std::uint64_t open) {
     for (; open; open &= open - 1) {
       if (out.size() == max) return false;
-      const int tx = w * 64 + __builtin_ctzll(open);
+      const int tx = w * 64 + std::countr_zero(open);
       out.push_back(boxesFresh_ ? openBox_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] : TileRect(tx, ty));
     }
     return true;

@@ -1,6 +1,7 @@
 #include "search/banded_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 
@@ -64,7 +65,7 @@ void SortPositions(std::span<std::int32_t> v, std::vector<std::uint64_t>& bits) 
     std::uint64_t word = bits[w];
     bits[w] = 0;
     while (word) {
-      v[out++] = static_cast<std::int32_t>((w << 6) + static_cast<std::size_t>(__builtin_ctzll(word)));
+      v[out++] = static_cast<std::int32_t>((w << 6) + static_cast<std::size_t>(std::countr_zero(word)));
       word &= word - 1;
     }
   }

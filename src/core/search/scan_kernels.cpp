@@ -1,6 +1,7 @@
 #include "search/scan_kernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -129,7 +130,7 @@ __attribute__((target("avx2"))) void FindRedsAvx2(const std::int32_t* xs, const 
       const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(in));
       const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(table.lanes[mask]));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), _mm256_permutevar8x32_epi32(j, order));
-      found += __builtin_popcount(static_cast<unsigned>(mask));
+      found += std::popcount(static_cast<unsigned>(mask));
     }
   }
   alignas(32) std::int32_t l[8], fs[8];

@@ -1,4 +1,4 @@
-#include "moveplate_window.h"
+#include "plate_window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,7 +20,7 @@ const char* const kTitle = "MovePlate";  // the caption and the application's ti
 
 }  // namespace
 
-TMovePlate::TMovePlate(QWidget* parent, bool monitors) : QWidget(parent) {
+PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   setObjectName("MovePlate");
   setWindowTitle(kTitle);
   setFont(Tahoma(10));
@@ -35,13 +35,13 @@ TMovePlate::TMovePlate(QWidget* parent, bool monitors) : QWidget(parent) {
   // A zero-interval timer fires whenever no event is pending: the idle loop.
   paceClock_.start();
   idleTimer_.setInterval(0);
-  connect(&idleTimer_, &QTimer::timeout, this, &TMovePlate::ApplicationEvents1Idle);
+  connect(&idleTimer_, &QTimer::timeout, this, &PlateWindow::IdleStep);
   idleTimer_.start();
 }
 
-TMovePlate::~TMovePlate() = default;
+PlateWindow::~PlateWindow() = default;
 
-void TMovePlate::CreateControls() {
+void PlateWindow::CreateControls() {
   // Client area of an 800 x 629 window with the usual frame.
   setGeometry(0, 0, 792, 595);
   ImagePaint = new PlateImage(this);
@@ -92,7 +92,7 @@ void TMovePlate::CreateControls() {
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-void TMovePlate::ConnectControls() {
+void PlateWindow::ConnectControls() {
   ImagePaint->OnMouseMove = [this](int x, int y) { Handle([&] { plate_.MoveMouse(x, y); }); };
   ImagePaint->OnClick = [this] { Handle([&] { plate_.Click(); }); };
   Button2->OnMouseUp = [this] { Handle([&] { plate_.ToggleForce(); }); };
@@ -118,7 +118,7 @@ void TMovePlate::ConnectControls() {
   });
 }
 
-void TMovePlate::Guarded(const std::function<void()>& work) {
+void PlateWindow::Guarded(const std::function<void()>& work) {
   try {
     work();
   } catch (const mp::PlateError& e) {
@@ -133,13 +133,13 @@ void TMovePlate::Guarded(const std::function<void()>& work) {
   }
 }
 
-void TMovePlate::Handle(const std::function<void()>& handler) {
+void PlateWindow::Handle(const std::function<void()>& handler) {
   Guarded(handler);
   SyncFromPlate();
   WakeIdle();  // after an event the loop comes back to idle processing
 }
 
-void TMovePlate::ApplicationEvents1Idle() {
+void PlateWindow::IdleStep() {
   if (showingError_) return;
   bool done = true;  // preset before each call
   Guarded([&] { plate_.IdleStep(done); });
@@ -154,20 +154,20 @@ void TMovePlate::ApplicationEvents1Idle() {
   SyncFromPlate();
 }
 
-void TMovePlate::CreateExtras() {
+void PlateWindow::CreateExtras() {
   Monitors = new MonitorPanel(this, plate_);
   ButtonStep = new QPushButton("Step", this);
   ButtonStep->setObjectName("ButtonStep");
   ButtonStep->setGeometry(622, 550, 68, 15);
-  connect(ButtonStep, &QPushButton::clicked, this, &TMovePlate::ButtonStepClick);
+  connect(ButtonStep, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
   LabelTempo = MakeLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
   ScrollBarTempo = MakeScrollBar(this, "ScrollBarTempo", 1, kTempoMax, kTempoMax, 10, QPoint(690, 571));
-  connect(ScrollBarTempo, &QScrollBar::valueChanged, this, &TMovePlate::SetTempo);
+  connect(ScrollBarTempo, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
   setTabOrder(ButtonCreateY, ButtonStep);
   setTabOrder(ButtonStep, ScrollBarTempo);
 }
 
-void TMovePlate::SetTempo(int position) {
+void PlateWindow::SetTempo(int position) {
   tempo_ = position >= kTempoMax ? 0 : position;
   LabelTempo->setText(tempo_ ? QString("Tempo: %1/s").arg(tempo_) : QString("Tempo: max"));
   nextDueNs_ = paceClock_.nsecsElapsed();
@@ -176,13 +176,13 @@ void TMovePlate::SetTempo(int position) {
 }
 
 // One step and its frame, only while paused.
-void TMovePlate::ButtonStepClick() {
+void PlateWindow::ButtonStepClick() {
   if (!plate_.Paused) return;
   Handle([&] { plate_.Step(); });
   if (Monitors) Monitors->Refresh();
 }
 
-void TMovePlate::ShowError(const std::string& message) {
+void PlateWindow::ShowError(const std::string& message) {
   // No step and no input while the box is up; it does not pause the plate.
   const bool wasIdle = idleTimer_.isActive();
   idleTimer_.stop();
@@ -195,11 +195,11 @@ void TMovePlate::ShowError(const std::string& message) {
   if (wasIdle) idleTimer_.start();
 }
 
-void TMovePlate::WakeIdle() {
+void PlateWindow::WakeIdle() {
   if (!idleTimer_.isActive() && !showingError_) idleTimer_.start();
 }
 
-void TMovePlate::SyncFromPlate() {
+void PlateWindow::SyncFromPlate() {
   // The count shows "0000" until a command first shows it.
   SetFittingText(Label2, plate_.CountShown() ? QString::number(plate_.Agents.Count()) : QString("0000"));
   const auto value = [this](mp::SettingId id) { return QString::number(plate_.Get(id).Value); };

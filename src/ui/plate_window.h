@@ -1,4 +1,4 @@
-// TMovePlate: the program's window. It mirrors the plate's controls, labels
+// PlateWindow: the program's window. It mirrors the plate's controls, labels
 // and colour, forwards user events to the plate's handlers, drives the steps
 // from idle processing and shows errors in the stop box.
 #pragma once
@@ -18,12 +18,12 @@ class ForceButton;
 class MonitorPanel;
 class PlateImage;
 
-class TMovePlate : public QWidget {
+class PlateWindow : public QWidget {
   Q_OBJECT
  public:
   // Without monitors the window is the original layout alone.
-  explicit TMovePlate(QWidget* parent = nullptr, bool monitors = true);
-  ~TMovePlate() override;
+  explicit PlateWindow(QWidget* parent = nullptr, bool monitors = true);
+  ~PlateWindow() override;
 
   mp::Plate& Plate() { return plate_; }
   bool IdleActive() const { return idleTimer_.isActive(); }
@@ -46,7 +46,7 @@ class TMovePlate : public QWidget {
   static constexpr int kTempoMax = 1001;  // the last position: no limit
 
   // One pass of idle processing: a step unless paused.
-  void ApplicationEvents1Idle();
+  void IdleStep();
 
  private:
   void CreateControls();
