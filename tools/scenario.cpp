@@ -27,9 +27,9 @@ constexpr CommandShape kCommands[] = {
     {"create-yellows", Op::CreateYellows, 0, 0}, {"mouse", Op::Mouse, 2, 2},
     {"click", Op::Click, 0, 0},              {"delete", Op::Delete, 0, 0},
     {"pause", Op::Pause, 0, 0},              {"attract-repel", Op::AttractRepel, 0, 0},
-    {"radius", Op::Radius, 1, 1},            {"min-dist", Op::MinDist, 1, 1},
-    {"dist-gelb", Op::DistGelb, 1, 1},       {"dist-blau", Op::DistBlau, 1, 1},
-    {"cells", Op::Cells, 1, 1},              {"step", Op::Step, 0, 1},
+    {"radius", Op::MouseRadius, 1, 1},            {"min-dist", Op::MinDistance, 1, 1},
+    {"dist-gelb", Op::YellowAttachDistance, 1, 1},       {"dist-blau", Op::BlueAttachDistance, 1, 1},
+    {"cells", Op::FieldSwitch, 1, 1},              {"step", Op::Step, 0, 1},
     {"dump", Op::Dump, 0, 0},                {"png", Op::Png, 1, 1},
     {"stats", Op::Stats, 0, 0},
 };
@@ -93,7 +93,7 @@ std::string ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Co
   Command c;
   c.line = lineNo;
   c.op = shape->op;
-  if (shape->op == Op::Cells) {
+  if (shape->op == Op::FieldSwitch) {
     if (words[1] != "on" && words[1] != "off") return "'cells' takes 'on' or 'off'";
     c.a = words[1] == "on";
   } else if (shape->op == Op::Png) {
@@ -220,11 +220,11 @@ RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostr
         case Op::Delete: guarded([&] { plate.DeleteHundred(); }); break;
         case Op::Pause: guarded([&] { plate.TogglePause(); }); break;
         case Op::AttractRepel: guarded([&] { plate.ToggleForce(); }); break;
-        case Op::Radius: guarded([&] { plate.Set(SettingId::MouseRadius, c.a); }); break;
-        case Op::MinDist: guarded([&] { plate.Set(SettingId::MinDistance, c.a); }); break;
-        case Op::DistGelb: guarded([&] { plate.Set(SettingId::YellowAttachDistance, c.a); }); break;
-        case Op::DistBlau: guarded([&] { plate.Set(SettingId::BlueAttachDistance, c.a); }); break;
-        case Op::Cells: plate.FieldOn = c.a != 0; break;
+        case Op::MouseRadius: guarded([&] { plate.Set(SettingId::MouseRadius, c.a); }); break;
+        case Op::MinDistance: guarded([&] { plate.Set(SettingId::MinDistance, c.a); }); break;
+        case Op::YellowAttachDistance: guarded([&] { plate.Set(SettingId::YellowAttachDistance, c.a); }); break;
+        case Op::BlueAttachDistance: guarded([&] { plate.Set(SettingId::BlueAttachDistance, c.a); }); break;
+        case Op::FieldSwitch: plate.FieldOn = c.a != 0; break;
         case Op::Step:
           for (std::int32_t k = 0; k < c.a; ++k) {
             if (k > 0 && stopAsked()) {

@@ -14,7 +14,7 @@ class Plate;
 
 enum class Op {
   CreatePts, CreateBlues, CreateYellows, Mouse, Click, Delete, Pause, AttractRepel,
-  Radius, MinDist, DistGelb, DistBlau, Cells, Step, Dump, Png, Stats,
+  MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance, FieldSwitch, Step, Dump, Png, Stats,
 };
 
 struct Command {

@@ -88,5 +88,22 @@ TEST(BandedIndex, DenseWebPaintedBackToFrontMatchesListOrder) {
   EXPECT_GT(std::stoll(painted.substr(bonds + 6)), Plate().BackToFrontFrom);  // the painter was used
 }
 
+// Switching the search mid-run keeps every agent's lists: those the index
+// left to be filled later are filled before it goes.
+TEST(BandedIndex, SwitchingTheSearchKeepsDeferredLists) {
+  const auto run = [](bool switchOver) {
+    RandSeed = 0;
+    Plate plate;
+    plate.Start();
+    for (int k = 0; k < 30; ++k) plate.CreatePoints();
+    for (int k = 0; k < 3; ++k) plate.Step();
+    if (switchOver) plate.UseReference(true);
+    std::string trace = DumpState(plate);
+    plate.Step();
+    return trace + DumpState(plate);
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
 }  // namespace
 }  // namespace mp

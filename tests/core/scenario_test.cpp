@@ -10,6 +10,8 @@
 namespace mp {
 namespace {
 
+using test::ReadFile;
+
 using test::TraceOf;
 
 TEST(ParseScenario, AcceptsCommandsCommentsAndBlankLines) {
@@ -78,13 +80,6 @@ TEST(RunScenario, ErrorsAreTracedAndTheScriptGoesOn) {
   EXPECT_NE(out.find("stats step=3 agents=100 red=24 blue=25 yellow=51 bonds="), std::string::npos);
   EXPECT_NE(out.find("paused=1"), std::string::npos);
   EXPECT_NE(out.find("window=red"), std::string::npos);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 // Each example's trace is pinned, and the all-pairs reference gives the same.

@@ -12,8 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "test_support.h"
+
 namespace mp {
 namespace {
+
+using test::ReadFile;
 
 struct Outcome {
   int status;  // exit status, or 128 + signal
@@ -45,13 +49,6 @@ Outcome RunScript(const std::string& args, const std::string& input = "", const 
   FILE* pipe = popen(("{ " + command + "; } 2>&1").c_str(), "r");
   std::string out = Slurp(pipe);
   return {StatusOf(pclose(pipe)), out};
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 TEST(ScriptBinary, ExitStatusesAndMessages) {

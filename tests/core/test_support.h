@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
-#include <vector>
-
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/agent_list.h"
 #include "model/numerics.h"
@@ -15,6 +15,14 @@
 #include "scenario.h"
 
 namespace mp::test {
+
+// The whole file, or nothing if it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 // A generator state from which the next RandomInt(3) draws are the given ones.
 inline std::uint32_t SeedForDraws(const std::vector<int>& draws) {

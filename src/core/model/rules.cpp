@@ -97,7 +97,8 @@ void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, c
   if (minDistance > a.NearestDistance) a.Jitter(kDampKick);
 }
 
-void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> checked, PartnerTally& tally) {
+void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> checked,
+                       std::span<const AgentKind> kinds, PartnerTally& tally) {
   const int n = agents.Count();
   // Two halves of the list tally side by side, each into counters of its own.
   const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
@@ -109,9 +110,9 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
     std::int32_t* bonds = tally.bonds.data() + size * static_cast<std::size_t>(p);
     std::int32_t* last = tally.last.data() + size * static_cast<std::size_t>(p);
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
-      const Agent& a = *agents.Get(i);
-      if (!checked[static_cast<std::size_t>(i)] || a.Kind != AgentKind::Red) continue;
-      for (const std::int32_t l : a.Links.Unordered()) {
+      const auto si = static_cast<std::size_t>(i);
+      if (!checked[si] || kinds[si] != AgentKind::Red) continue;
+      for (const std::int32_t l : agents.Get(i)->Links.Unordered()) {
         ++bonds[static_cast<std::size_t>(l)];
         last[static_cast<std::size_t>(l)] = i;
       }

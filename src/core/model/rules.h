@@ -62,10 +62,12 @@ void BondFromPlan(Agent& agent, const AgentList& agents, std::int32_t minDistanc
 // What the red nodes' bonds of this step did to their partners: every bond
 // takes one from the partner's budget, and the partner ends bonded if a bond
 // reached it after its own check, or if it had no check. checked[i] tells
-// whether agent i ran its check this step; tally is scratch kept between steps.
+// whether agent i ran its check this step, kinds[i] is its kind; tally is
+// scratch kept between steps.
 struct PartnerTally {
   std::vector<std::int32_t> bonds, last;
 };
-void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> checked, PartnerTally& tally);
+void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> checked,
+                       std::span<const AgentKind> kinds, PartnerTally& tally);
 
 }  // namespace mp

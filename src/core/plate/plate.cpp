@@ -60,6 +60,8 @@ void Plate::Reset() {
 }
 
 void Plate::UseReference(bool on) {
+  // Lists the old search left deferred are filled before it goes.
+  for (int i = 0; i < Agents.Count(); ++i) Agents.Get(i)->Neighbours.Materialise();
   reference_ = on;
   if (on) search_ = std::make_unique<AllPairsSearch>();
   else search_ = std::make_unique<BandedIndex>();

@@ -466,7 +466,7 @@ void BandedIndex::Interact(AgentList& agents, const StepCopies& step) {
     if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans_[si]);
     else if (step.Held[si]) HoldBack(*agents.Get(i));
   }
-  SettleRedPartners(agents, step.Checked, tally_);
+  SettleRedPartners(agents, step.Checked, step.Kinds, tally_);
 }
 
 }  // namespace mp
