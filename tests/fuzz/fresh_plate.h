@@ -10,7 +10,7 @@ namespace mp::fuzz {
 inline Plate& FreshPlate() {
   static Plate* plate = [] {
     auto* p = new Plate;
-    p->FormCreate();
+    p->Start();
     return p;
   }();
   Plate& p = *plate;
@@ -22,7 +22,6 @@ inline Plate& FreshPlate() {
   for (const auto& s : starts) p.Set(s.bar, s.position);
   p.FieldOn = true;
   p.Paused = false;
-  p.WindowColor = kBlack;
   p.ForceSign = 1;
   p.MouseX = p.MouseY = 0;
   p.UseReference(false);

@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 12: plate.FieldOn = !plate.FieldOn; break;
-      case 13: plate.UseReference(!plate.UseReference); break;
+      case 13: plate.UseReference(!plate.UsesReference()); break;
       default:
         for (int k = in.Next() % 4; k >= 0 && steps < kMostSteps; --k, ++steps)
           check.Run([&] { plate.IdleStep(done); });

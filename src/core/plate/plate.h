@@ -89,6 +89,7 @@ class Plate {
   // Scan every pair and draw every bond line in list order: the same
   // results, slower.
   void UseReference(bool on);
+  bool UsesReference() const { return reference_; }
   // Bond lines from which painting them back to front pays (about 10,000
   // agents from "Create Pts"); below, drawing them in row bands is faster.
   std::int64_t BackToFrontFrom = 500000;
