@@ -1,23 +1,36 @@
-// moveplate-script: runs a scenario on a headless plate and prints its trace.
+// moveplate-script: runs a scenario on a headless plate and prints its trace;
+// `moveplate-script sweep` runs a scenario for many settings and seeds.
 //
 // Exit status: 0 the whole scenario ran and its trace was written; 1 a file or
-// the trace could not be written, or memory ran out (the trace up to there is
-// written); 2 bad usage, or a scenario that cannot be read or parsed (nothing
-// ran); 128 + N stopped by signal N (SIGINT, SIGTERM) after the step under way.
+// the trace could not be written, a state could not be loaded, or memory ran
+// out (the trace up to there is written); 2 bad usage, or a scenario that
+// cannot be read or parsed (nothing ran); 128 + N stopped by signal N
+// (SIGINT, SIGTERM) after the step under way.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include "plate/plate.h"
 #include "printable.h"
 #include "scenario.h"
 #include "script_input.h"
+#include "sweep.h"
 #include "trace_output.h"
+
+#ifndef MOVEPLATE_VERSION
+#define MOVEPLATE_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -26,11 +39,6 @@ volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void AskToStop(int signal) { stopSignal = signal; }
 
 void Say(const std::string& message) { std::cerr << "moveplate-script: " << message << std::endl; }
-
-int Usage() {
-  Say("usage: moveplate-script [--reference] SCENARIO_FILE|-");
-  return 2;
-}
 
 int TraceLost(int error) {
   Say(std::string("cannot write the trace: ") + std::strerror(error));
@@ -48,42 +56,47 @@ void CatchStopSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Files opened later must not land on a closed standard descriptor: the
-  // trace (or messages) would go into them.
-  if (::fcntl(STDERR_FILENO, F_GETFD) < 0) ::open("/dev/null", O_WRONLY);
-  if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) return TraceLost(EBADF);
-
+struct Options {
   bool reference = false;
+  std::optional<std::int64_t> seed;
+  int threads = 0;
   std::string path;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--reference") reference = true;
-    else if (path.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) path = arg;
-    else return Usage();
-  }
-  if (path.empty()) return Usage();
-  CatchStopSignals();
+};
 
+// Reads and parses the scenario; on failure says why and gives false.
+bool ReadScenario(const std::string& path, mp::ParseResult& parsed) {
+  std::string text, why;
+  if (!mp::ReadScenarioFile(path, text, why)) {
+    Say(mp::Printable(path) + ": " + why);
+    return false;
+  }
+  parsed = mp::ParseScenario(text);
+  if (!parsed.ok()) {
+    Say(parsed.error);
+    return false;
+  }
+  return true;
+}
+
+int RunOne(const Options& options) {
+  CatchStopSignals();
+#ifdef _OPENMP
+  if (options.threads > 0) omp_set_num_threads(options.threads);
+#endif
   mp::TraceOutput traceBuffer(STDOUT_FILENO);
   std::ostream trace(&traceBuffer);
   try {
-    std::string text, why;
-    if (!mp::ReadScenarioFile(path, text, why)) {
-      Say(mp::Printable(path) + ": " + why);
-      return 2;
+    mp::ParseResult parsed;
+    if (!ReadScenario(options.path, parsed)) return 2;
+    // --seed N is `seed N` before the first line.
+    if (options.seed) {
+      mp::Command seed;
+      seed.op = mp::Op::Seed;
+      seed.seed = static_cast<std::uint32_t>(*options.seed);
+      parsed.commands.insert(parsed.commands.begin(), seed);
     }
-    mp::ParseResult parsed = mp::ParseScenario(text);
-    if (!parsed.ok()) {
-      Say(parsed.error);
-      return 2;
-    }
-    text = {};
-
     mp::Plate plate;
-    plate.UseReference(reference);
+    plate.UseReference(options.reference);
     plate.Start();
     std::string problem;
     const mp::RunEnd end = mp::RunScenario(parsed.commands, plate, trace, problem, &stopSignal);
@@ -104,4 +117,43 @@ int main(int argc, char** argv) {
     return traceBuffer.Error() ? TraceLost(traceBuffer.Error()) : 1;
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Files opened later must not land on a closed standard descriptor: the
+  // trace (or messages) would go into them.
+  if (::fcntl(STDERR_FILENO, F_GETFD) < 0) ::open("/dev/null", O_WRONLY);
+  if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) return TraceLost(EBADF);
+
+  CLI::App app("Runs a MovePlate scenario on a headless plate and prints its trace.", "moveplate-script");
+  app.set_version_flag("--version", "moveplate-script " MOVEPLATE_VERSION);
+  Options options;
+  app.add_flag("--reference", options.reference, "scan every pair and draw every bond line in list order");
+  app.add_option("--seed", options.seed, "the generator's start, as 'seed N' before the first line")
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{UINT32_MAX}));
+  app.add_option("--threads", options.threads, "threads for one run (default: the machine's, or OMP_NUM_THREADS)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("SCENARIO", options.path, "scenario file, or - for standard input");
+  mp::SweepOptions sweep;
+  CLI::App* sweepCommand = mp::AddSweepCommand(app, sweep);
+  app.require_subcommand(0, 1);
+  try {
+    app.parse(argc, argv);
+    if (!sweepCommand->parsed() && options.path.empty()) throw CLI::RequiredError("SCENARIO");
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) {  // --help, --version
+      app.exit(e, std::cout, std::cerr);
+      return 0;
+    }
+    Say(e.what());
+    std::cerr << "Run with --help for more information.\n";
+    return 2;
+  }
+  if (sweepCommand->parsed()) {
+    CatchStopSignals();
+    return mp::RunSweep(sweep, argv[0], &stopSignal);
+  }
+  return RunOne(options);
 }

@@ -9,6 +9,8 @@
 
 #include "model/errors.h"
 #include "plate/plate.h"
+#include "plate/series.h"
+#include "plate/state_file.h"
 #include "raster/png.h"
 #include "printable.h"
 
@@ -31,7 +33,9 @@ constexpr CommandShape kCommands[] = {
     {"dist-gelb", Op::YellowAttachDistance, 1, 1},       {"dist-blau", Op::BlueAttachDistance, 1, 1},
     {"cells", Op::FieldSwitch, 1, 1},              {"step", Op::Step, 0, 1},
     {"dump", Op::Dump, 0, 0},                {"png", Op::Png, 1, 1},
-    {"stats", Op::Stats, 0, 0},
+    {"stats", Op::Stats, 0, 0},              {"seed", Op::Seed, 1, 1},
+    {"reset", Op::Reset, 0, 0},              {"record", Op::Record, 1, 2},
+    {"save", Op::Save, 1, 1},                {"load", Op::Load, 1, 1},
 };
 
 std::string NameOf(Op op) {
@@ -78,6 +82,19 @@ bool ParseInt(std::string_view word, std::int32_t& value) {
   return true;
 }
 
+// Decimal digits within 32 unsigned bits.
+bool ParseSeed(std::string_view word, std::uint32_t& value) {
+  if (word.empty() || word.size() > 10) return false;
+  std::uint64_t v = 0;
+  for (const char ch : word) {
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + static_cast<std::uint64_t>(ch - '0');
+  }
+  if (v > UINT32_MAX) return false;
+  value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
 std::string ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Command>& out) {
   const std::size_t hash = line.find('#');
   if (hash != std::string_view::npos) line = line.substr(0, hash);
@@ -96,8 +113,20 @@ std::string ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Co
   if (shape->op == Op::FieldSwitch) {
     if (words[1] != "on" && words[1] != "off") return "'cells' takes 'on' or 'off'";
     c.a = words[1] == "on";
-  } else if (shape->op == Op::Png) {
+  } else if (shape->op == Op::Png || shape->op == Op::Save || shape->op == Op::Load) {
     c.file = std::string(words[1]);
+  } else if (shape->op == Op::Seed) {
+    if (!ParseSeed(words[1], c.seed)) return "'seed' takes a number from 0 to 4294967295, not " + Quoted(words[1]);
+  } else if (shape->op == Op::Record) {
+    if (words[1] == "off") {
+      if (args > 1) return "extra argument to 'record off'";
+      c.op = Op::RecordOff;
+    } else {
+      c.file = std::string(words[1]);
+      c.a = 1;
+      if (args > 1 && (!ParseInt(words[2], c.a) || c.a < 1))
+        return "'record' takes a count of 1 or more, not " + Quoted(words[2]);
+    }
   } else {
     std::int32_t* slots[] = {&c.a, &c.b};
     for (int k = 0; k < args; ++k) {
@@ -197,66 +226,126 @@ std::string StatsLine(const Plate& p) {
   return s;
 }
 
-RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem,
-                   const volatile std::sig_atomic_t* stop) {
-  const auto stopAsked = [stop] { return stop && *stop; };
-  for (const Command& c : commands) {
-    if (stopAsked()) return RunEnd::Stopped;
-    try {
-      // An error the plate raises is part of the trace.
-      const auto guarded = [&](auto&& f) {
-        try {
-          f();
-        } catch (const PlateError& e) {
-          out << "error: " << ErrorDisplayText(e.what()) << '\n';
-        }
-      };
-      switch (c.op) {
-        case Op::CreatePts: guarded([&] { plate.CreatePoints(); }); break;
-        case Op::CreateBlues: guarded([&] { plate.CreateBlues(); }); break;
-        case Op::CreateYellows: guarded([&] { plate.CreateYellows(); }); break;
-        case Op::Mouse: guarded([&] { plate.MoveMouse(c.a, c.b); }); break;
-        case Op::Click: guarded([&] { plate.Click(); }); break;
-        case Op::Delete: guarded([&] { plate.DeleteHundred(); }); break;
-        case Op::Pause: guarded([&] { plate.TogglePause(); }); break;
-        case Op::AttractRepel: guarded([&] { plate.ToggleForce(); }); break;
-        case Op::MouseRadius: guarded([&] { plate.Set(SettingId::MouseRadius, c.a); }); break;
-        case Op::MinDistance: guarded([&] { plate.Set(SettingId::MinDistance, c.a); }); break;
-        case Op::YellowAttachDistance: guarded([&] { plate.Set(SettingId::YellowAttachDistance, c.a); }); break;
-        case Op::BlueAttachDistance: guarded([&] { plate.Set(SettingId::BlueAttachDistance, c.a); }); break;
-        case Op::FieldSwitch: plate.FieldOn = c.a != 0; break;
-        case Op::Step:
-          for (std::int32_t k = 0; k < c.a; ++k) {
-            if (k > 0 && stopAsked()) {
-              out.flush();
-              return RunEnd::Stopped;
-            }
-            bool done = true;
-            guarded([&] { plate.IdleStep(done); });
-          }
-          break;
-        case Op::Dump: out << DumpState(plate); break;
-        case Op::Stats: out << StatsLine(plate); break;
-        case Op::Png: {
-          std::string why;
-          if (!WritePng(plate.Image(), c.file, &why)) {
-            problem = "line " + std::to_string(c.line) + ": cannot write " + Quoted(c.file) + ": " + why;
-            out.flush();
-            return RunEnd::FileFailed;
-          }
-          break;
-        }
+namespace {
+
+// One run of a scenario: the commands in order, and the recording they start.
+class Run {
+ public:
+  Run(Plate& plate, std::ostream& out, std::string& problem, const volatile std::sig_atomic_t* stop)
+      : plate_(plate), out_(out), problem_(problem), stop_(stop) {}
+
+  RunEnd All(const std::vector<Command>& commands) {
+    RunEnd end = RunEnd::Finished;
+    for (const Command& c : commands) {
+      if (StopAsked()) {
+        end = RunEnd::Stopped;
+        break;
       }
+      end = One(c);
+      if (end == RunEnd::Finished && !out_.flush()) end = RunEnd::TraceFailed;
+      if (end != RunEnd::Finished) break;
+    }
+    out_.flush();
+    // A recording still open is put in place, also when the run stopped early.
+    std::string why;
+    if (recorder_.IsOpen() && !recorder_.Close(why) && (end == RunEnd::Finished || end == RunEnd::Stopped))
+      end = Failed(last_, "cannot write", recorder_.Path(), why);
+    return end;
+  }
+
+ private:
+  bool StopAsked() const { return stop_ && *stop_; }
+
+  RunEnd Failed(std::int64_t line, const char* what, const std::string& file, const std::string& why) {
+    problem_ = "line " + std::to_string(line) + ": " + what + " " + Quoted(file) + ": " + why;
+    return RunEnd::FileFailed;
+  }
+
+  // Runs f; an error the plate raises is part of the trace.
+  template <typename F>
+  void Guarded(F&& f) {
+    try {
+      f();
+    } catch (const PlateError& e) {
+      out_ << "error: " << ErrorDisplayText(e.what()) << '\n';
+    }
+  }
+
+  RunEnd One(const Command& c) {
+    last_ = c.line;
+    try {
+      return Dispatch(c);
     } catch (const std::bad_alloc&) {
-      out << "error: " << ErrorDisplayText(kOutOfMemoryMessage) << '\n';
-      out.flush();
-      problem = "line " + std::to_string(c.line) + ": memory ran out in '" + NameOf(c.op) + "' with " +
-                std::to_string(plate.Agents.Count()) + " agents on the plate";
+      out_ << "error: " << ErrorDisplayText(kOutOfMemoryMessage) << '\n';
+      problem_ = "line " + std::to_string(c.line) + ": memory ran out in '" + NameOf(c.op) + "' with " +
+                 std::to_string(plate_.Agents.Count()) + " agents on the plate";
       return RunEnd::OutOfMemory;
     }
-    if (!out.flush()) return RunEnd::TraceFailed;
   }
-  return RunEnd::Finished;
+
+  RunEnd Dispatch(const Command& c) {
+    Plate& plate = plate_;
+    std::string why;
+    switch (c.op) {
+      case Op::CreatePts: Guarded([&] { plate.CreatePoints(); }); break;
+      case Op::CreateBlues: Guarded([&] { plate.CreateBlues(); }); break;
+      case Op::CreateYellows: Guarded([&] { plate.CreateYellows(); }); break;
+      case Op::Mouse: Guarded([&] { plate.MoveMouse(c.a, c.b); }); break;
+      case Op::Click: Guarded([&] { plate.Click(); }); break;
+      case Op::Delete: Guarded([&] { plate.DeleteHundred(); }); break;
+      case Op::Pause: Guarded([&] { plate.TogglePause(); }); break;
+      case Op::AttractRepel: Guarded([&] { plate.ToggleForce(); }); break;
+      case Op::MouseRadius: Guarded([&] { plate.Set(SettingId::MouseRadius, c.a); }); break;
+      case Op::MinDistance: Guarded([&] { plate.Set(SettingId::MinDistance, c.a); }); break;
+      case Op::YellowAttachDistance: Guarded([&] { plate.Set(SettingId::YellowAttachDistance, c.a); }); break;
+      case Op::BlueAttachDistance: Guarded([&] { plate.Set(SettingId::BlueAttachDistance, c.a); }); break;
+      case Op::FieldSwitch: plate.FieldOn = c.a != 0; break;
+      case Op::Step:
+        for (std::int32_t k = 0; k < c.a; ++k) {
+          if (k > 0 && StopAsked()) return RunEnd::Stopped;
+          const std::int64_t before = plate.Stats().Steps;
+          bool done = true;
+          Guarded([&] { plate.IdleStep(done); });
+          if (plate.Stats().Steps != before && !recorder_.AfterStep(plate, why))
+            return Failed(c.line, "cannot write", recorder_.Path(), why);
+        }
+        break;
+      case Op::Dump: out_ << DumpState(plate); break;
+      case Op::Stats: out_ << StatsLine(plate); break;
+      case Op::Png:
+        if (!WritePng(plate.Image(), c.file, &why)) return Failed(c.line, "cannot write", c.file, why);
+        break;
+      case Op::Seed: plate.SetSeed(c.seed); break;
+      case Op::Reset: plate.Reset(); break;
+      case Op::Record:
+        if (!recorder_.Open(c.file, c.a, why)) return Failed(c.line, "cannot write", c.file, why);
+        break;
+      case Op::RecordOff:
+        if (!recorder_.Close(why)) return Failed(c.line, "cannot write", recorder_.Path(), why);
+        break;
+      case Op::Save:
+        if (!SaveState(plate, c.file, why)) return Failed(c.line, "cannot save", c.file, why);
+        break;
+      case Op::Load:
+        if (!LoadState(plate, c.file, why)) return Failed(c.line, "cannot load", c.file, why);
+        break;
+    }
+    return RunEnd::Finished;
+  }
+
+  Plate& plate_;
+  std::ostream& out_;
+  std::string& problem_;
+  const volatile std::sig_atomic_t* stop_;
+  SeriesRecorder recorder_;
+  std::int64_t last_ = 0;
+};
+
+}  // namespace
+
+RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem,
+                   const volatile std::sig_atomic_t* stop) {
+  return Run(plate, out, problem, stop).All(commands);
 }
 
 }  // namespace mp

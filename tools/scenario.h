@@ -15,13 +15,15 @@ class Plate;
 enum class Op {
   CreatePts, CreateBlues, CreateYellows, Mouse, Click, Delete, Pause, AttractRepel,
   MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance, FieldSwitch, Step, Dump, Png, Stats,
+  Seed, Reset, Record, RecordOff, Save, Load,
 };
 
 struct Command {
   std::int64_t line = 0;
   Op op{};
-  std::int32_t a = 0, b = 0;  // integer arguments; Cells: a = 1 for on
-  std::string file;           // Png
+  std::int32_t a = 0, b = 0;  // integer arguments; FieldSwitch: a = 1 for on; Record: a = every
+  std::uint32_t seed = 0;     // Seed
+  std::string file;           // Png, Record, Save, Load
 };
 
 struct ParseResult {

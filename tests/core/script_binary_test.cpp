@@ -62,7 +62,9 @@ TEST(ScriptBinary, ExitStatusesAndMessages) {
       {"/nonexistent/scenario.mps", "moveplate-script: /nonexistent/scenario.mps: No such file or directory\n"},
       {"/", "moveplate-script: /: Is a directory\n"},
       {"/dev/zero", "moveplate-script: /dev/zero: larger than 16 MiB, the most a scenario may hold\n"},
-      {"", "moveplate-script: usage: moveplate-script [--reference] SCENARIO_FILE|-\n"},
+      {"", "moveplate-script: SCENARIO is required\nRun with --help for more information.\n"},
+      {"--seed 4294967296 -", "moveplate-script: --seed: Value 4294967296 not in range 0 to 4294967295\n"
+                              "Run with --help for more information.\n"},
   };
   for (const auto& c : unreadable) {
     const Outcome o = RunScript(c.args);

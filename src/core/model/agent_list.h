@@ -14,6 +14,7 @@ class AgentList {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
   void Add(std::unique_ptr<Agent> agent) { items_.push_back(std::move(agent)); }
+  void Swap(AgentList& other) { items_.swap(other.items_); }
 
   Agent* Get(int i) const {
     if (i < 0 || i >= Count()) throw PlateError(ListIndexErrorMessage(i));

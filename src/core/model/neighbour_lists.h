@@ -37,6 +37,11 @@ class NeighbourList {
     return *this;
   }
 
+  void Assign(std::vector<std::int32_t> v) {
+    source_ = nullptr;
+    items_ = std::move(v);
+  }
+
   std::size_t size() const { return source_ ? static_cast<std::size_t>(count_) + 1 : items_.size(); }
   bool empty() const { return size() == 0; }
   std::int32_t operator[](std::size_t i) const { return i == 0 && source_ ? first_ : Items()[i]; }
@@ -105,6 +110,11 @@ class LinkList {
     items_ = v;
     unordered_ = false;
     return *this;
+  }
+
+  void Assign(std::vector<std::int32_t> v) {
+    items_ = std::move(v);
+    unordered_ = false;
   }
 
   std::size_t size() const { return items_.size(); }

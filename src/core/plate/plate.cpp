@@ -50,13 +50,18 @@ void Plate::Reset() {
   Paused = paused;
   countShown_ = false;
   stats_ = {};
-  RandSeed = 0;
+  RandSeed = seed_;
   if (imageUsed_) {
     // Same size, same pixels' home: the window keeps pointing at them.
     image_.SetWidth(image_.Width());
     image_.GetCanvas() = Canvas(image_);
   }
   ++ImageVersion;
+}
+
+void Plate::SetSeed(std::uint32_t seed) {
+  seed_ = seed;
+  RandSeed = seed;
 }
 
 void Plate::UseReference(bool on) {

@@ -50,9 +50,14 @@ class Plate {
   // cells into the frame: the state at program start.
   void Start();
   // Back to the start-up state of the simulation: no agents, cells and field
-  // at 0, the count not shown yet, step counter and generator at their start.
-  // What the user set stays: settings, field switch, pause, force, mouse.
+  // at 0, the count not shown yet, step counter at 0, the generator at the
+  // seed. What the user set stays: settings, field switch, pause, force,
+  // mouse, the seed.
   void Reset();
+  // The generator's state becomes seed now and at every later Reset. Seed 0
+  // is the program as it always was.
+  void SetSeed(std::uint32_t seed);
+  std::uint32_t Seed() const { return seed_; }
 
   // --- what the user can do
   void CreatePoints();   // 100 agents: 24 red, 25 blue, 51 yellow
@@ -119,6 +124,7 @@ class Plate {
   static constexpr int kImageLeft = 8, kImageTop = 8;  // where the image sits in the window
 
  private:
+  friend struct PlateStateAccess;  // saving and loading (state_file.cpp)
   template <typename KindOf>
   void CreateRandomAgents(int count, KindOf kindOf);
   void CountAgent(AgentKind kind, int delta);
@@ -128,6 +134,7 @@ class Plate {
 
   Setting settings_[4] = {{0, 200, 0, 1}, {1, 50, 10, 1}, {5, 100, 30, 5}, {5, 100, 30, 5}};
   bool reference_ = false;
+  std::uint32_t seed_ = 0;
   bool countShown_ = false;
   std::unique_ptr<NeighbourSearch> search_;
   std::unique_ptr<InOrderLines> inOrderLines_;

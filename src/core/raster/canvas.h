@@ -23,6 +23,8 @@ class Canvas {
   void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   void MoveTo(std::int32_t x, std::int32_t y) { penX_ = x; penY_ = y; }
+  std::int32_t PenX() const { return penX_; }
+  std::int32_t PenY() const { return penY_; }
   void LineTo(std::int32_t x, std::int32_t y);
 
   ColorRef Pixel(int x, int y) const;

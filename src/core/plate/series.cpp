@@ -1,0 +1,104 @@
+#include "plate/series.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "plate/plate.h"
+
+namespace mp {
+
+std::string SeriesHeader() {
+  return "step,seed,agents,red,blue,yellow,bonds,bonded_blue,bonded_yellow,mouse_radius,min_dist,dist_yellow,"
+         "dist_blue,cells,paused,force\r\n";
+}
+
+std::string SeriesRow(const Plate& p) {
+  const PlateStats& s = p.Stats();
+  std::int64_t bondedBlue = 0, bondedYellow = 0;  // attachers attached to a red node
+  for (int i = 0; i < p.Agents.Count(); ++i) {
+    const Agent& a = *p.Agents.Get(i);
+    if (a.BondState != 1) continue;
+    bondedBlue += a.Kind == AgentKind::Blue;
+    bondedYellow += a.Kind == AgentKind::Yellow;
+  }
+  const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
+  return std::to_string(s.Steps) + ',' + std::to_string(p.Seed()) + ',' + std::to_string(p.Agents.Count()) + ',' +
+         std::to_string(s.Red) + ',' + std::to_string(s.Blue) + ',' + std::to_string(s.Yellow) + ',' +
+         std::to_string(s.Bonds) + ',' + std::to_string(bondedBlue) + ',' + std::to_string(bondedYellow) + ',' +
+         value(SettingId::MouseRadius) + ',' + value(SettingId::MinDistance) + ',' +
+         value(SettingId::YellowAttachDistance) + ',' + value(SettingId::BlueAttachDistance) + ',' +
+         (p.FieldOn ? "1" : "0") + ',' + (p.Paused ? "1" : "0") + ',' + std::to_string(p.ForceSign) + "\r\n";
+}
+
+SeriesRecorder::~SeriesRecorder() {
+  std::string why;
+  if (IsOpen()) Close(why);
+}
+
+bool SeriesRecorder::Open(const std::string& path, std::int64_t every, std::string& why) {
+  if (IsOpen() && !Close(why)) return false;
+  const std::size_t slash = path.rfind('/');
+  temp_ = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.moveplate-series-XXXXXX";
+  const int fd = ::mkstemp(temp_.data());
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  file_ = ::fdopen(fd, "wb");
+  if (!file_) {
+    why = std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  path_ = path;
+  every_ = every;
+  steps_ = 0;
+  return Write(SeriesHeader(), why);
+}
+
+bool SeriesRecorder::AfterStep(const Plate& plate, std::string& why) {
+  if (!IsOpen() || ++steps_ % every_ != 0) return true;
+  return Write(SeriesRow(plate), why);
+}
+
+bool SeriesRecorder::Write(const std::string& text, std::string& why) {
+  if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0) return true;
+  why = std::strerror(errno);
+  Abandon();
+  return false;
+}
+
+bool SeriesRecorder::Close(std::string& why) {
+  if (!IsOpen()) return true;
+  const bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+  const int error = errno;
+  if (std::fclose(file_) != 0 || !ok) {
+    why = std::strerror(ok ? errno : error);
+    file_ = nullptr;
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  file_ = nullptr;
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    why = std::strerror(errno);
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SeriesRecorder::Abandon() {
+  std::fclose(file_);
+  file_ = nullptr;
+  ::unlink(temp_.c_str());
+}
+
+}  // namespace mp

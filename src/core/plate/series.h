@@ -1,0 +1,45 @@
+// The recorded time series: a CSV row (RFC 4180, one header line) of the
+// plate's counters and settings after every so many steps. The runner's
+// `record` and the window's export write the same rows.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace mp {
+
+class Plate;
+
+// The header line, and the row of the plate as it stands, each with its "\r\n".
+std::string SeriesHeader();
+std::string SeriesRow(const Plate& plate);
+
+// Writes a series to a temporary file beside the target and renames it into
+// place when closed, so a file that is there holds whole rows only.
+class SeriesRecorder {
+ public:
+  SeriesRecorder() = default;
+  SeriesRecorder(const SeriesRecorder&) = delete;
+  SeriesRecorder& operator=(const SeriesRecorder&) = delete;
+  ~SeriesRecorder();  // an unclosed series is closed
+
+  // Starts a series with its header; a row after every every-th step from now.
+  bool Open(const std::string& path, std::int64_t every, std::string& why);
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Path() const { return path_; }
+  // After each completed step.
+  bool AfterStep(const Plate& plate, std::string& why);
+  // Flushes, and renames the series into place.
+  bool Close(std::string& why);
+
+ private:
+  bool Write(const std::string& text, std::string& why);
+  void Abandon();
+
+  std::FILE* file_ = nullptr;
+  std::string path_, temp_;
+  std::int64_t every_ = 1, steps_ = 0;
+};
+
+}  // namespace mp

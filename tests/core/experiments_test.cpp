@@ -1,0 +1,247 @@
+// Seeds, reset, recorded series, saved states and sweeps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plate/plate.h"
+#include "plate/state_file.h"
+#include "scenario.h"
+#include "test_support.h"
+
+namespace mp {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TraceOf;
+
+std::string Temp(const std::string& name) { return (fs::path(::testing::TempDir()) / name).string(); }
+
+std::string Lines(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) kept += line + "\n";
+  return kept;
+}
+
+TEST(Seed, ZeroIsTheOriginalAndOthersDiffer) {
+  const std::string scenario = "create-pts\nstep 5\ndump\n";
+  EXPECT_EQ(TraceOf("seed 0\n" + scenario), TraceOf(scenario));
+  const std::string seven = TraceOf("seed 7\n" + scenario);
+  EXPECT_NE(seven, TraceOf(scenario));
+  EXPECT_EQ(seven, TraceOf("seed 7\n" + scenario));
+  // A malformed seed is a malformed line: nothing runs.
+  for (const char* bad : {"seed -1", "seed 4294967296", "seed x", "seed"})
+    EXPECT_EQ(TraceOf(std::string(bad) + "\nstats\n").rfind("parse error: line 1: ", 0), 0u) << bad;
+}
+
+// Reset is the start-up state of the simulation with what the user set kept;
+// the generator starts again at the seed.
+TEST(Reset, StartsTheSimulationAgainAndKeepsTheSettings) {
+  const std::string settings = "seed 3\nradius 40\nmin-dist 20\ndist-gelb 50\ndist-blau 60\ncells off\nmouse 10 20\n"
+                               "attract-repel\n";
+  const std::string fresh = TraceOf(settings + "pause\ndump\ncreate-pts\nstep 2\ndump\n");
+  const std::string again =
+      TraceOf(settings + "create-pts\ncreate-blues\nstep 4\ndelete\npause\nreset\ndump\ncreate-pts\nstep 2\ndump\n");
+  EXPECT_EQ(again, fresh);
+  EXPECT_NE(fresh.find("labels count=0000 radius=40 min-dist=20 gelb=50 blau=60"), std::string::npos);
+}
+
+// Each recorded row holds the counters `stats` prints at that step.
+TEST(Record, RowsEqualTheStatsCounters) {
+  const std::string path = Temp("moveplate_series.csv");
+  const struct {
+    const char* scenario;
+    int every;
+  } cases[] = {{"create-pts\n", 1},
+               {"create-pts\ncreate-yellows\ncells off\n", 3},
+               {"seed 9\ncreate-pts\nmouse 300 200\nradius 80\nattract-repel\n", 2},
+               {"create-blues\ndelete\n", 1}};
+  for (const auto& c : cases) {
+    std::string script = std::string(c.scenario) + "record " + path + " " + std::to_string(c.every) + "\n";
+    for (int k = 0; k < 12; ++k) script += "step\nstats\n";
+    script += "record off\n";
+    const std::string trace = TraceOf(script);
+    std::istringstream rows(ReadFile(path));
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row.rfind("step,seed,agents,red,blue,yellow,bonds,bonded_blue,bonded_yellow,", 0), 0u);
+    std::string expected, got;
+    std::istringstream stats(Lines(trace, "stats "));
+    int k = 0;
+    for (std::string line; std::getline(stats, line);) {
+      if (++k % c.every) continue;
+      long long step, agents, red, blue, yellow, bonds;
+      std::sscanf(line.c_str(), "stats step=%lld agents=%lld red=%lld blue=%lld yellow=%lld bonds=%lld", &step, &agents,
+                  &red, &blue, &yellow, &bonds);
+      expected += std::to_string(step) + "," + std::to_string(agents) + "," + std::to_string(red) + "," +
+                  std::to_string(blue) + "," + std::to_string(yellow) + "," + std::to_string(bonds) + "\n";
+    }
+    while (std::getline(rows, row)) {
+      std::vector<std::string> f;
+      std::istringstream cells(row);
+      for (std::string x; std::getline(cells, x, ',');) f.push_back(x);
+      ASSERT_EQ(f.size(), 16u) << row;
+      got += f[0] + "," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "\n";
+    }
+    EXPECT_EQ(got, expected) << c.scenario;
+  }
+}
+
+TEST(Record, AFailedWriteStopsTheRunNamingTheFile) {
+  EXPECT_EQ(TraceOf("record /nonexistent/dir/s.csv\nstats\n"),
+            "failed: line 1: cannot write '/nonexistent/dir/s.csv': No such file or directory");
+}
+
+// A run saved after k steps and loaded by a new plate goes on as if unbroken.
+TEST(SaveLoad, ContinuesExactly) {
+  const std::string path = Temp("moveplate_state.mps-state");
+  std::string crowd = "seed 4\n", blues = "dist-blau 5\n";
+  for (int k = 0; k < 50; ++k) crowd += "create-pts\n";
+  for (int k = 0; k < 30; ++k) blues += "create-blues\n";
+  const struct {
+    const char* name;
+    std::string before;  // up to the save
+    const char* after;   // from the load
+  } cases[] = {
+      {"empty plate", "", "step 3\n"},
+      {"after a delete", "create-pts\ncreate-pts\nstep 4\ndelete\n", "step 3\n"},
+      {"paused, a click drawn on the image", "create-pts\nstep 2\npause\nmouse 100 100\nclick\n", "step 2\npause\nstep 2\n"},
+      {"cells off", "create-pts\ncells off\nstep 3\n", "step 3\ncells on\nstep 2\n"},
+      {"5,000 agents", crowd + "step 2\n", "step 2\n"},
+      {"agents far off the plate", "mouse 2147483000 -2147483000\nclick\nclick\nmouse 5000 -4096\nclick\ncreate-pts\nstep 3\n",
+       "step 3\n"},
+      // A red node amid 1,500 blue attachers: their kicks drive it past 2^63, so it stops.
+      {"after a runaway", blues + "mouse 400 200\nclick\nradius 200\nattract-repel\nmin-dist 50\nstep 30\nradius 0\nstep 1\n",
+       "step 5\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string& before = c.before;
+    const std::string whole = TraceOf(before + c.after + "dump\n", false, true);
+    const std::string saved = TraceOf(before + "save " + path + "\n");
+    ASSERT_EQ(saved, "") << c.name;
+    const std::string resumed = TraceOf("load " + path + "\n" + c.after + "dump\n", false, true);
+    EXPECT_EQ(resumed, whole) << c.name;
+  }
+}
+
+TEST(SaveLoad, RefusesBadFilesAndChangesNothing) {
+  const std::string good = Temp("moveplate_good.state"), bad = Temp("moveplate_bad.state");
+  ASSERT_EQ(TraceOf("create-pts\nstep 2\nsave " + good + "\n"), "");
+  const std::string bytes = ReadFile(good);
+  std::string flipped = bytes, newer = bytes;
+  flipped[bytes.size() / 2] = static_cast<char>(flipped[bytes.size() / 2] ^ 0x40);
+  newer[16] = 9;  // the version
+  const struct {
+    std::string content;
+    const char* why;
+  } cases[] = {
+      {"", "not a MovePlate state file"},
+      {"\x89PNG\r\n\x1a\n and more bytes of a picture", "not a MovePlate state file"},
+      {bytes.substr(0, 30), "truncated (the header is incomplete)"},
+      {bytes.substr(0, bytes.size() - 100), "truncated"},
+      {flipped, "damaged (the data does not match its checksum)"},
+      {newer, "written by a newer MovePlate (format 9; this one reads up to 1)"},
+      {bytes + "x", "damaged (data after the end)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(bad, std::ios::binary) << c.content;
+    const std::string trace = TraceOf("create-blues\nload " + bad + "\nstats\n");
+    EXPECT_EQ(trace.rfind("failed: line 2: cannot load '" + bad + "': " + c.why, 0), 0u) << trace;
+    Plate plate;
+    plate.Start();
+    plate.CreateBlues();
+    std::string why;
+    EXPECT_FALSE(LoadState(plate, bad, why));
+    EXPECT_EQ(plate.Agents.Count(), 50);  // nothing changed
+  }
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome Script(const std::string& args) {
+  FILE* pipe = popen((std::string(MOVEPLATE_SCRIPT) + " " + args + " 2>&1").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Each run's rows are what that run gives alone; the CSV is the same for
+// any number of workers, and shards put together are the whole sweep.
+TEST(Sweep, RowsMatchSingleRunsWhateverTheJobsAndShards) {
+  const std::string scenario = Temp("moveplate_sweep.mps");
+  std::ofstream(scenario) << "create-pts\ncreate-yellows\n";
+  const std::string sweep = "sweep --vary dist-gelb=10:30:20 --vary cells=on,off --seeds 5..7 --steps 6 --every 3 ";
+  const std::string one = Temp("sweep1.csv"), two = Temp("sweep2.csv");
+  ASSERT_EQ(Script(sweep + "--jobs 1 --csv " + one + " " + scenario).status, 0);
+  ASSERT_EQ(Script(sweep + "--jobs 2 --csv " + two + " " + scenario).status, 0);
+  const std::string whole = ReadFile(one);
+  EXPECT_EQ(ReadFile(two), whole);
+  std::string joined;
+  for (int k = 1; k <= 4; ++k) {
+    const std::string part = Temp("sweep_part" + std::to_string(k) + ".csv");
+    ASSERT_EQ(Script(sweep + "--shard " + std::to_string(k) + "/4 --csv " + part + " " + scenario).status, 0);
+    const std::string rows = ReadFile(part);
+    joined += k == 1 ? rows : rows.substr(rows.find('\n') + 1);
+  }
+  EXPECT_EQ(joined, whole);
+  // 2 values x 2 x 3 seeds = 12 runs of 2 rows; run 7 is dist-gelb 30, cells on, seed 6.
+  std::istringstream rows(whole);
+  std::string line, header;
+  std::getline(rows, header);
+  EXPECT_EQ(header.rfind("run,set_dist-gelb,set_cells,step,seed,", 0), 0u);
+  std::string run7;
+  int count = 0;
+  while (std::getline(rows, line)) {
+    ++count;
+    if (line.rfind("7,", 0) == 0) run7 += line.substr(std::string("7,30,on,").size()) + "\n";
+  }
+  EXPECT_EQ(count, 24);
+  const std::string alone = Temp("sweep_alone.csv");
+  TraceOf("seed 6\ndist-gelb 30\ncells on\ncreate-pts\ncreate-yellows\nrecord " + alone + " 3\nstep 6\nrecord off\n");
+  const std::string aloneRows = ReadFile(alone);
+  std::string expected = aloneRows.substr(aloneRows.find('\n') + 1);
+  expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+  run7.erase(std::remove(run7.begin(), run7.end(), '\r'), run7.end());
+  EXPECT_EQ(run7, expected);
+}
+
+TEST(Sweep, MalformedOptionsAreRefused) {
+  const std::string scenario = Temp("moveplate_sweep.mps");
+  std::ofstream(scenario) << "create-pts\n";
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--vary speed=1,2", "--vary takes NAME=VALUES with NAME one of radius, min-dist, dist-gelb, dist-blau, cells"},
+      {"--vary radius=1:0:1", "--vary radius=FROM:TO:STEP takes whole numbers"},
+      {"--vary cells=on,maybe", "--vary cells has a value the runner does not take: 'maybe'"},
+      {"--seeds 5..2", "--seeds takes A..B"},
+      {"--shard 3/2", "--shard takes K/M"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Script("sweep --steps 1 --csv " + Temp("x.csv") + " " + c.args + " " + scenario);
+    EXPECT_EQ(o.status, 2) << c.args;
+    EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+  }
+  const Outcome help = Script("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("sweep"), std::string::npos);
+  EXPECT_EQ(Script("--version").out.rfind("moveplate-script ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace mp
