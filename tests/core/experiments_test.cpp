@@ -1,10 +1,13 @@
 // Seeds, reset, recorded series, saved states and sweeps.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +220,32 @@ TEST(Sweep, RowsMatchSingleRunsWhateverTheJobsAndShards) {
   expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
   run7.erase(std::remove(run7.begin(), run7.end(), '\r'), run7.end());
   EXPECT_EQ(run7, expected);
+}
+
+// Ctrl-C stops the workers; the CSV keeps the runs that finished, whole.
+TEST(Sweep, InterruptedKeepsWholeRunsOnly) {
+  const std::string scenario = Temp("moveplate_sweep_long.mps"), out = Temp("sweep_stopped.csv");
+  std::ofstream(scenario) << "create-pts\ncreate-pts\ncreate-pts\ncreate-pts\ncreate-pts\n";
+  std::remove(out.c_str());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, "sweep", "--seeds", "1..60", "--steps", "200", "--every", "50", "--jobs",
+          "2", "--csv", out.c_str(), scenario.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(1500 * 1000);
+  kill(pid, SIGINT);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 130);
+  std::istringstream rows(ReadFile(out));
+  std::string line;
+  ASSERT_TRUE(std::getline(rows, line));  // the header
+  std::map<std::string, int> perRun;
+  while (std::getline(rows, line)) ++perRun[line.substr(0, line.find(','))];
+  EXPECT_LT(perRun.size(), 60u);
+  for (const auto& [run, count] : perRun) EXPECT_EQ(count, 4) << "run " << run;
 }
 
 TEST(Sweep, MalformedOptionsAreRefused) {

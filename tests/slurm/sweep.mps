@@ -1,0 +1,3 @@
+# Two hundred agents for the Slurm sweep test.
+create-pts
+create-pts
