@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev xvfb xauth libx11-6 libxtst6 python3 fonts-dejavu-core fonts-dejavu-extra
-          clang libclang-rt-14-dev libcli11-dev slurm-wlm munge)
+          clang libclang-rt-14-dev libcli11-dev slurm-wlm munge qt6-charts-dev libavcodec-dev libavformat-dev
+          libavutil-dev libswscale-dev ffmpeg fonts-wine libqt6opengl6-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

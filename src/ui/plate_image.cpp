@@ -12,16 +12,43 @@ void PlateImage::SetPixels(const std::uint32_t* bits, int width, int height) {
   image_ = QImage(reinterpret_cast<const uchar*>(bits), width, height, width * 4, QImage::Format_RGB32);
 }
 
+void PlateImage::SetForce(int radius, bool attracts) {
+  if (radius == radius_ && attracts == attracts_) return;
+  radius_ = radius;
+  attracts_ = attracts;
+  if (inside_) update();
+}
+
 void PlateImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (image_.isNull()) painter.fillRect(rect(), Qt::white);
   else painter.drawImage(0, 0, image_);
+  // The mouse force over the picture, never in it: cyan attracts, magenta repels.
+  if (inside_ && radius_ > 0) {
+    painter.setPen(QPen(attracts_ ? QColor(0, 220, 220) : QColor(230, 0, 200), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(pointer_), radius_, radius_);
+  }
+}
+
+void PlateImage::enterEvent(QEnterEvent* event) {
+  inside_ = true;
+  pointer_ = event->position().toPoint();
+  update();
+}
+
+void PlateImage::leaveEvent(QEvent*) {
+  inside_ = false;
+  update();
 }
 
 void PlateImage::mouseMoveEvent(QMouseEvent* event) {
   // While a button is held after a press here, Qt keeps reporting moves
   // outside the image too, with negative or far positions.
   const QPoint p = event->position().toPoint();
+  if (radius_ > 0 && p != pointer_) update();
+  pointer_ = p;
+  inside_ = rect().contains(p);
   if (OnMouseMove) OnMouseMove(p.x(), p.y());
 }
 

@@ -14,6 +14,11 @@ class PlateImage : public QWidget {
   // The pixels to show (0xFFRRGGBB rows); they stay owned by the plate.
   void SetPixels(const std::uint32_t* bits, int width, int height);
 
+  // The mouse force's circle: its radius (none at 0) and whether it attracts.
+  void SetForce(int radius, bool attracts);
+  // Where the circle is drawn while the pointer is over the image.
+  bool PointerInside() const { return inside_; }
+
   std::function<void(int x, int y)> OnMouseMove;
   std::function<void()> OnClick;
 
@@ -23,8 +28,14 @@ class PlateImage : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   QImage image_;
   bool leftPressed_ = false;  // a left press began on the image and may become a click
+  bool inside_ = false;
+  QPoint pointer_;
+  int radius_ = 0;
+  bool attracts_ = false;
 };

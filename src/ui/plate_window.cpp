@@ -76,6 +76,8 @@ void PlateWindow::CreateControls() {
   CheckB_Zellen = new QCheckBox("Zellen markieren", this);
   CheckB_Zellen->setObjectName("CheckB_Zellen");
   CheckB_Zellen->setFont(Tahoma(11));
+  // A small box and gap, close to the original's, so the caption fits its width.
+  CheckB_Zellen->setStyleSheet("QCheckBox { spacing: 4px; } QCheckBox::indicator { width: 11px; height: 11px; }");
   MakeWhite(CheckB_Zellen);
   CheckB_Zellen->setChecked(plate_.FieldOn);
   CheckB_Zellen->setGeometry(6, 492, 97, 13);
@@ -129,6 +131,7 @@ void PlateWindow::Guarded(const std::function<void()>& work) {
     // which also gives the memory back.
     plate_.Reset();
     SyncFromPlate();
+    if (AfterReset) AfterReset();
     ShowError(std::string(mp::kOutOfMemoryMessage) + ". Die Platte wurde zurückgesetzt");
   }
 }
@@ -142,7 +145,9 @@ void PlateWindow::Handle(const std::function<void()>& handler) {
 void PlateWindow::IdleStep() {
   if (showingError_) return;
   bool done = true;  // preset before each call
+  const std::int64_t before = plate_.Stats().Steps;
   Guarded([&] { plate_.IdleStep(done); });
+  Stepped(before);
   if (done) {
     idleTimer_.stop();  // sleep until the next event
   } else if (tempo_ > 0 && !showingError_) {
@@ -159,6 +164,8 @@ void PlateWindow::CreateExtras() {
   ButtonStep = new QPushButton("Step", this);
   ButtonStep->setObjectName("ButtonStep");
   ButtonStep->setGeometry(622, 550, 68, 15);
+  ButtonStep->setToolTip("Ein Schritt, solange angehalten");
+  ButtonStep->setEnabled(plate_.Paused);
   connect(ButtonStep, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
   LabelTempo = MakeLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
   ScrollBarTempo = MakeScrollBar(this, "ScrollBarTempo", 1, kTempoMax, kTempoMax, 10, QPoint(690, 571));
@@ -178,7 +185,9 @@ void PlateWindow::SetTempo(int position) {
 // One step and its frame, only while paused.
 void PlateWindow::ButtonStepClick() {
   if (!plate_.Paused) return;
+  const std::int64_t before = plate_.Stats().Steps;
   Handle([&] { plate_.Step(); });
+  Stepped(before);
   if (Monitors) Monitors->Refresh();
 }
 
@@ -199,7 +208,11 @@ void PlateWindow::WakeIdle() {
   if (!idleTimer_.isActive() && !showingError_) idleTimer_.start();
 }
 
-void PlateWindow::SyncFromPlate() {
+void PlateWindow::Stepped(std::int64_t before) {
+  if (plate_.Stats().Steps != before && AfterStep) AfterStep();
+}
+
+void PlateWindow::Sync() {
   // The count shows "0000" until a command first shows it.
   SetFittingText(Label2, plate_.CountShown() ? QString::number(plate_.Agents.Count()) : QString("0000"));
   const auto value = [this](mp::SettingId id) { return QString::number(plate_.Get(id).Value); };
@@ -207,6 +220,23 @@ void PlateWindow::SyncFromPlate() {
   SetFittingText(Label_MinDist, value(mp::SettingId::MinDistance));
   SetFittingText(LabelInterakt, value(mp::SettingId::YellowAttachDistance));
   SetFittingText(Label_Sichtfeld, value(mp::SettingId::BlueAttachDistance));
+  // After a load the settings may differ from the bars: the bars follow
+  // without running their handlers again.
+  const auto follow = [this](QScrollBar* bar, mp::SettingId id) {
+    if (bar->value() == plate_.Get(id).Value) return;
+    const QSignalBlocker quiet(bar);
+    bar->setValue(plate_.Get(id).Value);
+  };
+  follow(ScrollBar1, mp::SettingId::MouseRadius);
+  follow(ScrollBar_MinDist, mp::SettingId::MinDistance);
+  follow(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance);
+  follow(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance);
+  if (CheckB_Zellen->isChecked() != plate_.FieldOn) {
+    const QSignalBlocker quiet(CheckB_Zellen);
+    CheckB_Zellen->setChecked(plate_.FieldOn);
+  }
+  ImagePaint->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign < 0);
+  if (ButtonStep) ButtonStep->setEnabled(plate_.Paused);
   // Red while paused, black while running.
   const QColor background = ToQColor(plate_.Paused ? mp::kRed : mp::kBlack);
   QPalette p = palette();

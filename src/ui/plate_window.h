@@ -48,6 +48,13 @@ class PlateWindow : public QWidget {
   // One pass of idle processing: a step unless paused.
   void IdleStep();
 
+  // Called after each step the plate completes, and after the plate was
+  // reset because memory ran out.
+  std::function<void()> AfterStep, AfterReset;
+  // Shows the plate's state in the controls: labels, scroll bars, the check
+  // box, the window's colour, the mouse circle.
+  void Sync();
+
  private:
   void CreateControls();
   void ConnectControls();
@@ -61,7 +68,8 @@ class PlateWindow : public QWidget {
 
  private:
   void ShowError(const std::string& message);
-  void SyncFromPlate();
+  void SyncFromPlate() { Sync(); }
+  void Stepped(std::int64_t before);
   void WakeIdle();
   void CreateExtras();
   void SetTempo(int position);

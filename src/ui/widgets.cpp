@@ -1,6 +1,8 @@
 #include "widgets.h"
 
+#include <QFontDatabase>
 #include <QKeyEvent>
+#include <cstdio>
 
 namespace {
 
@@ -31,6 +33,15 @@ constexpr char kLaidOutWidth[] = "laidOutWidth";
 }  // namespace
 
 QFont Tahoma(int pixels) {
+  // The controls are laid out for Tahoma; Wine's metric-compatible copy
+  // (Debian's fonts-wine) keeps every caption in its box.
+  static const bool loaded = [] {
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/fonts/truetype/wine/tahoma.ttf"})
+      if (QFontDatabase::addApplicationFont(file) >= 0) return true;
+    std::fprintf(stderr, "moveplate: Tahoma is missing (Debian's fonts-wine); a narrow font stands in for it\n");
+    return false;
+  }();
+  (void)loaded;
   QFont::insertSubstitutions("Tahoma", {"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial"});
   QFont font("Tahoma");
   font.setPixelSize(pixels);
@@ -51,11 +62,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
   MakeWhite(l);
   l->setGeometry(geometry);
   l->setProperty(kLaidOutWidth, geometry.width());
+  SetFittingText(l, text);  // a label grows with its text, as the original's do
   return l;
 }
 
 void SetFittingText(QLabel* label, const QString& text) {
   if (label->text() != text) label->setText(text);
+  if (label->property(kLaidOutWidth).isNull()) return;
   const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + 2;
   label->resize(std::max(label->property(kLaidOutWidth).toInt(), needed), label->height());
 }

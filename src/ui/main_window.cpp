@@ -1,0 +1,193 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "plate/series.h"
+#include "plate/state_file.h"
+#include "plate_window.h"
+#include "plot_panel.h"
+#include "raster/atomic_file.h"
+#include "raster/png.h"
+
+namespace {
+
+const char* const kGuide =
+    "<b>MovePlate</b> bewegt Punkte auf einer Platte.<br><br>"
+    "<b>Die Regel:</b> Rote Knoten verbinden sich mit roten Nachbarn und bleiben stehen. Blaue und gelbe "
+    "Anlagerer lagern sich an rote Nachbarn an und fahren mit ihnen mit. Jeder Nachbar vor dem ersten roten "
+    "stößt einen Punkt zufällig an; wer näher als der Mindestabstand kommt, wird gebremst. Unter der Platte "
+    "zählt ein Feld die Punkte (blau −55, gelb +50 je 3 × 3 Zellen): Blaue lagern sich nur an, wo es nicht "
+    "positiv ist, gelbe nur, wo es nicht negativ ist.<br><br>"
+    "<b>Bedienung:</b> \"Create Pts\" setzt 100 gemischte Punkte, \"Create Blues\"/\"Create Yellows\" je 50; "
+    "ein Klick auf die Platte setzt einen roten Knoten; \"Delete 100 Pts\" entfernt die letzten 100. "
+    "\"Pause\" hält an (das Fenster wird rot), \"Step\" macht dann einen Schritt. \"Attract/Repel\" schaltet "
+    "die Maus zwischen Abstoßen und Anziehen im \"MausRadius\" um (der Kreis zeigt ihn). Die Schieber stellen "
+    "Mindestabstand und Anlagerdistanzen ein, \"Zellen markieren\" schaltet das Feld.<br><br>"
+    "<b>Datei:</b> Neu beginnt von vorn (Einstellungen bleiben), Laden/Speichern sichern den ganzen Zustand, "
+    "Bild speichern schreibt ein PNG, Aufnahme ein Video, Daten exportieren den Verlauf als CSV.";
+
+QString DefaultAsk(QWidget* parent, const QString& title, const QString& filter, bool save) {
+  return save ? QFileDialog::getSaveFileName(parent, title, QString(), filter)
+              : QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MainWindow");
+  setWindowTitle("MovePlate");
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  Plate = new PlateWindow(central);
+  Plate->setFixedSize(Plate->size());
+  Panel = new PlotPanel(central, Plate->Plate());
+  layout->addWidget(Plate, 0, Qt::AlignTop);
+  layout->addWidget(Panel, 1);
+  setCentralWidget(central);
+  AskForFile = [this](const QString& title, const QString& filter, bool save) {
+    return DefaultAsk(this, title, filter, save);
+  };
+  CreateMenus();
+  Plate->AfterStep = [this] { AfterStep(); };
+  Plate->AfterReset = [this] { Panel->Clear(); };
+  connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
+  connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
+    bool ok = false;
+    const qulonglong seed = Panel->SeedField->text().toULongLong(&ok);
+    if (ok && seed <= 4294967295ULL) Plate->Plate().SetSeed(static_cast<std::uint32_t>(seed));
+    Panel->Refresh();
+  });
+  // The panel redraws ten times a second at most, whatever the step rate.
+  connect(&refresh_, &QTimer::timeout, Panel, &PlotPanel::Refresh);
+  refresh_.start(100);
+  setMinimumSize(Plate->width() + 380, Plate->height() + menuBar()->sizeHint().height());
+  resize(minimumSize());
+}
+
+MainWindow::~MainWindow() {
+  std::string why;
+  video_.Close(why);
+}
+
+void MainWindow::CreateMenus() {
+  QMenu* file = menuBar()->addMenu("&Datei");
+  ActionNew = file->addAction("Neu", QKeySequence::New, this, [this] { NewPlate(); });
+  ActionLoad = file->addAction("Laden…", QKeySequence::Open, this, [this] {
+    const QString path = AskForFile("Zustand laden", "MovePlate-Zustand (*.mpstate);;Alle Dateien (*)", false);
+    if (!path.isEmpty()) LoadFrom(path);
+  });
+  ActionSave = file->addAction("Speichern…", QKeySequence::Save, this, [this] {
+    const QString path = AskForFile("Zustand speichern", "MovePlate-Zustand (*.mpstate)", true);
+    if (!path.isEmpty()) SaveTo(path);
+  });
+  file->addSeparator();
+  ActionImage = file->addAction("Bild speichern…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
+    const QString path = AskForFile("Bild speichern", "PNG-Bild (*.png)", true);
+    if (!path.isEmpty()) SaveImageTo(path);
+  });
+  ActionRecord = file->addAction("Aufnahme starten", QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
+    if (video_.IsOpen()) {
+      StopRecording();
+      return;
+    }
+    const QString path = AskForFile("Aufnahme speichern", "MP4-Video (*.mp4)", true);
+    if (!path.isEmpty()) StartRecording(path);
+  });
+  ActionExport = file->addAction("Daten exportieren…", this, [this] {
+    const QString path = AskForFile("Daten exportieren", "CSV-Datei (*.csv)", true);
+    if (!path.isEmpty()) ExportTo(path);
+  });
+  file->addSeparator();
+  ActionQuit = file->addAction("Beenden", QKeySequence::Quit, this, &QWidget::close);
+  QMenu* help = menuBar()->addMenu("&Hilfe");
+  ActionGuide = help->addAction("Kurzanleitung", QKeySequence::HelpContents, this,
+                                [this] { QMessageBox::information(this, "Kurzanleitung", kGuide); });
+  ActionAbout = help->addAction("Über", this, [this] {
+    QMessageBox::about(this, "Über MovePlate",
+                       "<b>MovePlate</b><br>Punkte, die sich verbinden, auf einer Platte von 777 × 450 Pixeln.");
+  });
+}
+
+void MainWindow::NewPlate() {
+  Plate->Guarded([this] { Plate->Plate().Reset(); });
+  Panel->Clear();
+  Plate->Sync();
+}
+
+void MainWindow::AfterStep() {
+  Panel->Sample();
+  if (!video_.IsOpen() || ++stepsRecorded_ % StepsPerFrame != 0) return;
+  std::string why;
+  const QString path = QString::fromStdString(video_.Path());
+  if (!video_.Add(Plate->Plate().Image().Bits(), why)) Failed("Aufnahme fehlgeschlagen", path, why);
+  Panel->RecordingLabel->setText(video_.IsOpen() ? QString("Aufnahme: %1 Bilder").arg(video_.Frames()) : QString());
+  ActionRecord->setText(video_.IsOpen() ? "Aufnahme stoppen" : "Aufnahme starten");
+}
+
+void MainWindow::Failed(const QString& what, const QString& path, const std::string& why) {
+  QMessageBox::warning(this, "MovePlate", what + ": " + path + "\n" + QString::fromStdString(why));
+}
+
+bool MainWindow::LoadFrom(const QString& path) {
+  std::string why;
+  bool ok = false;
+  Plate->Guarded([&] { ok = mp::LoadState(Plate->Plate(), path.toStdString(), why); });
+  if (!ok) {
+    if (!why.empty()) Failed("Laden fehlgeschlagen", path, why);
+    return false;
+  }
+  Panel->Clear();
+  Plate->Sync();
+  return true;
+}
+
+bool MainWindow::SaveTo(const QString& path) {
+  std::string why;
+  if (mp::SaveState(Plate->Plate(), path.toStdString(), why)) return true;
+  Failed("Speichern fehlgeschlagen", path, why);
+  return false;
+}
+
+bool MainWindow::SaveImageTo(const QString& path) {
+  std::string why;
+  if (mp::WritePng(Plate->Plate().Image(), path.toStdString(), &why)) return true;
+  Failed("Bild speichern fehlgeschlagen", path, why);
+  return false;
+}
+
+bool MainWindow::ExportTo(const QString& path) {
+  const std::string csv = Panel->Csv();
+  std::string why;
+  if (mp::WriteFileAtomically(path.toStdString(), csv.data(), csv.size(), &why)) return true;
+  Failed("Export fehlgeschlagen", path, why);
+  return false;
+}
+
+bool MainWindow::StartRecording(const QString& path) {
+  std::string why;
+  const mp::Bitmap& image = Plate->Plate().Image();
+  if (!video_.Open(path.toStdString(), image.Width(), image.Height(), 30, why)) {
+    Failed("Aufnahme fehlgeschlagen", path, why);
+    return false;
+  }
+  stepsRecorded_ = 0;
+  ActionRecord->setText("Aufnahme stoppen");
+  Panel->RecordingLabel->setText("Aufnahme: 0 Bilder");
+  return true;
+}
+
+bool MainWindow::StopRecording() {
+  std::string why;
+  const QString path = QString::fromStdString(video_.Path());
+  const bool ok = video_.Close(why);
+  if (!ok) Failed("Aufnahme fehlgeschlagen", path, why);
+  ActionRecord->setText("Aufnahme starten");
+  Panel->RecordingLabel->setText(QString());
+  return ok;
+}

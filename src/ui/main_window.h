@@ -1,0 +1,51 @@
+// The program's main window: the plate window with its original controls,
+// unchanged, the panel with the plot beside it, and the menu bar above
+// (new, load, save, picture, recording, help).
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+
+#include "video/video_writer.h"
+
+class PlateWindow;
+class PlotPanel;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  PlateWindow* Plate;
+  PlotPanel* Panel;
+  QAction *ActionNew, *ActionLoad, *ActionSave, *ActionImage, *ActionRecord, *ActionExport, *ActionQuit,
+      *ActionGuide, *ActionAbout;
+
+  // Asks for a file to open (save false) or to write; an empty string is a
+  // cancel. The menu's dialogs, replaceable for tests.
+  std::function<QString(const QString& title, const QString& filter, bool save)> AskForFile;
+  // Steps per video frame while recording.
+  int StepsPerFrame = 1;
+
+  // What the menu's actions do once they have a file.
+  bool LoadFrom(const QString& path);
+  bool SaveTo(const QString& path);
+  bool SaveImageTo(const QString& path);
+  bool ExportTo(const QString& path);
+  bool StartRecording(const QString& path);
+  bool StopRecording();
+  const mp::VideoWriter& Video() const { return video_; }
+
+ private:
+  void CreateMenus();
+  void NewPlate();
+  void AfterStep();
+  void Failed(const QString& what, const QString& path, const std::string& why);
+
+  mp::VideoWriter video_;
+  std::int64_t stepsRecorded_ = 0;
+  QTimer refresh_;
+};
