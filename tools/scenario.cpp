@@ -11,6 +11,7 @@
 #include "plate/plate.h"
 #include "plate/series.h"
 #include "plate/state_file.h"
+#include "video/video_writer.h"
 #include "raster/png.h"
 #include "printable.h"
 
@@ -36,6 +37,7 @@ constexpr CommandShape kCommands[] = {
     {"stats", Op::Stats, 0, 0},              {"seed", Op::Seed, 1, 1},
     {"reset", Op::Reset, 0, 0},              {"record", Op::Record, 1, 2},
     {"save", Op::Save, 1, 1},                {"load", Op::Load, 1, 1},
+    {"video", Op::Video, 1, 2},
 };
 
 std::string NameOf(Op op) {
@@ -117,15 +119,16 @@ std::string ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Co
     c.file = std::string(words[1]);
   } else if (shape->op == Op::Seed) {
     if (!ParseSeed(words[1], c.seed)) return "'seed' takes a number from 0 to 4294967295, not " + Quoted(words[1]);
-  } else if (shape->op == Op::Record) {
+  } else if (shape->op == Op::Record || shape->op == Op::Video) {
+    const bool record = shape->op == Op::Record;
     if (words[1] == "off") {
-      if (args > 1) return "extra argument to 'record off'";
-      c.op = Op::RecordOff;
+      if (args > 1) return std::string("extra argument to '") + shape->name + " off'";
+      c.op = record ? Op::RecordOff : Op::VideoOff;
     } else {
       c.file = std::string(words[1]);
       c.a = 1;
       if (args > 1 && (!ParseInt(words[2], c.a) || c.a < 1))
-        return "'record' takes a count of 1 or more, not " + Quoted(words[2]);
+        return std::string("'") + shape->name + "' takes a count of 1 or more, not " + Quoted(words[2]);
     }
   } else {
     std::int32_t* slots[] = {&c.a, &c.b};
@@ -250,6 +253,8 @@ class Run {
     std::string why;
     if (recorder_.IsOpen() && !recorder_.Close(why) && (end == RunEnd::Finished || end == RunEnd::Stopped))
       end = Failed(last_, "cannot write", recorder_.Path(), why);
+    if (video_.IsOpen() && !video_.Close(why) && (end == RunEnd::Finished || end == RunEnd::Stopped))
+      end = Failed(last_, "cannot write", videoPath_, why);
     return end;
   }
 
@@ -306,8 +311,10 @@ class Run {
           const std::int64_t before = plate.Stats().Steps;
           bool done = true;
           Guarded([&] { plate.IdleStep(done); });
-          if (plate.Stats().Steps != before && !recorder_.AfterStep(plate, why))
-            return Failed(c.line, "cannot write", recorder_.Path(), why);
+          if (plate.Stats().Steps == before) continue;
+          if (!recorder_.AfterStep(plate, why)) return Failed(c.line, "cannot write", recorder_.Path(), why);
+          if (video_.IsOpen() && ++videoSteps_ % videoEvery_ == 0 && !video_.Add(plate.Image().Bits(), why))
+            return Failed(c.line, "cannot write", videoPath_, why);
         }
         break;
       case Op::Dump: out_ << DumpState(plate); break;
@@ -322,6 +329,16 @@ class Run {
         break;
       case Op::RecordOff:
         if (!recorder_.Close(why)) return Failed(c.line, "cannot write", recorder_.Path(), why);
+        break;
+      case Op::Video:
+        if (!video_.Open(c.file, plate.Image().Width(), plate.Image().Height(), 30, why))
+          return Failed(c.line, "cannot write", c.file, why);
+        videoPath_ = c.file;
+        videoEvery_ = c.a;
+        videoSteps_ = 0;
+        break;
+      case Op::VideoOff:
+        if (!video_.Close(why)) return Failed(c.line, "cannot write", videoPath_, why);
         break;
       case Op::Save:
         if (!SaveState(plate, c.file, why)) return Failed(c.line, "cannot save", c.file, why);
@@ -338,6 +355,9 @@ class Run {
   std::string& problem_;
   const volatile std::sig_atomic_t* stop_;
   SeriesRecorder recorder_;
+  VideoWriter video_;
+  std::string videoPath_;
+  std::int64_t videoEvery_ = 1, videoSteps_ = 0;
   std::int64_t last_ = 0;
 };
 

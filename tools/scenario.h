@@ -15,7 +15,7 @@ class Plate;
 enum class Op {
   CreatePts, CreateBlues, CreateYellows, Mouse, Click, Delete, Pause, AttractRepel,
   MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance, FieldSwitch, Step, Dump, Png, Stats,
-  Seed, Reset, Record, RecordOff, Save, Load,
+  Seed, Reset, Record, RecordOff, Save, Load, Video, VideoOff,
 };
 
 struct Command {
@@ -23,7 +23,7 @@ struct Command {
   Op op{};
   std::int32_t a = 0, b = 0;  // integer arguments; FieldSwitch: a = 1 for on; Record: a = every
   std::uint32_t seed = 0;     // Seed
-  std::string file;           // Png, Record, Save, Load
+  std::string file;           // Png, Record, Save, Load, Video
 };
 
 struct ParseResult {

@@ -82,6 +82,7 @@ std::string VideoWriter::Encoder() const { return state_ ? state_->encoder : std
 
 bool VideoWriter::Open(const std::string& path, int width, int height, int framesPerSecond, std::string& why) {
   if (IsOpen() && !Close(why)) return false;
+  av_log_set_level(AV_LOG_ERROR);  // the encoders' chatter stays off the terminal
   auto s = std::make_unique<State>();
   s->path = path;
   const std::size_t slash = path.rfind('/');
@@ -119,6 +120,7 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int frame
   s->codec->time_base = AVRational{1, framesPerSecond};
   s->codec->framerate = AVRational{framesPerSecond, 1};
   s->codec->gop_size = framesPerSecond;
+  s->codec->max_b_frames = 0;  // every picture decodes in order, and every one is counted
   if (s->encoder == "libx264") {
     av_opt_set(s->codec->priv_data, "preset", "veryfast", 0);
     av_opt_set(s->codec->priv_data, "crf", "18", 0);
@@ -137,7 +139,13 @@ bool VideoWriter::Open(const std::string& path, int width, int height, int frame
                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!s->scale) return fail("cannot convert the pictures");
   if ((result = avio_open(&s->format->pb, s->temp.c_str(), AVIO_FLAG_WRITE)) < 0) return fail(Reason(result));
-  if ((result = avformat_write_header(s->format, nullptr)) < 0) return fail(Reason(result));
+  // Without an edit list the last picture keeps its full duration, and every
+  // player and prober counts every picture.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "use_editlist", "0", 0);
+  result = avformat_write_header(s->format, &options);
+  av_dict_free(&options);
+  if (result < 0) return fail(Reason(result));
   state_ = std::move(s);
   return true;
 }

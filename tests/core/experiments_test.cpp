@@ -167,6 +167,23 @@ TEST(SaveLoad, RefusesBadFilesAndChangesNothing) {
   }
 }
 
+// A video of every other step decodes to as many pictures of the plate's
+// size (padded to even sides for H.264).
+TEST(Video, RecordsAPictureEveryKSteps) {
+  const std::string path = Temp("moveplate_run.mp4");
+  std::remove(path.c_str());
+  EXPECT_EQ(TraceOf("create-pts\nvideo " + path + " 2\nstep 21\nvideo off\nstep 4\n"), "");
+  FILE* probe = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                       "stream=width,height,nb_read_frames -of csv=p=0 " + path + " 2>&1").c_str(), "r");
+  char line[256] = {};
+  const bool read = fgets(line, sizeof line, probe) != nullptr;
+  const int status = pclose(probe);
+  if (WEXITSTATUS(status) == 127) GTEST_SKIP() << "ffprobe is not installed";
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(line), "778,450,10\n");
+  EXPECT_EQ(TraceOf("video /nonexistent/dir/v.mp4\n").rfind("failed: line 1: cannot write '/nonexistent/dir/v.mp4'", 0), 0u);
+}
+
 struct Outcome {
   int status;
   std::string out;
