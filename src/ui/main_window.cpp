@@ -177,6 +177,7 @@ bool MainWindow::StartRecording(const QString& path) {
     return false;
   }
   stepsRecorded_ = 0;
+  StepsPerFrame = Panel->StepsPerFrame->value();
   ActionRecord->setText("Aufnahme stoppen");
   Panel->RecordingLabel->setText("Aufnahme: 0 Bilder");
   return true;

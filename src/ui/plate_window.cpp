@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
+#include <cmath>
 
 #include "model/errors.h"
 #include "force_button.h"
@@ -168,14 +169,19 @@ void PlateWindow::CreateExtras() {
   ButtonStep->setEnabled(plate_.Paused);
   connect(ButtonStep, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
   LabelTempo = MakeLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
-  ScrollBarTempo = MakeScrollBar(this, "ScrollBarTempo", 1, kTempoMax, kTempoMax, 10, QPoint(690, 571));
+  ScrollBarTempo = MakeScrollBar(this, "ScrollBarTempo", 0, kTempoMax, kTempoMax, 10, QPoint(690, 571));
+  ScrollBarTempo->setToolTip("Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
   connect(ScrollBarTempo, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
   setTabOrder(ButtonCreateY, ButtonStep);
   setTabOrder(ButtonStep, ScrollBarTempo);
 }
 
+int PlateWindow::TempoAt(int position) {
+  return position >= kTempoMax ? 0 : static_cast<int>(std::lround(std::pow(10.0, position / 20.0)));
+}
+
 void PlateWindow::SetTempo(int position) {
-  tempo_ = position >= kTempoMax ? 0 : position;
+  tempo_ = TempoAt(position);
   LabelTempo->setText(tempo_ ? QString("Tempo: %1/s").arg(tempo_) : QString("Tempo: max"));
   nextDueNs_ = paceClock_.nsecsElapsed();
   idleTimer_.setSingleShot(tempo_ > 0);

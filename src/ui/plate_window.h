@@ -43,7 +43,10 @@ class PlateWindow : public QWidget {
   QPushButton* ButtonStep = nullptr;
   QScrollBar* ScrollBarTempo = nullptr;
   QLabel* LabelTempo = nullptr;
-  static constexpr int kTempoMax = 1001;  // the last position: no limit
+  // Tempo on a logarithmic scale: position p is 10^(p / 20) steps a second
+  // (1 at 0, 10 at 20, 100 at 40, 1000 at 60); the last position is no limit.
+  static constexpr int kTempoMax = 61;
+  static int TempoAt(int position);
 
   // One pass of idle processing: a step unless paused.
   void IdleStep();

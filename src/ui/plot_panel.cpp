@@ -64,16 +64,24 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   MouseLabel->setObjectName("LabelMaus");
   RecordingLabel = new QLabel(this);
   RecordingLabel->setObjectName("LabelAufnahme");
+  StepsPerFrame = new QSpinBox(this);
+  StepsPerFrame->setObjectName("StepsPerFrame");
+  StepsPerFrame->setRange(1, 1000);
+  StepsPerFrame->setPrefix("Schritte je Aufnahmebild: ");
+
+  StepsPerFrame->setToolTip("Wie viele Schritte zwischen zwei Bildern einer Aufnahme liegen");
+  Chart->setToolTip("Anzahl der Punkte je Farbe, angelagerte Anlagerer und Bindungen über die Schritte");
   ExportButton = new QPushButton("Daten exportieren…", this);
   ExportButton->setObjectName("ButtonExport");
   ExportButton->setToolTip("Schreibt die Zählwerte des Verlaufs als CSV-Datei");
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setContentsMargins(10, 4, 6, 6);
   layout->addWidget(Chart, 1);
   layout->addWidget(SeedLabel);
   layout->addWidget(SeedField);
   layout->addWidget(MouseLabel);
+  layout->addWidget(StepsPerFrame);
   layout->addWidget(RecordingLabel);
   layout->addWidget(ExportButton);
   Refresh();

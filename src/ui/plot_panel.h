@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,7 @@ class PlotPanel : public QWidget {
   QLineSeries *Red, *Blue, *Yellow, *Attached, *Bonds;
   QLineEdit* SeedField;
   QLabel *SeedLabel, *MouseLabel, *RecordingLabel;
+  QSpinBox* StepsPerFrame;
   QPushButton* ExportButton;
 
   static constexpr std::size_t kMostSamples = 1000;

@@ -14,6 +14,7 @@
 
 #include "force_button.h"
 #include "main_window.h"
+#include "monitor_panel.h"
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
@@ -206,6 +207,21 @@ class MainWindowTest : public QObject {
     w->Panel->Refresh();
     QCOMPARE(w->Panel->MouseLabel->text(), QString("Maus: Anziehen"));
     QVERIFY(circleIn(QColor(0, 220, 220)));
+  }
+
+  // With MOVEPLATE_SCREENSHOT set, saves the running window there.
+  void screenshot() {
+    const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");
+    if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->ButtonCreateB, Qt::LeftButton);
+    w->Plate->ScrollBar1->setValue(50);
+    QTest::mouseMove(w->Plate->ImagePaint, QPoint(400, 220));
+    QTRY_VERIFY(plate().Stats().Steps > 300);
+    QTest::qWait(1000);
+    w->Plate->Monitors->Refresh();
+    w->Panel->Refresh();
+    QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
   }
 };
 

@@ -308,7 +308,7 @@ class WindowTest : public QObject {
     QTest::keyClick(w->ButtonStep, Qt::Key_Space);
     QCOMPARE(plate().Stats().Steps, steps + 2);
     QTest::mouseClick(w->ButtonPause, Qt::LeftButton);  // running again
-    w->ScrollBarTempo->setValue(1);                    // one step a second
+    w->ScrollBarTempo->setValue(0);                    // one step a second
     QTest::qWait(50);
     steps = plate().Stats().Steps;
     QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
@@ -316,7 +316,10 @@ class WindowTest : public QObject {
   }
 
   void tempoLimitsTheStepRate() {
-    w->ScrollBarTempo->setValue(10);
+    QCOMPARE((QList<int>{PlateWindow::TempoAt(0), PlateWindow::TempoAt(20), PlateWindow::TempoAt(40),
+                         PlateWindow::TempoAt(60), PlateWindow::TempoAt(PlateWindow::kTempoMax)}),
+             (QList<int>{1, 10, 100, 1000, 0}));
+    w->ScrollBarTempo->setValue(20);
     QCOMPARE(w->LabelTempo->text(), QString("Tempo: 10/s"));
     QTest::qWait(200);
     auto steps = plate().Stats().Steps;
