@@ -15,7 +15,7 @@ def main(binary):
     if not shutil.which("Xvfb"):
         print("skipped: Xvfb is not installed")
         return SKIP
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = xvfb.stdout.readline().strip()
     if not line:
@@ -87,6 +87,13 @@ class X:
         self.tst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
         self.lib.XFlush(self.dpy)
 
+    def client_top(self):
+        """The plate window's top: the first black row under the menu bar."""
+        for y in range(0, 80):
+            if self.pixels(4, y, 1, 1)[0] & 0xFFFFFF == 0:
+                return y
+        return 0
+
     def close(self, window):
         """Asks the window to close, as a window manager's close button does."""
         class ClientMessage(ctypes.Structure):
@@ -117,16 +124,25 @@ def run(binary, display):
         if not window:
             print("FAIL: no window named MovePlate appeared")
             return 1
-        time.sleep(1.0)
+        top = 0
+        for _ in range(50):  # until the plate window is drawn under the menu bar
+            top = x.client_top()
+            if top > 0:
+                break
+            time.sleep(0.1)
+        time.sleep(0.5)  # without a window manager the window sits at 0, 0, the menu bar above the plate
         for _ in range(5):
-            x.click(144 + 30, 469 + 7)  # "Create Pts": without a window manager the client sits at 0, 0
+            x.click(144 + 30, top + 469 + 7)  # "Create Pts"
             time.sleep(0.05)
         # A small population can settle into a still picture within seconds:
         # look while it is still moving.
         time.sleep(0.2)
-        first = x.pixels(8, 8, 777, 450)
-        time.sleep(0.2)
-        second = x.pixels(8, 8, 777, 450)
+        first = second = x.pixels(8, top + 8, 777, 450)
+        for _ in range(20):
+            time.sleep(0.1)
+            second = x.pixels(8, top + 8, 777, 450)
+            if second != first:
+                break
         if first == second:
             print("FAIL: the plate did not change")
             return 1
