@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TraceOf;
 
-std::string Temp(const std::string& name) { return (fs::path(::testing::TempDir()) / name).string(); }
+// A name of this process's own: ctest runs the tests side by side.
+std::string Temp(const std::string& name) {
+  return (fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name)).string();
+}
 
 std::string Lines(const std::string& text, const std::string& prefix) {
   std::istringstream in(text);

@@ -34,8 +34,11 @@ std::string Slurp(FILE* pipe) {
 
 int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1; }
 
+// A file of its own for each call: ctest runs these tests side by side.
 std::string WriteInput(const std::string& input) {
-  const std::string path = ::testing::TempDir() + "moveplate_input.mps";
+  static int calls = 0;
+  const std::string path = ::testing::TempDir() + "moveplate_input_" + std::to_string(::getpid()) + "_" +
+                           std::to_string(++calls) + ".mps";
   std::ofstream(path, std::ios::binary) << input;
   return path;
 }
