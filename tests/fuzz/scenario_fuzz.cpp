@@ -16,13 +16,15 @@ namespace {
 constexpr int kMostCreates = 10;  // at most 1,000 agents
 constexpr int kMostSteps = 32;
 
-// The commands within the budget. Files are never written.
+// The commands within the budget. Files are never read or written.
 std::vector<mp::Command> WithinBudget(const std::vector<mp::Command>& commands) {
   std::vector<mp::Command> kept;
   int creates = 0, steps = 0;
   for (mp::Command c : commands) {
     const bool create = c.op == mp::Op::CreatePts || c.op == mp::Op::CreateBlues || c.op == mp::Op::CreateYellows;
-    if (c.op == mp::Op::Png || (create && ++creates > kMostCreates)) continue;
+    const bool file = c.op == mp::Op::Png || c.op == mp::Op::Record || c.op == mp::Op::RecordOff ||
+                      c.op == mp::Op::Save || c.op == mp::Op::Load || c.op == mp::Op::Video || c.op == mp::Op::VideoOff;
+    if (file || (create && ++creates > kMostCreates)) continue;
     if (c.op == mp::Op::Step) {
       c.a = std::min(c.a, kMostSteps - steps);
       steps += c.a;
