@@ -90,17 +90,9 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
 void PlotPanel::Sample() {
   const mp::PlateStats& s = plate_.Stats();
   if (s.Steps % interval_ != 0) return;
-  std::string row = mp::SeriesRow(plate_);
-  int attached = 0;
-  {
-    // bonded_blue and bonded_yellow, the 8th and 9th fields of the row
-    std::size_t at = 0;
-    for (int k = 0; k < 7; ++k) at = row.find(',', at) + 1;
-    attached = std::stoi(row.substr(at));
-    at = row.find(',', at) + 1;
-    attached += std::stoi(row.substr(at));
-  }
-  samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, attached, s.Bonds, std::move(row)});
+  const mp::Attached attached = mp::CountAttached(plate_);
+  samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, static_cast<int>(attached.Blue + attached.Yellow), s.Bonds,
+                      mp::SeriesRow(plate_)});
   if (samples_.size() >= kMostSamples) {
     // Every other sample goes and the interval doubles: a long run keeps
     // its whole course at half the detail.

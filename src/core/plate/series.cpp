@@ -16,19 +16,24 @@ std::string SeriesHeader() {
          "dist_blue,cells,paused,force\r\n";
 }
 
-std::string SeriesRow(const Plate& p) {
-  const PlateStats& s = p.Stats();
-  std::int64_t bondedBlue = 0, bondedYellow = 0;  // attachers attached to a red node
+Attached CountAttached(const Plate& p) {
+  Attached attached;
   for (int i = 0; i < p.Agents.Count(); ++i) {
     const Agent& a = *p.Agents.Get(i);
     if (a.BondState != 1) continue;
-    bondedBlue += a.Kind == AgentKind::Blue;
-    bondedYellow += a.Kind == AgentKind::Yellow;
+    attached.Blue += a.Kind == AgentKind::Blue;
+    attached.Yellow += a.Kind == AgentKind::Yellow;
   }
+  return attached;
+}
+
+std::string SeriesRow(const Plate& p) {
+  const PlateStats& s = p.Stats();
+  const Attached attached = CountAttached(p);
   const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
   return std::to_string(s.Steps) + ',' + std::to_string(p.Seed()) + ',' + std::to_string(p.Agents.Count()) + ',' +
          std::to_string(s.Red) + ',' + std::to_string(s.Blue) + ',' + std::to_string(s.Yellow) + ',' +
-         std::to_string(s.Bonds) + ',' + std::to_string(bondedBlue) + ',' + std::to_string(bondedYellow) + ',' +
+         std::to_string(s.Bonds) + ',' + std::to_string(attached.Blue) + ',' + std::to_string(attached.Yellow) + ',' +
          value(SettingId::MouseRadius) + ',' + value(SettingId::MinDistance) + ',' +
          value(SettingId::YellowAttachDistance) + ',' + value(SettingId::BlueAttachDistance) + ',' +
          (p.FieldOn ? "1" : "0") + ',' + (p.Paused ? "1" : "0") + ',' + std::to_string(p.ForceSign) + "\r\n";

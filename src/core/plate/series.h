@@ -11,6 +11,12 @@ namespace mp {
 
 class Plate;
 
+// Attachers attached to a red node (bond state 1), by kind.
+struct Attached {
+  std::int64_t Blue = 0, Yellow = 0;
+};
+Attached CountAttached(const Plate& plate);
+
 // The header line, and the row of the plate as it stands, each with its "\r\n".
 std::string SeriesHeader();
 std::string SeriesRow(const Plate& plate);
