@@ -187,20 +187,7 @@ TEST(Video, RecordsAPictureEveryKSteps) {
   EXPECT_EQ(TraceOf("video /nonexistent/dir/v.mp4\n").rfind("failed: line 1: cannot write '/nonexistent/dir/v.mp4'", 0), 0u);
 }
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome Script(const std::string& args) {
-  FILE* pipe = popen((std::string(MOVEPLATE_SCRIPT) + " " + args + " 2>&1").c_str(), "r");
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+test::Outcome Script(const std::string& args) { return test::RunScript(args, "/dev/null"); }
 
 // Each run's rows are what that run gives alone; the CSV is the same for
 // any number of workers, and shards put together are the whole sweep.
@@ -282,11 +269,11 @@ TEST(Sweep, MalformedOptionsAreRefused) {
       {"--shard 3/2", "--shard takes K/M"},
   };
   for (const auto& c : cases) {
-    const Outcome o = Script("sweep --steps 1 --csv " + Temp("x.csv") + " " + c.args + " " + scenario);
+    const test::Outcome o = Script("sweep --steps 1 --csv " + Temp("x.csv") + " " + c.args + " " + scenario);
     EXPECT_EQ(o.status, 2) << c.args;
     EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
   }
-  const Outcome help = Script("--help");
+  const test::Outcome help = Script("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("sweep"), std::string::npos);
   EXPECT_EQ(Script("--version").out.rfind("moveplate-script ", 0), 0u);

@@ -17,22 +17,10 @@
 namespace mp {
 namespace {
 
+using test::Outcome;
 using test::ReadFile;
-
-struct Outcome {
-  int status;  // exit status, or 128 + signal
-  std::string out;
-};
-
-std::string Slurp(FILE* pipe) {
-  std::string out;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  return out;
-}
-
-int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1; }
+using test::Slurp;
+using test::StatusOf;
 
 // A file of its own for each call: ctest runs these tests side by side.
 std::string WriteInput(const std::string& input) {
@@ -43,15 +31,10 @@ std::string WriteInput(const std::string& input) {
   return path;
 }
 
-// Runs the runner through the shell: before may set limits or redirections,
-// after redirects the runner's own output (both streams come back).
+// The runner with the given standard input (see test::RunScript).
 Outcome RunScript(const std::string& args, const std::string& input = "", const std::string& before = "",
                   const std::string& after = "") {
-  const std::string command =
-      before + " exec " + MOVEPLATE_SCRIPT + " " + args + " < " + WriteInput(input) + " " + after;
-  FILE* pipe = popen(("{ " + command + "; } 2>&1").c_str(), "r");
-  std::string out = Slurp(pipe);
-  return {StatusOf(pclose(pipe)), out};
+  return test::RunScript(args, WriteInput(input), before, after);
 }
 
 TEST(ScriptBinary, ExitStatusesAndMessages) {

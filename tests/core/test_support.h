@@ -1,7 +1,10 @@
 // Small helpers shared by the core tests.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +18,34 @@
 #include "scenario.h"
 
 namespace mp::test {
+
+// How the runner ended as a process, and what it printed on both streams.
+struct Outcome {
+  int status;  // exit status, or 128 + signal
+  std::string out;
+};
+
+inline std::string Slurp(FILE* pipe) {
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  return out;
+}
+
+inline int StatusOf(int raw) {
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+}
+
+// Runs the runner through the shell with the given arguments and standard
+// input file; before may set limits, after may redirect the runner's output.
+inline Outcome RunScript(const std::string& args, const std::string& inputPath, const std::string& before = "",
+                         const std::string& after = "") {
+  const std::string command = before + " exec " + MOVEPLATE_SCRIPT + " " + args + " < " + inputPath + " " + after;
+  FILE* pipe = popen(("{ " + command + "; } 2>&1").c_str(), "r");
+  std::string out = Slurp(pipe);
+  return {StatusOf(pclose(pipe)), out};
+}
 
 // The whole file, or nothing if it cannot be read.
 inline std::string ReadFile(const std::string& path) {

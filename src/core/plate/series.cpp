@@ -1,13 +1,12 @@
 #include "plate/series.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "plate/plate.h"
+#include "raster/atomic_file.h"
 
 namespace mp {
 
@@ -46,16 +45,8 @@ SeriesRecorder::~SeriesRecorder() {
 
 bool SeriesRecorder::Open(const std::string& path, std::int64_t every, std::string& why) {
   if (IsOpen() && !Close(why)) return false;
-  const std::size_t slash = path.rfind('/');
-  temp_ = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.moveplate-series-XXXXXX";
-  const int fd = ::mkstemp(temp_.data());
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  const int fd = CreateBeside(path, temp_, why);
+  if (fd < 0) return false;
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
     why = std::strerror(errno);

@@ -34,16 +34,29 @@ mode_t CreateMode() {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why) {
+int CreateBeside(const std::string& path, std::string& temp, std::string& why) {
   const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string temp = folder + (slash == std::string::npos ? "/" : "") + ".moveplate-XXXXXX";
+  temp = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.moveplate-XXXXXX";
   const int fd = ::mkstemp(temp.data());
+  if (fd < 0 || ::fchmod(fd, CreateMode()) != 0) {
+    why = std::strerror(errno);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+    }
+    return -1;
+  }
+  return fd;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* why) {
+  std::string temp, reason;
+  const int fd = CreateBeside(path, temp, reason);
   if (fd < 0) {
-    if (why) *why = std::strerror(errno);
+    if (why) *why = reason;
     return false;
   }
-  bool ok = ::fchmod(fd, CreateMode()) == 0 && WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
