@@ -1,11 +1,14 @@
 """Starts the real program under Xvfb, makes it create agents, checks that the
-plate changes on screen, closes the window and expects a clean exit."""
+plate changes on screen, records a short video and saves a picture through the
+menu's shortcuts and file dialogs, closes the window and expects a clean exit."""
 import ctypes
 import ctypes.util
 import os
 import shutil
 import subprocess
+import struct
 import sys
+import tempfile
 import time
 
 SKIP = 77
@@ -56,6 +59,21 @@ class X:
         self.tst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                   ctypes.c_ulong]
         self.tst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.tst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        lib.XStringToKeysym.restype = ctypes.c_ulong
+        lib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        lib.XKeysymToKeycode.restype = ctypes.c_ubyte
+        lib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XKeycodeToKeysym.restype = ctypes.c_ulong
+        lib.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+        lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        # A window can vanish between finding and using it: ignore the error
+        # rather than let Xlib end the test.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self.on_error = handler_type(lambda display, event: 0)
+        lib.XSetErrorHandler.argtypes = [handler_type]
+        lib.XSetErrorHandler(self.on_error)
         self.dpy = lib.XOpenDisplay(display.encode())
         if not self.dpy:
             raise RuntimeError("cannot open display " + display)
@@ -87,6 +105,32 @@ class X:
         self.tst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
         self.lib.XFlush(self.dpy)
 
+    def key(self, name, modifier=None):
+        """Presses and releases one key, by keysym name, with an optional modifier held."""
+        keysym = self.lib.XStringToKeysym(name.encode())
+        code = self.lib.XKeysymToKeycode(self.dpy, keysym)
+        if modifier is None and self.lib.XKeycodeToKeysym(self.dpy, code, 0) != keysym:
+            modifier = "Shift_L"  # the symbol sits on the shifted level
+        held = self.lib.XKeysymToKeycode(self.dpy, self.lib.XStringToKeysym(modifier.encode())) if modifier else 0
+        if held:
+            self.tst.XTestFakeKeyEvent(self.dpy, held, 1, 0)
+        self.tst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.tst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        if held:
+            self.tst.XTestFakeKeyEvent(self.dpy, held, 0, 0)
+        self.lib.XSync(self.dpy, 0)
+
+    def type(self, text):
+        names = {"/": "slash", ".": "period", "-": "minus", "_": "underscore", "~": "asciitilde"}
+        for c in text:
+            self.key(names.get(c, c))
+            time.sleep(0.01)
+
+    def focus(self, window):
+        """Gives a window the keyboard, as a window manager does for a new dialog."""
+        self.lib.XSetInputFocus(self.dpy, window, 2, 0)  # RevertToParent, CurrentTime
+        self.lib.XSync(self.dpy, 0)
+
     def client_top(self):
         """The plate window's top: the first black row under the menu bar."""
         for y in range(0, 80):
@@ -110,9 +154,67 @@ class X:
         self.lib.XFlush(self.dpy)
 
 
+def wait_for(condition, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def save_through_dialog(x, main, shortcut, title, path):
+    """Opens a file dialog by its shortcut and gives it a path. Without a window
+    manager a key can reach a window before it has the keyboard, so each stage
+    is retried until its effect shows."""
+    for _ in range(3):
+        x.focus(main)
+        x.key(shortcut, "Control_L")
+        dialog = wait_for(lambda: x.find(title), 5)
+        if not dialog:
+            continue
+        for _ in range(3):
+            time.sleep(0.3)  # the dialog puts its focus on the name field once shown
+            x.focus(dialog)
+            x.key("a", "Control_L")
+            x.type(path)
+            x.key("Return")
+            if wait_for(lambda: not x.find(title), 3):
+                return True
+    return False
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def video_frames(path):
+    if not shutil.which("ffprobe"):
+        return -1
+    out = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                          "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", path],
+                         capture_output=True, text=True)
+    return int(out.stdout.strip() or 0) if out.returncode == 0 else 0
+
+
 def run(binary, display):
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    program = subprocess.Popen([binary], env=env)
+    folder = tempfile.mkdtemp(prefix="moveplate-smoke")
+    try:
+        return run_in(binary, display, folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_in(binary, display, folder):
+    # Its own config folder, so the file dialog remembers nothing from elsewhere.
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder,
+               XDG_RUNTIME_DIR=folder)
+    program = subprocess.Popen([os.path.abspath(binary)], env=env, cwd=folder)
     try:
         x = X(display)
         window = None
@@ -149,6 +251,26 @@ def run(binary, display):
         if len(set(second)) < 3:
             print("FAIL: the plate shows no agents")
             return 1
+        movie = os.path.join(folder, "movie.mp4")
+        if not save_through_dialog(x, window, "r", "Aufnahme speichern", movie):
+            print("FAIL: the recording's file dialog did not take a path")
+            return 1
+        time.sleep(1.0)
+        x.focus(window)
+        x.key("r", "Control_L")  # stops the recording
+        frames = wait_for(lambda: os.path.exists(movie) and video_frames(movie), 5)
+        if not frames:
+            print("FAIL: no playable video at", movie)
+            return 1
+        picture = os.path.join(folder, "picture.png")
+        if not save_through_dialog(x, window, "e", "Bild speichern", picture):
+            print("FAIL: the picture's file dialog did not take a path")
+            return 1
+        size = wait_for(lambda: os.path.exists(picture) and png_size(picture), 5)
+        if size != (777, 450):
+            print("FAIL: the saved picture is", size, "not 777 x 450")
+            return 1
+        print("video of", frames, "pictures, picture of", size)
         x.close(window)
         code = program.wait(timeout=20)
         if code != 0:
