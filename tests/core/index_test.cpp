@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "plate/plate.h"
 #include "scenario.h"
+#include "competing_load.h"
 #include "test_support.h"
 
 namespace mp {
@@ -55,6 +57,32 @@ TEST(BandedIndex, RandomSessionsMatchTheAllPairsScan) {
     ASSERT_EQ(test::TraceOf(scenario, false, true), reference) << "scenario:\n" << scenario;
     // Every web painted back to front as well.
     ASSERT_EQ(test::TraceOf(scenario, false, true, 0), reference) << "painter, scenario:\n" << scenario;
+  }
+}
+
+// A creation draws only what it adds, yet the image and the colours after
+// every command are what drawing every agent again gives (the reference
+// does), with one thread or two, on an idle machine or a busy one.
+TEST(BandedIndex, ImageAfterEveryCommandIsWhatDrawingAllGives) {
+  std::mt19937 gen(20261216);
+  std::vector<std::string> scenarios;
+  for (int round = 0; round < 6; ++round) scenarios.push_back(RandomScenario(gen));
+  // Crowds created after steps, so that a creation also redraws hundreds of
+  // older discs whose colour the last step changed, side by side.
+  std::string crowd;
+  for (int k = 0; k < 12; ++k) crowd += "create-pts\n";
+  crowd += "step 3\ncreate-blues\ncreate-pts\nmouse 300 200\nclick\nstep 1\ndelete\ncreate-yellows\nstep 2\n"
+           "create-pts\ncreate-pts\n";
+  scenarios.push_back(crowd);
+  for (const bool busy : {false, true}) {
+    std::optional<test::CompetingLoad> load;
+    if (busy) load.emplace(test::CompetingLoad::Cores());
+    for (const int threads : {1, 2}) {
+      test::ThreadCount use(threads);
+      for (const std::string& scenario : scenarios)
+        ASSERT_EQ(test::TraceWithEveryImage(scenario, false), test::TraceWithEveryImage(scenario, true))
+            << "threads " << threads << (busy ? ", busy" : ", idle") << ", scenario:\n" << scenario;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Small helpers shared by the core tests.
 #pragma once
 
+#include <omp.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -18,6 +19,18 @@
 #include "scenario.h"
 
 namespace mp::test {
+
+// OpenMP's thread count for the life of this object.
+class ThreadCount {
+ public:
+  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
+  ~ThreadCount() { omp_set_num_threads(old_); }
+  ThreadCount(const ThreadCount&) = delete;
+  ThreadCount& operator=(const ThreadCount&) = delete;
+
+ private:
+  int old_;
+};
 
 // How the runner ended as a process, and what it printed on both streams.
 struct Outcome {
@@ -92,6 +105,12 @@ inline Agent* AddAgent(AgentList& list, AgentKind kind, std::int32_t x, std::int
   return raw;
 }
 
+inline std::uint64_t HashOf(const Bitmap& image) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int k = 0; k < image.Width() * image.Height(); ++k) hash = (hash ^ image.Bits()[k]) * 1099511628211ull;
+  return hash;
+}
+
 // The trace of a scenario on a fresh plate with a fresh generator; with
 // withImage, followed by a hash of the visible image's pixels.
 // denseWeb, when given, is the bond-line count from which the plate paints
@@ -108,11 +127,27 @@ inline std::string TraceOf(const std::string& text, bool reference = false, bool
   std::ostringstream out;
   std::string problem;
   if (RunScenario(r.commands, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
-  if (withImage) {
-    const Bitmap& image = plate.Image();
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int k = 0; k < image.Width() * image.Height(); ++k) hash = (hash ^ image.Bits()[k]) * 1099511628211ull;
-    out << "image " << hash << '\n';
+  if (withImage) out << "image " << HashOf(plate.Image()) << '\n';
+  return out.str();
+}
+
+// The scenario run one command at a time, with the visible image's hash and
+// every agent's colour after each: what a command draws must be what drawing
+// every agent again would give, in pixels and in colours.
+inline std::string TraceWithEveryImage(const std::string& text, bool reference) {
+  RandSeed = 0;
+  Plate plate;
+  plate.UseReference(reference);
+  plate.Start();
+  const ParseResult r = ParseScenario(text);
+  if (!r.ok()) return "parse error: " + r.error;
+  std::ostringstream out;
+  for (const Command& c : r.commands) {
+    std::string problem;
+    if (RunScenario({c}, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
+    std::uint64_t colours = 0;
+    for (int i = 0; i < plate.Agents.Count(); ++i) colours = colours * 31 + plate.Agents.Get(i)->Color;
+    out << "line " << c.line << " image " << HashOf(plate.Image()) << " colours " << colours << '\n';
   }
   return out.str();
 }

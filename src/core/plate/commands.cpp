@@ -44,8 +44,7 @@ void Plate::Click() {
   agent->BondsLeft = 5;
   Agents.Add(std::move(agent));
   CountAgent(AgentKind::Red, 1);
-  DrawAgents(ImageCanvas());
-  ++ImageVersion;
+  DrawAddedAgents();
   countShown_ = true;
 }
 
@@ -65,8 +64,7 @@ void Plate::CreateRandomAgents(int count, KindOf kindOf) {
     Agents.Add(std::move(agent));
     CountAgent(kind, 1);
   }
-  DrawAgents(ImageCanvas());
-  ++ImageVersion;
+  DrawAddedAgents();
   countShown_ = true;
 }
 
@@ -101,6 +99,7 @@ void Plate::DeleteHundred() {
     Agents.Get(i)->Links.EraseIf([newCount](std::int32_t l) { return l >= newCount; });
   }
   stats_.Bonds = CountLinks(nullptr, nullptr);
+  ForgetDrawnDiscs();  // the removed discs stay on the image, over some of the rest
   countShown_ = true;
 }
 

@@ -50,6 +50,7 @@ void Plate::Reset() {
   Paused = paused;
   countShown_ = false;
   stats_ = {};
+  ForgetDrawnDiscs();
   RandSeed = seed_;
   if (imageUsed_) {
     // Same size, same pixels' home: the window keeps pointing at them.
@@ -83,12 +84,30 @@ void Plate::Set(SettingId id, int value) {
 }
 
 void Plate::RenderCells(Canvas& canvas) {
+  if (&canvas.GetBitmap() == &Frame) frameRedrawFrom_ = 0;
+  else if (imageUsed_ && &canvas.GetBitmap() == &image_) imageRedrawFrom_ = 0;
   const bool regular = Grid.Publish();
   if (regular && &canvas.GetBitmap() == &Frame) DrawRegularCells(canvas, Grid);
   else DrawCells(canvas, Grid, Frame.Width(), Frame.Height());
 }
 
-void Plate::DrawAgents(Canvas& canvas) { discs_->Draw(canvas, Agents); }
+void Plate::DrawAgents(Canvas& canvas) {
+  const int changed = discs_->Draw(canvas, Agents);
+  // A colour changed here no longer matches its disc anywhere else.
+  imageRedrawFrom_ = std::min(imageRedrawFrom_, changed);
+  frameRedrawFrom_ = std::min(frameRedrawFrom_, changed);
+  if (&canvas.GetBitmap() == &Frame) frameRedrawFrom_ = changed;
+  else if (imageUsed_ && &canvas.GetBitmap() == &image_) imageRedrawFrom_ = changed;
+}
+
+void Plate::DrawAddedAgents() {
+  // A creation then costs what it adds, not the whole plate; the reference
+  // draws them all, as a creation always did.
+  const int from = reference_ ? 0 : std::min(imageRedrawFrom_, Agents.Count());
+  imageRedrawFrom_ = discs_->Draw(ImageCanvas(), Agents, from);
+  frameRedrawFrom_ = std::min(frameRedrawFrom_, imageRedrawFrom_);
+  ++ImageVersion;
+}
 
 void Plate::DrawBondLines(const StepCopies* step) {
   // A link beyond the list makes the drawing in list order fail part way,
@@ -104,6 +123,7 @@ void Plate::DrawBondLines(const StepCopies* step) {
     in.Plans = search_->Plans();
   }
   drawer->Draw(Frame, in);
+  frameRedrawFrom_ = 0;
   stats_.Bonds = links;
 }
 

@@ -128,6 +128,11 @@ class Plate {
   template <typename KindOf>
   void CreateRandomAgents(int count, KindOf kindOf);
   void CountAgent(AgentKind kind, int delta);
+  // Draws the agents a command added onto the image, from the first whose
+  // disc there may not be what drawing all again would give.
+  void DrawAddedAgents();
+  // Nothing on the bitmap can be taken as drawn by the agents as they are.
+  void ForgetDrawnDiscs() { imageRedrawFrom_ = frameRedrawFrom_ = 0; }
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
   std::int64_t CountLinks(bool* stale, const StepCopies* step) const;
   void ApplySetting(SettingId id);
@@ -143,6 +148,10 @@ class Plate {
   std::unique_ptr<DiscDrawer> discs_;
   Bitmap image_;
   bool imageUsed_ = false;
+  // Drawing the agents from here on leaves the image (the frame) and the
+  // agents exactly as drawing them all would: the discs before it show the
+  // agents as they are, in their colours, with nothing drawn over them since.
+  int imageRedrawFrom_ = 0, frameRedrawFrom_ = 0;
   PlateStats stats_;
 };
 

@@ -230,6 +230,7 @@ struct PlateStateAccess {
     to.MouseY = from.MouseY;
     to.countShown_ = from.countShown_;
     to.stats_ = from.stats_;
+    to.ForgetDrawnDiscs();
     CopyBitmap(from.Frame, to.Frame);
     if (from.imageUsed_) CopyBitmap(from.image_, to.ImageCanvas().GetBitmap());
     ++to.ImageVersion;

@@ -26,6 +26,7 @@ void Plate::Step() {
 }
 
 void Plate::Interact() {
+  ForgetDrawnDiscs();  // kinds change, and the colours follow at the next drawing
   const int n = Agents.Count();
   StepCopies& step = Copies;
   step.Resize(static_cast<std::size_t>(n));
@@ -89,6 +90,7 @@ std::int32_t StepOf(double& v) {
 }  // namespace
 
 void Plate::Move() {
+  ForgetDrawnDiscs();
   const int n = Agents.Count();
   const std::int32_t radius = Get(SettingId::MouseRadius).Value;
   for (int i = 0; i < n; ++i) {
@@ -122,6 +124,7 @@ void Plate::Render() {
 
 void Plate::Present() {
   ++ImageVersion;  // marks the image for repainting
+  imageRedrawFrom_ = frameRedrawFrom_;
   BitBlt(ImageCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0);
 }
 

@@ -8,30 +8,36 @@
 
 namespace mp {
 
-void PrepareDisc(Canvas& canvas, Agent& a) {
+bool PrepareDisc(Canvas& canvas, Agent& a) {
   canvas.BrushColor = a.Color;  // the colour before this drawing refreshes it
   canvas.PenWidth = 1;
   canvas.PenColor = kGreen;
   a.Color = KindColor(a.Kind, a.Color);
+  return a.Color != canvas.BrushColor;
 }
 
-void DrawAgent(Canvas& canvas, Agent& a) {
-  PrepareDisc(canvas, a);
+bool DrawAgent(Canvas& canvas, Agent& a) {
+  const bool changed = PrepareDisc(canvas, a);
   const Disc d = DiscBox(a);
   canvas.Ellipse(d.x1, d.y1, d.x2, d.y2);
+  return changed;
 }
 
-void DiscDrawer::Draw(Canvas& canvas, AgentList& agents) {
+int DiscDrawer::Draw(Canvas& canvas, AgentList& agents, int from) {
   const int n = agents.Count();
-  if (n < parallel::kAgentsPerScan) {
-    for (int i = 0; i < n; ++i) DrawAgent(canvas, *agents.Get(i));
-    return;
+  int firstChanged = n;
+  if (n - from < parallel::kAgentsPerScan) {
+    for (int i = from; i < n; ++i)
+      if (DrawAgent(canvas, *agents.Get(i)) && firstChanged == n) firstChanged = i;
+    return firstChanged;
   }
   // Each agent's pen, brush and colour as its Draw leaves them: agents are
   // independent, so the two halves of the list are prepared side by side,
   // each on a canvas of its own, and sorted into the row bands their discs
   // reach. Then the two bands are drawn side by side, each in list order.
   discs_.resize(static_cast<std::size_t>(n));
+  const int count = n - from;
+  int partChanged[2] = {n, n};
   Bitmap& bitmap = canvas.GetBitmap();
   const int h = bitmap.Height();
   const int bandLo[2] = {0, h / 2}, bandHi[2] = {h / 2 - 1, h - 1};
@@ -44,9 +50,9 @@ void DiscDrawer::Draw(Canvas& canvas, AgentList& agents) {
       Canvas& own = none.GetCanvas();
       auto& bands = bandDiscs_[part].value;
       for (std::vector<std::int32_t>& band : bands) band.clear();
-      for (int i = parallel::PartBegin(n, part, 2); i < parallel::PartEnd(n, part, 2); ++i) {
+      for (int i = from + parallel::PartBegin(count, part, 2); i < from + parallel::PartEnd(count, part, 2); ++i) {
         Agent& a = *agents.Get(i);
-        PrepareDisc(own, a);
+        if (PrepareDisc(own, a) && partChanged[part] == n) partChanged[part] = i;
         const Disc box = DiscBox(a);
         discs_[static_cast<std::size_t>(i)] = {box, own.PenColor, own.BrushColor, own.PenWidth};
         const std::int64_t top = std::min(box.y1, box.y2), bottom = std::max<std::int64_t>(box.y1, box.y2) - 1;
@@ -68,6 +74,7 @@ void DiscDrawer::Draw(Canvas& canvas, AgentList& agents) {
   canvas.PenColor = last.pen;
   canvas.BrushColor = last.brush;
   canvas.PenWidth = last.penWidth;
+  return std::min(partChanged[0], partChanged[1]);
 }
 
 }  // namespace mp

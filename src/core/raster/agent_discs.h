@@ -24,15 +24,19 @@ inline Disc DiscBox(const Agent& a) {
 }
 
 // What drawing the agent does to the canvas (brush, pen) and to its colour,
-// short of the disc itself.
-void PrepareDisc(Canvas& canvas, Agent& agent);
-// One agent's disc, with the canvas's pen and brush as it leaves them.
-void DrawAgent(Canvas& canvas, Agent& agent);
+// short of the disc itself; true when its colour changed.
+bool PrepareDisc(Canvas& canvas, Agent& agent);
+// One agent's disc, with the canvas's pen and brush as it leaves them; true
+// when its colour changed.
+bool DrawAgent(Canvas& canvas, Agent& agent);
 
-// Every agent's disc in list order; large plates in two row bands side by side.
+// The discs of the agents from `from` on, in list order; many in two row bands
+// side by side. Gives the first of them whose colour the drawing changed (the
+// count when none did): from there on a disc shows a colour a second drawing
+// would not.
 class DiscDrawer {
  public:
-  void Draw(Canvas& canvas, AgentList& agents);
+  int Draw(Canvas& canvas, AgentList& agents, int from = 0);
 
  private:
   struct DiscDraw {
