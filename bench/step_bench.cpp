@@ -37,6 +37,16 @@ std::unique_ptr<mp::Plate> Population(int agents) {
   return plate;
 }
 
+// The phases as counters, in milliseconds a step.
+struct Phase {
+  const char* name;
+  double mp::StepProfile::*field;
+};
+constexpr Phase kPhases[] = {{"interact_ms", &mp::StepProfile::Interact}, {"move_ms", &mp::StepProfile::Move},
+                             {"field_ms", &mp::StepProfile::Field},       {"cells_ms", &mp::StepProfile::Cells},
+                             {"lines_ms", &mp::StepProfile::Lines},       {"discs_ms", &mp::StepProfile::Discs},
+                             {"present_ms", &mp::StepProfile::Present}};
+
 double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -49,7 +59,14 @@ void Step(benchmark::State& state, bool reference) {
   bool done = false;
   plate->IdleStep(done);  // buffers take their size
   const long before = gAllocations.load();
-  for (auto _ : state) plate->IdleStep(done);
+  mp::StepProfile sum;
+  for (auto _ : state) {
+    plate->IdleStep(done);
+    const mp::StepProfile& p = plate->Profile();
+    for (auto phase : kPhases) sum.*phase.field += p.*phase.field;
+  }
+  for (auto phase : kPhases)
+    state.counters[phase.name] = 1000.0 * (sum.*phase.field) / static_cast<double>(state.iterations());
   state.counters["allocs/step"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -10,6 +10,7 @@
 #include "model/agent_list.h"
 #include "model/cells.h"
 #include "model/step_copies.h"
+#include "plate/step_profile.h"
 #include "raster/canvas.h"
 
 namespace mp {
@@ -112,6 +113,8 @@ class Plate {
   // "0000" until then).
   bool CountShown() const { return countShown_; }
   const PlateStats& Stats() const { return stats_; }
+  // The last step's time by phase.
+  const StepProfile& Profile() const { return profile_; }
 
   // The visible plate image; its bitmap appears on first use and keeps its
   // pixels' place for the life of the plate.
@@ -153,6 +156,8 @@ class Plate {
   // agents as they are, in their colours, with nothing drawn over them since.
   int imageRedrawFrom_ = 0, frameRedrawFrom_ = 0;
   PlateStats stats_;
+  StepProfile profile_;
+  PhaseClock clock_;
 };
 
 }  // namespace mp

@@ -17,11 +17,16 @@ void Plate::IdleStep(bool& done) {
 }
 
 void Plate::Step() {
+  clock_.Start();
   Interact();
+  clock_.Lap(profile_.Interact);
   Move();
+  clock_.Lap(profile_.Move);
   if (FieldOn) UpdateField();
+  clock_.Lap(profile_.Field);
   Render();
   Present();
+  clock_.Lap(profile_.Present);
   ++stats_.Steps;
 }
 
@@ -118,8 +123,11 @@ void Plate::UpdateField() {
 
 void Plate::Render() {
   RenderCells(Frame.GetCanvas());  // publishes the field the next gate reads
-  DrawBondLines(&Copies);          // from where the agents stood: one step behind the discs
+  clock_.Lap(profile_.Cells);
+  DrawBondLines(&Copies);  // from where the agents stood: one step behind the discs
+  clock_.Lap(profile_.Lines);
   DrawAgents(Frame.GetCanvas());
+  clock_.Lap(profile_.Discs);
 }
 
 void Plate::Present() {

@@ -1,0 +1,28 @@
+// Where the last step's time went, phase by phase (seconds of wall time), for
+// benchmarks and for anyone asking why a plate runs slowly.
+#pragma once
+
+#include <chrono>
+
+namespace mp {
+
+struct StepProfile {
+  double Interact = 0, Move = 0, Field = 0, Cells = 0, Lines = 0, Discs = 0, Present = 0;
+  double Total() const { return Interact + Move + Field + Cells + Lines + Discs + Present; }
+};
+
+// Times consecutive phases: each Lap gives the time since the one before.
+class PhaseClock {
+ public:
+  void Start() { last_ = std::chrono::steady_clock::now(); }
+  void Lap(double& into) {
+    const auto now = std::chrono::steady_clock::now();
+    into = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace mp
