@@ -21,6 +21,7 @@
 #include <omp.h>
 #endif
 
+#include "model/thread_waiting.h"
 #include "plate/plate.h"
 #include "printable.h"
 #include "scenario.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   // trace (or messages) would go into them.
   if (::fcntl(STDERR_FILENO, F_GETFD) < 0) ::open("/dev/null", O_WRONLY);
   if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) return TraceLost(EBADF);
+  mp::WaitBrieflyThenSleep(argv);
 
   CLI::App app("Runs a MovePlate scenario on a headless plate and prints its trace.", "moveplate-script");
   app.set_version_flag("--version", "moveplate-script " MOVEPLATE_VERSION);

@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "main_window.h"
+#include "model/thread_waiting.h"
 
 int main(int, char** argv) {
+  mp::WaitBrieflyThenSleep(argv);
   // The program takes no command line: Qt sees only the program name.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);

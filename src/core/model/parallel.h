@@ -2,7 +2,12 @@
 // second thread and waiting for it costs more than it saves.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 namespace mp::parallel {
 
@@ -10,10 +15,28 @@ namespace mp::parallel {
 inline constexpr int kAgentsPerPass = 2000;
 // The neighbour scan and the drawing passes, which do far more per agent.
 inline constexpr int kAgentsPerScan = 500;
-// Passes over every pixel of the frame.
+// Passes over every pixel of a picture.
 inline constexpr std::int64_t kPixelsPerPass = 100000;
+
+// Whether a pass runs on the calling thread alone or shares its work.
+enum class Threads { One, Shared };
+// The passes over the whole frame (cells, the copy onto the image) take about
+// a twentieth of a millisecond on every plate. Sharing them pays only when the
+// step already shares the work of its agents, so the second thread is awake;
+// on a small plate waking it, or waiting for it on a busy machine, costs more.
+inline Threads FramePasses(int agents) { return agents >= kAgentsPerScan ? Threads::Shared : Threads::One; }
 // Queued lines or edge lines worth two painting threads.
 inline constexpr std::size_t kLinesPerPass = 256;
+
+// Threads for a pass cut into a fixed number of parts: no more than the parts,
+// nor than the user allows (--threads, OMP_NUM_THREADS).
+inline int ThreadsFor(int parts) {
+#ifdef _OPENMP
+  return std::max(1, std::min(parts, omp_get_max_threads()));
+#else
+  return 1;
+#endif
+}
 
 // Part p of a range of n items cut into parts nearly equal parts: p * n / parts
 // up to (p + 1) * n / parts.

@@ -105,7 +105,7 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
   const auto size = static_cast<std::size_t>(n);
   tally.bonds.assign(size * static_cast<std::size_t>(parts), 0);
   tally.last.assign(size * static_cast<std::size_t>(parts), -1);
-#pragma omp parallel for schedule(static, 1) num_threads(parts) if (parts > 1)
+#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(parts)) if (parts > 1)
   for (int p = 0; p < parts; ++p) {
     std::int32_t* bonds = tally.bonds.data() + size * static_cast<std::size_t>(p);
     std::int32_t* last = tally.last.data() + size * static_cast<std::size_t>(p);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "model/parallel.h"
 #include "raster/agent_discs.h"
 #include "raster/bond_lines.h"
 #include "raster/cell_drawing.h"
@@ -87,7 +88,7 @@ void Plate::RenderCells(Canvas& canvas) {
   if (&canvas.GetBitmap() == &Frame) frameRedrawFrom_ = 0;
   else if (imageUsed_ && &canvas.GetBitmap() == &image_) imageRedrawFrom_ = 0;
   const bool regular = Grid.Publish();
-  if (regular && &canvas.GetBitmap() == &Frame) DrawRegularCells(canvas, Grid);
+  if (regular && &canvas.GetBitmap() == &Frame) DrawRegularCells(canvas, Grid, parallel::FramePasses(Agents.Count()));
   else DrawCells(canvas, Grid, Frame.Width(), Frame.Height());
 }
 

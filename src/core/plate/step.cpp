@@ -133,7 +133,8 @@ void Plate::Render() {
 void Plate::Present() {
   ++ImageVersion;  // marks the image for repainting
   imageRedrawFrom_ = frameRedrawFrom_;
-  BitBlt(ImageCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0);
+  BitBlt(ImageCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0,
+         parallel::FramePasses(Agents.Count()));
 }
 
 }  // namespace mp

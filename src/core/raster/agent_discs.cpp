@@ -42,7 +42,7 @@ int DiscDrawer::Draw(Canvas& canvas, AgentList& agents, int from) {
   const int h = bitmap.Height();
   const int bandLo[2] = {0, h / 2}, bandHi[2] = {h / 2 - 1, h - 1};
   RegionErrors errors;
-#pragma omp parallel num_threads(2)
+#pragma omp parallel num_threads(parallel::ThreadsFor(2))
   {
 #pragma omp for schedule(static, 1)
     for (int part = 0; part < 2; ++part) errors.Guard([&] {

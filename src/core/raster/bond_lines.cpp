@@ -102,7 +102,7 @@ void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& fra
   const int n = in.Agents.Count();
   // The two halves of the list side by side.
   RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) num_threads(2) if (n >= parallel::kAgentsPerPass)
+#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(2)) if (n >= parallel::kAgentsPerPass)
   for (int part = 0; part < 2; ++part) errors.Guard([&] {
     std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
     for (int i = parallel::PartBegin(n, part, 2); i < parallel::PartEnd(n, part, 2); ++i) {
@@ -148,7 +148,7 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
       if (lines <= kLineBatch / 2) mid = lo;
     }
     RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) num_threads(LinkPainter::kParts) if (lines >= kLineBatch / 4)
+#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(LinkPainter::kParts)) if (lines >= kLineBatch / 4)
     for (int part = 0; part < LinkPainter::kParts; ++part) errors.Guard([&] {
       std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)].value;
       edges.clear();

@@ -189,7 +189,7 @@ void Canvas::LineTo(std::int32_t x, std::int32_t y) {
   penY_ = y;
 }
 
-void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, int sy) {
+void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, int sy, parallel::Threads threads) {
   Bitmap& d = dst.GetBitmap();
   const Bitmap& s = src.GetBitmap();
   // Clip against the source and the destination together.
@@ -199,8 +199,8 @@ void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, 
   const int x1 = std::min({w, d.Width() - x, s.Width() - sx});
   const int y1 = std::min({h, d.Height() - y, s.Height() - sy});
   if (x0 >= x1 || y0 >= y1) return;
-  // A whole frame is copied by both cores.
-#pragma omp parallel for schedule(static) if (std::int64_t{x1 - x0} * (y1 - y0) >= parallel::kPixelsPerPass)
+#pragma omp parallel for schedule(static) \
+    if (threads == parallel::Threads::Shared && std::int64_t{x1 - x0} * (y1 - y0) >= parallel::kPixelsPerPass)
   for (int r = y0; r < y1; ++r) {
     const std::uint32_t* from = s.Bits() + static_cast<std::size_t>(sy + r) * s.Width() + sx + x0;
     std::copy(from, from + (x1 - x0), d.Bits() + static_cast<std::size_t>(y + r) * d.Width() + x + x0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/numerics.h"
+#include "model/parallel.h"
 
 namespace mp {
 
@@ -87,6 +88,7 @@ constexpr int kSmallEllipse = 16;
 const std::vector<PixelRun>& EllipseRuns(int w, int h);
 
 // Raster copy of a w x h block, clipped to both bitmaps.
-void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, int sy);
+void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, int sy,
+            parallel::Threads threads = parallel::Threads::One);
 
 }  // namespace mp

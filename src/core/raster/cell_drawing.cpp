@@ -22,7 +22,7 @@ void DrawCells(Canvas& canvas, const CellGrid& grid, int width, int height) {
     for (int j = 0; j < grid.Cols(); ++j) DrawCell(canvas, grid.At(i, j));
 }
 
-void DrawRegularCells(Canvas& canvas, const CellGrid& grid) {
+void DrawRegularCells(Canvas& canvas, const CellGrid& grid, parallel::Threads threads) {
   Bitmap& bm = canvas.GetBitmap();
   const int w = bm.Width(), h = bm.Height();
   const int cols = grid.Cols(), rows = grid.Rows();
@@ -33,7 +33,8 @@ void DrawRegularCells(Canvas& canvas, const CellGrid& grid) {
   }
   // Every pixel row of one row of cells is the same: build the first, copy it.
   // Rows of cells write apart, so the two halves of the frame go side by side.
-#pragma omp parallel for schedule(static) if (std::int64_t{w} * h >= parallel::kPixelsPerPass)
+#pragma omp parallel for schedule(static) \
+    if (threads == parallel::Threads::Shared && std::int64_t{w} * h >= parallel::kPixelsPerPass)
   for (int i = 0; i < rows; ++i) {
     const int y0 = std::max(10 * i - 1, 0), y1 = std::min(i == rows - 1 ? 10 * i + 10 : 10 * i + 8, h - 1);
     if (y0 > y1) continue;

@@ -15,6 +15,6 @@ void DrawCells(Canvas& canvas, const CellGrid& grid, int width, int height);
 // The frame DrawCells gives where every cell sits at its place, with every
 // pixel written once: each cell shows only the part its right and lower
 // neighbours leave, and the green ground only where no cell lies.
-void DrawRegularCells(Canvas& canvas, const CellGrid& grid);
+void DrawRegularCells(Canvas& canvas, const CellGrid& grid, parallel::Threads threads = parallel::Threads::One);
 
 }  // namespace mp

@@ -37,7 +37,7 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
   open_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
   // Two halves of the tile rows side by side, each taking the covered runs
   // in its own rows.
-#pragma omp parallel for schedule(static, 1) num_threads(2) if (std::int64_t{width_} * height_ >= parallel::kPixelsPerPass)
+#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(2)) if (std::int64_t{width_} * height_ >= parallel::kPixelsPerPass)
   for (int part = 0; part < 2; ++part) {
     const int first = tilesY * part / 2, end = tilesY * (part + 1) / 2;
     const int rowLo = rows_.First(first), rowHi = rows_.LastBefore(end);
