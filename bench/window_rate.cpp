@@ -2,17 +2,28 @@
 // against the headless step on the same population, in one run; and of the
 // window with and without its monitors.
 //   QT_QPA_PLATFORM=offscreen build/bench/window_rate [seconds]
+// With --xcb, on the real xcb platform of a private Xvfb: steps per second
+// shown, and how long a click on "Pause" waits before the window takes it.
+//   build/bench/window_rate --xcb [seconds]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
 
 #include <QDir>
 
 #include "main_window.h"
 #include "plate_window.h"
 #include "plot_panel.h"
+#include "x_session.h"
 
 namespace {
 
@@ -63,9 +74,87 @@ double HeadlessRate(int agents, int ms) {
   return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Milliseconds from a real click on "Pause", sent by another thread at a
+// random moment of the run, to the button's press in the window; the plate
+// is set running again after each.
+std::vector<double> PauseLatencies(MainWindow& w, FakePointer& pointer, int clicks) {
+  QPushButton* pause = w.Plate->ButtonPause;
+  const QPoint at = pause->mapToGlobal(pause->rect().center());
+  std::atomic<std::int64_t> sentNs{0};
+  std::vector<double> latencies;
+  const auto connection = QObject::connect(pause, &QPushButton::pressed, [&] {
+    if (sentNs.load() != 0) latencies.push_back(static_cast<double>(NowNs() - sentNs.exchange(0)) / 1e6);
+  });
+  std::mt19937 gen(1);
+  for (int k = 0; k < clicks; ++k) {
+    const int delayMs = 5 + static_cast<int>(gen() % 60);
+    std::thread sender([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      sentNs = NowNs();
+      pointer.Click(at.x(), at.y());
+    });
+    const bool arrived = QTest::qWaitFor([&] { return latencies.size() > static_cast<std::size_t>(k); }, 5000);
+    sender.join();
+    if (!arrived) break;
+    QTest::qWait(20);
+    w.Plate->Plate().Paused = false;  // running again, as a second click would
+    w.Plate->Sync();
+    QTest::qWait(50);
+  }
+  QObject::disconnect(connection);
+  return latencies;
+}
+
+int XcbMain(int argc, char** argv, int ms) {
+  XvfbServer server;
+  if (server.Display().empty()) {
+    std::printf("skipped: Xvfb could not start\n");
+    return 0;
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  QApplication app(argc, argv);
+  FakePointer pointer(server.Display());
+  for (const int agents : {1000, 20000}) {
+    mp::RandSeed = 0;
+    MainWindow w;
+    w.move(0, 0);
+    w.show();
+    for (int i = 0; i < agents / 100; ++i) w.Plate->Plate().CreatePoints();
+    w.Plate->Sync();
+    QTest::qWait(300);
+    const auto start = w.Plate->Plate().Stats().Steps;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(ms);
+    const double rate = static_cast<double>(w.Plate->Plate().Stats().Steps - start) * 1000.0 /
+                        static_cast<double>(clock.elapsed());
+    std::printf("%5d agents on xcb: %.1f steps/s shown", agents, rate);
+    if (pointer.Ok()) {
+      std::vector<double> l = PauseLatencies(w, pointer, 20);
+      std::sort(l.begin(), l.end());
+      if (!l.empty())
+        std::printf("; \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)", l[l.size() / 2], l.back(),
+                    l.size());
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && !std::strcmp(argv[1], "--xcb")) {
+    const int ms = (argc > 2 ? std::atoi(argv[2]) : 3) * 1000;
+    return XcbMain(argc, argv, ms);
+  }
   QApplication app(argc, argv);
   const int ms = (argc > 1 ? std::atoi(argv[1]) : 3) * 1000;
   for (int agents : {100, 1000}) {

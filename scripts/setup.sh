@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev xvfb xauth libx11-6 libxtst6 python3 fonts-dejavu-core fonts-dejavu-extra
+          zlib1g-dev xvfb xauth libx11-6 libx11-dev libxtst6 python3 fonts-dejavu-core fonts-dejavu-extra
           clang libclang-rt-14-dev libcli11-dev slurm-wlm munge qt6-charts-dev libavcodec-dev libavformat-dev
           libavutil-dev libswscale-dev ffmpeg fonts-wine libqt6opengl6-dev)
 missing=()
