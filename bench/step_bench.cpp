@@ -55,7 +55,8 @@ double PeakMegabytes() {
 
 void Step(benchmark::State& state, bool reference) {
   const auto plate = Population(static_cast<int>(state.range(0)));
-  plate->UseReference(reference);
+  // Switching fills every list the index left to be filled: only when asked.
+  if (reference) plate->UseReference(true);
   bool done = false;
   plate->IdleStep(done);  // buffers take their size
   const long before = gAllocations.load();
@@ -76,6 +77,19 @@ void Step(benchmark::State& state, bool reference) {
 
 void BM_StepIndexed(benchmark::State& state) { Step(state, false); }
 void BM_StepReference(benchmark::State& state) { Step(state, true); }
+
+// "Create Pts" pressed again and again on a fresh plate: each press costs
+// what it adds, whatever is on the plate already.
+void BM_CreatePts(benchmark::State& state) {
+  for (auto _ : state) {
+    mp::RandSeed = 0;
+    mp::Plate plate;
+    plate.Start();
+    for (int i = 0; i < state.range(0); ++i) plate.CreatePoints();
+  }
+  state.counters["presses/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+}
 
 void BM_NeighbourSearch(benchmark::State& state) {
   const auto plate = Population(static_cast<int>(state.range(0)));
@@ -100,6 +114,8 @@ void BM_NeighbourSearch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StepIndexed)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepIndexed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CreatePts)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepReference)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepReference)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NeighbourSearch)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -27,6 +27,7 @@ class NeighbourSource {
 
 class NeighbourList {
  public:
+  static constexpr std::size_t kKeptCapacity = 256;
   using const_iterator = std::vector<std::int32_t>::const_iterator;
 
   NeighbourList() = default;
@@ -65,7 +66,11 @@ class NeighbourList {
   void Defer(const NeighbourSource* source, std::int32_t index, std::int32_t attach, std::int32_t count,
              std::int32_t nearest) {
     if (nearest < 0) nearest = source_ ? first_ : items_.empty() ? 0 : items_.front();
-    items_.clear();  // the capacity stays for the next time it is filled
+    // Room for a short list stays for the next time it is filled; a long
+    // one goes, or lists that are filled now and then would each keep their
+    // largest size, and a dense plate would come to hold nearly all of them.
+    if (items_.capacity() > kKeptCapacity) std::vector<std::int32_t>().swap(items_);
+    else items_.clear();
     source_ = source;
     index_ = index;
     attach_ = attach;
