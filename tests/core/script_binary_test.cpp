@@ -143,6 +143,45 @@ TEST(ScriptBinary, StopsOnSignalsWithTheTraceKept) {
   }
 }
 
+// The runner makes its threads spin briefly, then sleep, unless the user
+// chose how they wait: what it runs with, read from /proc while it runs.
+TEST(ScriptBinary, SetsHowThreadsWaitUnlessTheUserDid) {
+  struct Case {
+    const char* policy;  // OMP_WAIT_POLICY, or null for unset
+    const char* spin;    // GOMP_SPINCOUNT, or null for unset
+    const char* expected;  // GOMP_SPINCOUNT it runs with, or null for unset
+  };
+  for (const Case& c : {Case{nullptr, nullptr, "10000"}, Case{"active", nullptr, nullptr}, Case{nullptr, "5", "5"}}) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string input = WriteInput("stats\nstep 100000000\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      for (const auto& [name, value] : {std::pair{"OMP_WAIT_POLICY", c.policy}, std::pair{"GOMP_SPINCOUNT", c.spin}})
+        value ? setenv(name, value, 1) : unsetenv(name);
+      execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, input.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* out = fdopen(fds[0], "r");
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, out), nullptr);  // running the scenario now
+    const std::string environ = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+    kill(pid, SIGTERM);
+    Slurp(out);
+    fclose(out);
+    waitpid(pid, nullptr, 0);
+    std::string spin;
+    for (std::size_t at = 0; at < environ.size(); at = environ.find('\0', at) + 1) {
+      if (environ.compare(at, 15, "GOMP_SPINCOUNT=") == 0) spin = environ.substr(at + 15, environ.find('\0', at) - at - 15);
+      if (environ.find('\0', at) == std::string::npos) break;
+    }
+    EXPECT_EQ(spin, c.expected ? c.expected : "") << (c.policy ? c.policy : "-") << ' ' << (c.spin ? c.spin : "-");
+  }
+}
+
 // Memory running out in a step is an error in the trace, a message naming
 // what ran out, status 1; the trace so far is kept.
 TEST(ScriptBinary, OutOfMemoryIsAnErrorNotACrash) {

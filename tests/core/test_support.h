@@ -1,8 +1,10 @@
 // Small helpers shared by the core tests.
 #pragma once
 
-#include <omp.h>
 #include <sys/wait.h>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -23,8 +25,12 @@ namespace mp::test {
 // OpenMP's thread count for the life of this object.
 class ThreadCount {
  public:
+#ifdef _OPENMP
   explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
   ~ThreadCount() { omp_set_num_threads(old_); }
+#else
+  explicit ThreadCount(int n) : old_(n) {}
+#endif
   ThreadCount(const ThreadCount&) = delete;
   ThreadCount& operator=(const ThreadCount&) = delete;
 
