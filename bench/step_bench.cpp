@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "model/thread_waiting.h"
 #include "plate/plate.h"
 #include "search/banded_index.h"
 
@@ -120,4 +121,11 @@ BENCHMARK(BM_StepReference)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_StepReference)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NeighbourSearch)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// Measured as the program runs: its threads spin briefly, then sleep.
+int main(int argc, char** argv) {
+  mp::WaitBrieflyThenSleep(argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -21,6 +21,7 @@
 #include <QDir>
 
 #include "main_window.h"
+#include "model/thread_waiting.h"
 #include "plate_window.h"
 #include "plot_panel.h"
 #include "x_session.h"
@@ -151,6 +152,7 @@ int XcbMain(int argc, char** argv, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mp::WaitBrieflyThenSleep(argv);
   if (argc > 1 && !std::strcmp(argv[1], "--xcb")) {
     const int ms = (argc > 2 ? std::atoi(argv[2]) : 3) * 1000;
     return XcbMain(argc, argv, ms);

@@ -35,7 +35,7 @@ class ThreadCount {
   ThreadCount& operator=(const ThreadCount&) = delete;
 
  private:
-  int old_;
+  [[maybe_unused]] int old_;
 };
 
 // How the runner ended as a process, and what it printed on both streams.
