@@ -80,9 +80,10 @@ class NeighbourList {
   void Materialise() const {
     if (!source_) return;
     items_.clear();
-    // Some room to spare: a held-back agent is filled again and again as its count drifts.
+    // Some room to spare for a short list: a held-back agent is filled again
+    // and again as its count drifts. A long one is given back when deferred.
     const auto size = static_cast<std::size_t>(count_) + 1;
-    if (items_.capacity() < size) items_.reserve(size + size / 8 + 16);
+    if (items_.capacity() < size) items_.reserve(size > kKeptCapacity ? size : size + size / 8 + 16);
     items_.push_back(first_);
     source_->FillNeighbours(index_, attach_, items_);
     source_ = nullptr;
