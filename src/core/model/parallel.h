@@ -17,6 +17,8 @@ inline constexpr int kAgentsPerPass = 2000;
 inline constexpr int kAgentsPerScan = 500;
 // Passes over every pixel of a picture.
 inline constexpr std::int64_t kPixelsPerPass = 100000;
+// Queued lines or edge lines worth two painting threads.
+inline constexpr std::size_t kLinesPerPass = 256;
 
 // Whether a pass runs on the calling thread alone or shares its work.
 enum class Threads { One, Shared };
@@ -25,8 +27,6 @@ enum class Threads { One, Shared };
 // step already shares the work of its agents, so the second thread is awake;
 // on a small plate waking it, or waiting for it on a busy machine, costs more.
 inline Threads FramePasses(int agents) { return agents >= kAgentsPerScan ? Threads::Shared : Threads::One; }
-// Queued lines or edge lines worth two painting threads.
-inline constexpr std::size_t kLinesPerPass = 256;
 
 // Threads for a pass cut into a fixed number of parts: no more than the parts,
 // nor than the user allows (--threads, OMP_NUM_THREADS).

@@ -8,7 +8,6 @@ namespace mp {
 
 struct StepProfile {
   double Interact = 0, Move = 0, Field = 0, Cells = 0, Lines = 0, Discs = 0, Present = 0;
-  double Total() const { return Interact + Move + Field + Cells + Lines + Discs + Present; }
 };
 
 // Times consecutive phases: each Lap gives the time since the one before.
