@@ -19,17 +19,9 @@
 #include "competing_load.h"
 #include "model/thread_waiting.h"
 #include "plate/plate.h"
+#include "population.h"
 
 namespace {
-
-std::unique_ptr<mp::Plate> Population(int agents) {
-  mp::RandSeed = 0;
-  auto plate = std::make_unique<mp::Plate>();
-  plate->Start();
-  for (int i = 0; i < agents / 100; ++i) plate->CreatePoints();
-  for (int i = 0; i < 20; ++i) plate->Step();
-  return plate;
-}
 
 double StepsPerSecond(mp::Plate& plate, double seconds) {
   using Clock = std::chrono::steady_clock;

@@ -11,6 +11,7 @@
 
 #include "model/thread_waiting.h"
 #include "plate/plate.h"
+#include "population.h"
 #include "search/banded_index.h"
 
 // Counts heap allocations, to show that a step in steady state makes none.
@@ -27,16 +28,6 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-
-std::unique_ptr<mp::Plate> Population(int agents) {
-  mp::RandSeed = 0;
-  auto plate = std::make_unique<mp::Plate>();
-  plate->Start();
-  for (int i = 0; i < agents / 100; ++i) plate->CreatePoints();
-  bool done = false;
-  for (int i = 0; i < 20; ++i) plate->IdleStep(done);
-  return plate;
-}
 
 // The phases as counters, in milliseconds a step.
 struct Phase {

@@ -18,12 +18,13 @@ XvfbServer::XvfbServer() {
     _exit(127);
   }
   close(fds[1]);
-  char buf[32] = {};
-  const ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;  // the display number, once it listens
+  // The display number and a newline, once it listens; Xvfb may write them
+  // apart and gives up if the pipe is closed in between.
+  std::string number;
+  char c = 0;
+  while (pid_ > 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  std::string number(n > 0 ? buf : "");
-  while (!number.empty() && number.back() == '\n') number.pop_back();
-  if (!number.empty()) display_ = ":" + number;
+  if (!number.empty() && c == '\n') display_ = ":" + number;
 }
 
 XvfbServer::~XvfbServer() {
