@@ -114,29 +114,42 @@ TEST(ScriptBinary, FailedPngWriteKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// The runner started on a scenario with its standard output on a pipe, so
+// that a test can act while it runs; prepare runs in the child before exec.
+struct Running {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+};
+template <typename Prepare>
+Running StartRunner(const std::string& input, Prepare prepare) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const std::string path = WriteInput(input);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    prepare();
+    execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  return {pid, fdopen(fds[0], "r")};
+}
+
 // What was printed before a signal is kept: the trace is flushed after each
 // command, and the runner stops after the step under way.
 TEST(ScriptBinary, StopsOnSignalsWithTheTraceKept) {
   for (const int signal : {SIGINT, SIGTERM}) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string input = WriteInput("create-pts\nstats\nstep 100000000\nstats\n");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
-      execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, input.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
+    const Running r = StartRunner("create-pts\nstats\nstep 100000000\nstats\n", [] {});
+    ASSERT_NE(r.out, nullptr);
     char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, out), nullptr);  // the first stats line, before the long step
-    kill(pid, signal);
-    const std::string rest = Slurp(out);
-    fclose(out);
+    ASSERT_NE(fgets(line, sizeof line, r.out), nullptr);  // the first stats line, before the long step
+    kill(r.pid, signal);
+    const std::string rest = Slurp(r.out);
+    fclose(r.out);
     int raw = 0;
-    waitpid(pid, &raw, 0);
+    waitpid(r.pid, &raw, 0);
     EXPECT_EQ(StatusOf(raw), 128 + signal);
     EXPECT_EQ(std::string(line), "stats step=0 agents=100 red=24 blue=25 yellow=51 bonds=0\n");
     EXPECT_EQ(rest, "");  // stopped inside the step command, not after it
@@ -152,32 +165,21 @@ TEST(ScriptBinary, SetsHowThreadsWaitUnlessTheUserDid) {
     const char* expected;  // GOMP_SPINCOUNT it runs with, or null for unset
   };
   for (const Case& c : {Case{nullptr, nullptr, "10000"}, Case{"active", nullptr, nullptr}, Case{nullptr, "5", "5"}}) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const std::string input = WriteInput("stats\nstep 100000000\n");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(fds[1], STDOUT_FILENO);
-      close(fds[0]);
+    const Running r = StartRunner("stats\nstep 100000000\n", [&c] {
       for (const auto& [name, value] : {std::pair{"OMP_WAIT_POLICY", c.policy}, std::pair{"GOMP_SPINCOUNT", c.spin}})
         value ? setenv(name, value, 1) : unsetenv(name);
-      execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, input.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
+    });
+    ASSERT_NE(r.out, nullptr);
     char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, out), nullptr);  // running the scenario now
-    const std::string environ = ReadFile("/proc/" + std::to_string(pid) + "/environ");
-    kill(pid, SIGTERM);
-    Slurp(out);
-    fclose(out);
-    waitpid(pid, nullptr, 0);
+    ASSERT_NE(fgets(line, sizeof line, r.out), nullptr);  // running the scenario now
+    std::istringstream environ(ReadFile("/proc/" + std::to_string(r.pid) + "/environ"));
+    kill(r.pid, SIGTERM);
+    Slurp(r.out);
+    fclose(r.out);
+    waitpid(r.pid, nullptr, 0);
     std::string spin;
-    for (std::size_t at = 0; at < environ.size(); at = environ.find('\0', at) + 1) {
-      if (environ.compare(at, 15, "GOMP_SPINCOUNT=") == 0) spin = environ.substr(at + 15, environ.find('\0', at) - at - 15);
-      if (environ.find('\0', at) == std::string::npos) break;
-    }
+    for (std::string variable; std::getline(environ, variable, '\0');)
+      if (variable.starts_with("GOMP_SPINCOUNT=")) spin = variable.substr(15);
     EXPECT_EQ(spin, c.expected ? c.expected : "") << (c.policy ? c.policy : "-") << ' ' << (c.spin ? c.spin : "-");
   }
 }

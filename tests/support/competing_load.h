@@ -15,13 +15,14 @@ namespace mp::test {
 
 class CompetingLoad {
  public:
-  // One process per core, each pinned to its core, or count unpinned ones.
+  // The cores this process may run on.
   static int Cores() {
     cpu_set_t set;
     CPU_ZERO(&set);
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
   }
 
+  // count processes, each pinned to a core of its own in turn, or unpinned.
   explicit CompetingLoad(int count, bool pinned = true) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
