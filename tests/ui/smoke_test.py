@@ -233,19 +233,24 @@ def run_in(binary, display, folder):
                 break
             time.sleep(0.1)
         time.sleep(0.5)  # without a window manager the window sits at 0, 0, the menu bar above the plate
-        for _ in range(5):
-            x.click(144 + 30, top + 469 + 7)  # "Create Pts"
-            time.sleep(0.05)
-        # A small population can settle into a still picture within seconds:
-        # look while it is still moving.
-        time.sleep(0.2)
-        first = second = x.pixels(8, top + 8, 777, 450)
-        for _ in range(20):
-            time.sleep(0.1)
-            second = x.pixels(8, top + 8, 777, 450)
-            if second != first:
+        # A click may come before the window takes input, and a small population can
+        # settle into a still picture within seconds: add agents again until it moves.
+        moved = False
+        for _ in range(10):
+            for _ in range(5):
+                x.click(144 + 30, top + 469 + 7)  # "Create Pts"
+                time.sleep(0.05)
+            time.sleep(0.2)  # the new agents drawn, so a change after this is a step
+            first = x.pixels(8, top + 8, 777, 450)
+            for _ in range(20):
+                time.sleep(0.1)
+                second = x.pixels(8, top + 8, 777, 450)
+                if second != first:
+                    moved = True
+                    break
+            if moved:
                 break
-        if first == second:
+        if not moved:
             print("FAIL: the plate did not change")
             return 1
         if len(set(second)) < 3:
