@@ -62,11 +62,14 @@ void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int p
   const bool boxed = in.Step && in.Step->Checked[si] && !in.Plans.empty();
   const BondingPlan* plan = boxed ? &in.Plans[si] : nullptr;
   if (allEdge || !boxed || !painter_.Inner(plan->Low.X, plan->Low.Y) || !painter_.Inner(plan->High.X, plan->High.Y)) {
-    for (const std::int32_t l : links) {
-      if (allEdge || outer_[static_cast<std::size_t>(l)]) {
-        const Pos& to = in.From[static_cast<std::size_t>(l)];
-        edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
-      }
+    const std::uint8_t* outer = outer_.data();
+    for (std::size_t k = 0; k < links.size(); ++k) {
+      // Most partners are inner: a plain loop finds the next outer one.
+      if (!allEdge)
+        while (k < links.size() && !outer[static_cast<std::size_t>(links[k])]) ++k;
+      if (k == links.size()) break;
+      const Pos& to = in.From[static_cast<std::size_t>(links[k])];
+      edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
     }
   }
   // Where a few tiles of the agent's box are still open, a line that misses

@@ -83,8 +83,9 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
     for (std::vector<Op>& q : part.value) q.clear();
 }
 
-void LinkPainter::PaintPixel(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel) {
+void LinkPainter::PaintPixel(std::int64_t offset, std::uint32_t pixel) {
   const auto at = static_cast<std::size_t>(offset);
+  const std::int64_t y = offset / width_, x = offset - y * width_;
   painted_[at] = 1;
   bits_[at] = pixel;
   const std::int64_t tx = cols_.tileOf[static_cast<std::size_t>(x)], ty = rows_.tileOf[static_cast<std::size_t>(y)];
@@ -215,7 +216,7 @@ void LinkPainter::Paint(int band) {
       if (op.dot) {
         const std::int64_t at = static_cast<std::int64_t>(op.y0) * width_ + op.x0;
         if (op.x0 >= 0 && op.x0 < width_ && op.y0 >= rowLo && op.y0 <= rowHi && !painted_[static_cast<std::size_t>(at)])
-          PaintPixel(op.x0, op.y0, at, op.pixel);
+          PaintPixel(at, op.pixel);
         continue;
       }
       const std::int64_t top = std::max<std::int64_t>(std::min(op.y0, op.y1), rowLo);
@@ -236,8 +237,8 @@ void LinkPainter::PaintLine(const Op& op, int rowLo, int rowHi) {
   const std::uint32_t pixel = op.pixel;
   auto draw = [&](int colLo, int colHi, int rLo, int rHi) {
     RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rLo, rHi, colLo, colHi,
-                     [this, painted, pixel](std::int64_t x, std::int64_t y, std::int64_t at) {
-                       if (!painted[at]) PaintPixel(x, y, at, pixel);
+                     [this, painted, pixel](std::int64_t, std::int64_t, std::int64_t at) {
+                       if (!painted[at]) PaintPixel(at, pixel);
                      });
   };
   constexpr std::int32_t kFine = 1 << 20;  // where the slope in doubles is far more exact than a pixel

@@ -84,8 +84,8 @@ class LinkPainter {
   void Paint(int band);
   void PaintLine(const Op& op, int rowLo, int rowHi);
   // Paints a pixel not painted yet; kept out of the line loops, which only
-  // test the painted flags.
-  void PaintPixel(std::int64_t x, std::int64_t y, std::int64_t offset, std::uint32_t pixel);
+  // test the painted flags and track only the offset.
+  void PaintPixel(std::int64_t offset, std::uint32_t pixel);
 
   std::uint32_t* bits_ = nullptr;
   int width_ = 0, height_ = 0;
