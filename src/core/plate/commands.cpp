@@ -2,6 +2,7 @@
 // the four settings.
 #include <algorithm>
 
+#include "model/parallel.h"
 #include "plate/plate.h"
 
 namespace mp {
@@ -17,15 +18,20 @@ void Plate::CountAgent(AgentKind kind, int delta) {
 std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
   const int n = Agents.Count();
   std::int64_t links = 0;
+  bool beyond = false;
+  // Every agent is read from wherever it lies in memory: two threads wait on
+  // that side by side.
+#pragma omp parallel for schedule(static) reduction(+ : links) reduction(|| : beyond) if (n >= parallel::kAgentsPerPass)
   for (int i = 0; i < n; ++i) {
     const std::vector<std::int32_t>& ls = Agents.Get(i)->Links.Unordered();
     // Links found in this step's scans name agents of this list.
     const auto si = static_cast<std::size_t>(i);
     const bool fresh = step && si < step->Checked.size() && step->Checked[si];
     if (stale && !fresh)
-      for (const std::int32_t l : ls) *stale = *stale || l < 0 || l >= n;
+      for (const std::int32_t l : ls) beyond = beyond || l < 0 || l >= n;
     links += static_cast<std::int64_t>(ls.size());
   }
+  if (stale) *stale = *stale || beyond;
   return links;
 }
 
