@@ -118,6 +118,8 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
       }
     }
   }
+  // Each partner's own sums and its own fields only.
+#pragma omp parallel for schedule(static) if (parts > 1)
   for (std::size_t j = 0; j < size; ++j) {
     std::int32_t bonds = 0, last = -1;
     for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {

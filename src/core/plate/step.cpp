@@ -98,6 +98,8 @@ void Plate::Move() {
   ForgetDrawnDiscs();
   const int n = Agents.Count();
   const std::int32_t radius = Get(SettingId::MouseRadius).Value;
+  // Each agent moves on its own.
+#pragma omp parallel for schedule(static) if (n >= parallel::kAgentsPerPass)
   for (int i = 0; i < n; ++i) {
     Agent& a = *Agents.Get(i);
     // The mouse force replaces the velocity within its radius: away from the
