@@ -1,39 +1,59 @@
 // Steps a second on "Create Pts" plates with the threads the program uses by
 // default against one thread, on an idle machine and on a busy one (a CPU-
-// bound process pinned to every core, started and stopped here), alternating
-// the two in rounds so that both see the same machine.
+// bound process pinned to every core, started and stopped here). The two
+// take turns in rounds, each time from the same saved state over the same
+// steps (about S seconds' worth), so that both do the same work on the same
+// machine.
 //   busy_bench [--seconds S] [--rounds R] [SIZE...]      (default 100 1000 20000)
 // Set GOMP_SPINCOUNT or OMP_WAIT_POLICY to measure another way of waiting.
 #include <omp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "competing_load.h"
 #include "model/thread_waiting.h"
 #include "plate/plate.h"
+#include "plate/state_file.h"
 #include "population.h"
 
 namespace {
 
-double StepsPerSecond(mp::Plate& plate, double seconds) {
-  using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// How many steps from the saved state take about that long.
+long StepsFor(mp::Plate& plate, const std::string& state, double seconds) {
+  std::string why;
+  if (!mp::LoadState(plate, state, why)) throw std::runtime_error(why);
   const auto start = Clock::now();
   long steps = 0;
-  double elapsed = 0;
   do {
     plate.Step();
     ++steps;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < seconds);
-  return static_cast<double>(steps) / elapsed;
+  } while (Since(start) < seconds);
+  return steps;
+}
+
+// The same steps from the same saved state, timed: every measurement does
+// the same work, however the plate goes on to change.
+double StepsPerSecond(mp::Plate& plate, const std::string& state, long steps) {
+  std::string why;
+  if (!mp::LoadState(plate, state, why)) throw std::runtime_error(why);
+  const auto start = Clock::now();
+  for (long k = 0; k < steps; ++k) plate.Step();
+  return static_cast<double>(steps) / Since(start);
 }
 
 double Median(std::vector<double> v) {
@@ -46,7 +66,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   mp::WaitBrieflyThenSleep(argv);
   double seconds = 1.0;
-  int rounds = 3;
+  int rounds = 6;
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
@@ -57,26 +77,37 @@ int main(int argc, char** argv) {
   const int threads = omp_get_max_threads();
   const char* spin = std::getenv("GOMP_SPINCOUNT");
   const char* policy = std::getenv("OMP_WAIT_POLICY");
-  std::printf("threads %d, GOMP_SPINCOUNT=%s, OMP_WAIT_POLICY=%s, %d cores; median of %d rounds of %.1f s\n", threads,
+  std::printf("threads %d, GOMP_SPINCOUNT=%s, OMP_WAIT_POLICY=%s, %d cores; median of %d rounds of the same steps (about %.1f s)\n", threads,
               spin ? spin : "-", policy ? policy : "-", mp::test::CompetingLoad::Cores(), rounds, seconds);
-  std::printf("%8s %6s %14s %14s %10s\n", "agents", "load", "default/s", "one/s", "ratio");
+  std::printf("%8s %6s %8s %14s %14s %10s\n", "agents", "load", "steps", "default/s", "one/s", "ratio");
+  const std::string state =
+      (std::filesystem::temp_directory_path() / ("busy_bench-" + std::to_string(getpid()) + ".state")).string();
   for (const int size : sizes) {
     const auto plate = Population(size);
+    std::string why;
+    if (!mp::SaveState(*plate, state, why)) {
+      std::fprintf(stderr, "busy_bench: %s\n", why.c_str());
+      return 1;
+    }
     for (const bool busy : {false, true}) {
       std::optional<mp::test::CompetingLoad> load;
       if (busy) load.emplace(mp::test::CompetingLoad::Cores());
+      omp_set_num_threads(threads);
+      const long steps = StepsFor(*plate, state, seconds);
       std::vector<double> many, one;
-      for (int r = 0; r < rounds; ++r) {
-        omp_set_num_threads(threads);
-        many.push_back(StepsPerSecond(*plate, seconds));
-        omp_set_num_threads(1);
-        one.push_back(StepsPerSecond(*plate, seconds));
-      }
+      // The two take turns at going first, so that a change in the machine
+      // favours neither.
+      for (int r = 0; r < rounds; ++r)
+        for (const bool shared : {r % 2 == 0, r % 2 != 0}) {
+          omp_set_num_threads(shared ? threads : 1);
+          (shared ? many : one).push_back(StepsPerSecond(*plate, state, steps));
+        }
       omp_set_num_threads(threads);
       const double m = Median(many), o = Median(one);
-      std::printf("%8d %6s %14.1f %14.1f %10.2f\n", size, busy ? "busy" : "idle", m, o, m / o);
+      std::printf("%8d %6s %8ld %14.1f %14.1f %10.2f\n", size, busy ? "busy" : "idle", steps, m, o, m / o);
       std::fflush(stdout);
     }
   }
+  std::filesystem::remove(state);
   return 0;
 }
