@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,10 +32,20 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+void Fail(const std::string& state, const std::string& why) {
+  std::fprintf(stderr, "busy_bench: %s\n", why.c_str());
+  std::filesystem::remove(state);
+  std::exit(1);
+}
+
+void Restore(mp::Plate& plate, const std::string& state) {
+  std::string why;
+  if (!mp::LoadState(plate, state, why)) Fail(state, why);
+}
+
 // How many steps from the saved state take about that long.
 long StepsFor(mp::Plate& plate, const std::string& state, double seconds) {
-  std::string why;
-  if (!mp::LoadState(plate, state, why)) throw std::runtime_error(why);
+  Restore(plate, state);
   const auto start = Clock::now();
   long steps = 0;
   do {
@@ -49,8 +58,7 @@ long StepsFor(mp::Plate& plate, const std::string& state, double seconds) {
 // The same steps from the same saved state, timed: every measurement does
 // the same work, however the plate goes on to change.
 double StepsPerSecond(mp::Plate& plate, const std::string& state, long steps) {
-  std::string why;
-  if (!mp::LoadState(plate, state, why)) throw std::runtime_error(why);
+  Restore(plate, state);
   const auto start = Clock::now();
   for (long k = 0; k < steps; ++k) plate.Step();
   return static_cast<double>(steps) / Since(start);
@@ -85,10 +93,7 @@ int main(int argc, char** argv) {
   for (const int size : sizes) {
     const auto plate = Population(size);
     std::string why;
-    if (!mp::SaveState(*plate, state, why)) {
-      std::fprintf(stderr, "busy_bench: %s\n", why.c_str());
-      return 1;
-    }
+    if (!mp::SaveState(*plate, state, why)) Fail(state, why);
     for (const bool busy : {false, true}) {
       std::optional<mp::test::CompetingLoad> load;
       if (busy) load.emplace(mp::test::CompetingLoad::Cores());
