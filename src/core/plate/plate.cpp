@@ -84,9 +84,14 @@ void Plate::Set(SettingId id, int value) {
   ApplySetting(id);
 }
 
+int* Plate::RedrawFromOf(const Canvas& canvas) {
+  if (&canvas.GetBitmap() == &Frame) return &frameRedrawFrom_;
+  if (imageUsed_ && &canvas.GetBitmap() == &image_) return &imageRedrawFrom_;
+  return nullptr;
+}
+
 void Plate::RenderCells(Canvas& canvas) {
-  if (&canvas.GetBitmap() == &Frame) frameRedrawFrom_ = 0;
-  else if (imageUsed_ && &canvas.GetBitmap() == &image_) imageRedrawFrom_ = 0;
+  if (int* from = RedrawFromOf(canvas)) *from = 0;  // the cells cover every disc
   const bool regular = Grid.Publish();
   if (regular && &canvas.GetBitmap() == &Frame) DrawRegularCells(canvas, Grid, parallel::FramePasses(Agents.Count()));
   else DrawCells(canvas, Grid, Frame.Width(), Frame.Height());
@@ -97,8 +102,7 @@ void Plate::DrawAgents(Canvas& canvas) {
   // A colour changed here no longer matches its disc anywhere else.
   imageRedrawFrom_ = std::min(imageRedrawFrom_, changed);
   frameRedrawFrom_ = std::min(frameRedrawFrom_, changed);
-  if (&canvas.GetBitmap() == &Frame) frameRedrawFrom_ = changed;
-  else if (imageUsed_ && &canvas.GetBitmap() == &image_) imageRedrawFrom_ = changed;
+  if (int* from = RedrawFromOf(canvas)) *from = changed;
 }
 
 void Plate::DrawAddedAgents() {

@@ -136,6 +136,9 @@ class Plate {
   void DrawAddedAgents();
   // Nothing on the bitmap can be taken as drawn by the agents as they are.
   void ForgetDrawnDiscs() { imageRedrawFrom_ = frameRedrawFrom_ = 0; }
+  // Where drawing the discs may start on the canvas's bitmap, if it is the
+  // frame or the image; null for any other.
+  int* RedrawFromOf(const Canvas& canvas);
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
   std::int64_t CountLinks(bool* stale, const StepCopies* step) const;
   void ApplySetting(SettingId id);
