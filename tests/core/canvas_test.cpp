@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <random>
+#include <vector>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "raster/canvas.h"
+#include "raster/line_rule.h"
 
 namespace mp {
 namespace {
@@ -187,6 +191,36 @@ TEST_F(CanvasTest, LineDrawnInBandsMatchesTheWholeLine) {
     DrawSegment(whole, l.x0, l.y0, l.x1, l.y1, PixelOf(kRed), 0, 19);
     for (int lo : {0, 7, 8, 13}) DrawSegment(banded, l.x0, l.y0, l.x1, l.y1, PixelOf(kRed), lo, lo == 0 ? 6 : lo == 7 ? 7 : lo == 8 ? 12 : 19);
     EXPECT_TRUE(std::equal(whole.Bits(), whole.Bits() + 400, banded.Bits())) << l.x0 << "," << l.y0;
+  }
+}
+
+// Offsets worked out each on its own are the pixels of the walk, in its
+// order and clipped alike: steep and flat, both directions, near and far end
+// points.
+TEST(LineOffsets, AreThePixelsOfTheWalk) {
+  std::mt19937 random(7);
+  auto coordinate = [&](int far) {
+    const int c = std::uniform_int_distribution<int>(-12, 52)(random);
+    return random() % 40 == 0 ? (random() % 8 == 0 ? (c < 20 ? INT32_MIN : INT32_MAX) : c * far) : c;
+  };
+  // 196 times the double nearest 1/196 is just below 1: the line from
+  // (0, 0) to (98, 49) carries exactly there, first at step 1.
+  const std::array<int, 4> exact[] = {{0, 0, 98, 49}, {-20, -10, 78, 39}, {78, 39, -20, -10}, {10, 0, -39, 98}};
+  for (int i = 0; i < 20000; ++i) {
+    int x0 = coordinate(40000), y0 = coordinate(-30000), x1 = coordinate(-50000), y1 = coordinate(70000);
+    int rowLo = static_cast<int>(random() % 44) - 2, colLo = static_cast<int>(random() % 44) - 2;
+    int rowHi = rowLo + static_cast<int>(random() % 44), colHi = colLo + static_cast<int>(random() % 44);
+    if (i < 4) {
+      std::tie(x0, y0, x1, y1) = std::tuple{exact[i][0], exact[i][1], exact[i][2], exact[i][3]};
+      std::tie(rowLo, rowHi, colLo, colHi) = std::tuple{0, 39, 0, 39};
+    }
+    std::vector<std::int64_t> walked, offsets;
+    RasterizeSegment(40, 40, x0, y0, x1, y1, rowLo, rowHi, colLo, colHi,
+                     [&](std::int64_t, std::int64_t, std::int64_t at) { walked.push_back(at); });
+    PlotSegmentOffsets(40, 40, x0, y0, x1, y1, rowLo, rowHi, colLo, colHi,
+                       [&](std::int64_t at) { offsets.push_back(at); });
+    ASSERT_EQ(walked, offsets) << x0 << "," << y0 << " -> " << x1 << "," << y1 << " rows " << rowLo << ".." << rowHi
+                               << " columns " << colLo << ".." << colHi;
   }
 }
 

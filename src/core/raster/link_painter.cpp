@@ -236,10 +236,10 @@ void LinkPainter::PaintLine(const Op& op, int rowLo, int rowHi) {
   const std::uint8_t* const painted = painted_.data();
   const std::uint32_t pixel = op.pixel;
   auto draw = [&](int colLo, int colHi, int rLo, int rHi) {
-    RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rLo, rHi, colLo, colHi,
-                     [this, painted, pixel](std::int64_t, std::int64_t, std::int64_t at) {
-                       if (!painted[at]) PaintPixel(at, pixel);
-                     });
+    PlotSegmentOffsets(width_, height_, op.x0, op.y0, op.x1, op.y1, rLo, rHi, colLo, colHi,
+                       [this, painted, pixel](std::int64_t at) {
+                         if (!painted[at]) PaintPixel(at, pixel);
+                       });
   };
   constexpr std::int32_t kFine = 1 << 20;  // where the slope in doubles is far more exact than a pixel
   if (std::max({std::abs(op.x0), std::abs(op.y0), std::abs(op.x1), std::abs(op.y1)}) >= kFine) {
