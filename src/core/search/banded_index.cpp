@@ -125,8 +125,12 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
   auto bucketOf = [&](const Pos& p) {
     return static_cast<std::size_t>(((p.Y - minY_) >> bandShift_) * cols_ + ((p.X - minX_) >> kColShift));
   };
-  for (int red = 0; red < 2; ++red) {
+  // The two layers side by side, each with its own fill positions.
+  RegionErrors errors;
+#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(2)) if (n >= parallel::kAgentsPerPass)
+  for (int red = 0; red < 2; ++red) errors.Guard([&] {
     Layer& layer = layers_[red ? 0 : 1];
+    std::vector<std::int32_t>& fill = fill_[red];
     auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == AgentKind::Red) == (red == 1); };
     layer.start.assign(buckets + 1, 0);
     for (const std::int32_t i : byX_)
@@ -137,16 +141,17 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
     layer.x.assign(size + kPad, 0);
     layer.y.assign(size + kPad, 0);
     layer.index.assign(size + kPad, -1);
-    fill_.assign(layer.start.begin(), layer.start.end() - 1);
+    fill.assign(layer.start.begin(), layer.start.end() - 1);
     for (const std::int32_t i : byX_) {
       if (!mine(i)) continue;
       const Pos& p = pos_[static_cast<std::size_t>(i)];
-      const auto slot = static_cast<std::size_t>(fill_[bucketOf(p)]++);
+      const auto slot = static_cast<std::size_t>(fill[bucketOf(p)]++);
       layer.x[slot] = p.X;
       layer.y[slot] = p.Y;
       layer.index[slot] = i;
     }
-  }
+  });
+  errors.Rethrow();
 }
 
 template <typename Run>

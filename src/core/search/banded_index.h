@@ -77,7 +77,8 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   int cols_ = 0, bands_ = 0;
   Layer layers_[2];  // red nodes, then the others
   std::vector<std::int32_t> outliers_;
-  std::vector<std::int32_t> byX_, count_, fill_;
+  std::vector<std::int32_t> byX_, count_;
+  std::vector<std::int32_t> fill_[2];  // per layer, while building
   std::vector<BondingPlan> plans_;
   PartnerTally tally_;
 };
