@@ -143,19 +143,23 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
     outer_[static_cast<std::size_t>(i)] = !painter_.Inner(p.X, p.Y);
   }
   edgeOps_.clear();
+  constexpr int kParts = LinkPainter::kParts;
   for (int hi = n; hi > 0;) {
-    int lo = hi, mid = hi;
+    // The batch cut into parts of about equal lines, the latest agents first.
+    int bound[kParts + 1] = {hi}, lo = hi, cut = 1;
     std::size_t lines = 0;
     while (lo > 0 && lines < kLineBatch) {
       lines += in.Agents.Get(--lo)->Links.size();
-      if (lines <= kLineBatch / 2) mid = lo;
+      for (; cut < kParts && lines >= kLineBatch * static_cast<std::size_t>(cut) / kParts; ++cut) bound[cut] = lo;
     }
+    for (; cut <= kParts; ++cut) bound[cut] = lo;
     RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(LinkPainter::kParts)) if (lines >= kLineBatch / 4)
-    for (int part = 0; part < LinkPainter::kParts; ++part) errors.Guard([&] {
+    // Taken as threads come free: how much of a part is skipped varies.
+#pragma omp parallel for schedule(dynamic, 1) if (lines >= kLineBatch / 4)
+    for (int part = 0; part < kParts; ++part) errors.Guard([&] {
       std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)].value;
       edges.clear();
-      for (int i = part == 0 ? hi - 1 : mid - 1; i >= (part == 0 ? mid : lo); --i) QueueLines(in, i, part, edges);
+      for (int i = bound[part] - 1; i >= bound[part + 1]; --i) QueueLines(in, i, part, edges);
     });
     errors.Rethrow();
     for (const auto& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.value.begin(), edges.value.end());

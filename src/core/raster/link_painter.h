@@ -40,7 +40,7 @@ class LinkPainter {
   // Queues a line or dot unless every pixel it could reach is painted
   // already. Lines come latest first: in each part, and the parts in turn;
   // parts may be filled side by side. Queued lines are sorted into row bands.
-  static constexpr int kParts = 2;
+  static constexpr int kParts = 8;
   void Add(const Op& op, int part);
   // Paints what is queued, the row bands side by side.
   void Flush();
