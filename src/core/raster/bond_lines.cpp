@@ -128,8 +128,8 @@ void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& fra
 }
 
 // Every line that would be drawn, latest first, through the painter: batches
-// of agents are queued by two threads side by side (the later agents in the
-// first queue), then painted; lines that reach the edge strips are drawn
+// of agents are queued in parts side by side (the later agents in the first
+// parts), then painted; lines that reach the edge strips are drawn
 // last, in list order.
 void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
   Canvas& canvas = frame.GetCanvas();
@@ -138,9 +138,14 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
   CoveredByDiscs(in, frame);
   painter_.Begin(frame, covered_);
   outer_.resize(static_cast<std::size_t>(n));
+  lineCounts_.resize(static_cast<std::size_t>(n));
+  // Reading every agent's list is a walk through memory: done side by side,
+  // so that cutting the batches below reads a flat array.
+#pragma omp parallel for schedule(static) if (n >= parallel::kAgentsPerPass)
   for (int i = 0; i < n; ++i) {
     const Pos& p = in.From[static_cast<std::size_t>(i)];
     outer_[static_cast<std::size_t>(i)] = !painter_.Inner(p.X, p.Y);
+    lineCounts_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(in.Agents.Get(i)->Links.size());
   }
   edgeOps_.clear();
   constexpr int kParts = LinkPainter::kParts;
@@ -149,7 +154,7 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
     int bound[kParts + 1] = {hi}, lo = hi, cut = 1;
     std::size_t lines = 0;
     while (lo > 0 && lines < kLineBatch) {
-      lines += in.Agents.Get(--lo)->Links.size();
+      lines += lineCounts_[static_cast<std::size_t>(--lo)];
       for (; cut < kParts && lines >= kLineBatch * static_cast<std::size_t>(cut) / kParts; ++cut) bound[cut] = lo;
     }
     for (; cut <= kParts; ++cut) bound[cut] = lo;

@@ -68,6 +68,7 @@ class BackToFrontLines final : public BondLineDrawer {
   Apart<std::vector<LinkPainter::Run>> covered_[2];
   std::vector<LinkPainter::Op> edgeOps_;
   std::vector<std::uint8_t> outer_;  // per agent: off the painter's inner rectangle
+  std::vector<std::uint32_t> lineCounts_;  // per agent: its links
   LinkPainter painter_;
 };
 
