@@ -196,8 +196,13 @@ struct PlateStateAccess {
     p.imageUsed_ = r.U8() != 0;
     if (p.imageUsed_ && !GetBitmap(r, p.image_)) return false;
     const std::uint32_t n = r.Count(64);
+    // The agents first, side by side in memory as creating them leaves them,
+    // then their lists: a step walks the agents in order, and agents strewn
+    // between their lists made every step after a load slower.
+    std::vector<std::unique_ptr<Agent>> agents(n);
+    for (auto& a : agents) a = std::make_unique<Agent>();
     for (std::uint32_t i = 0; i < n && r.Ok(); ++i) {
-      auto a = std::make_unique<Agent>();
+      auto& a = agents[i];
       for (std::int32_t* v : {&a->X, &a->Y, &a->Radius}) *v = r.I32();
       a->VX = r.F64();
       a->VY = r.F64();
@@ -209,8 +214,8 @@ struct PlateStateAccess {
       const std::vector<std::int32_t> neighbours = r.Positions(), links = r.Positions();
       a->Neighbours.Assign(neighbours);
       a->Links.Assign(links);
-      p.Agents.Add(std::move(a));
     }
+    for (auto& a : agents) p.Agents.Add(std::move(a));
     return r.Ok() && r.AtEnd();
   }
 
