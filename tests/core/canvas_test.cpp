@@ -224,6 +224,26 @@ TEST(LineOffsets, AreThePixelsOfTheWalk) {
   }
 }
 
+// Lines between far points across a huge picture (only offsets, no pixels):
+// numerators near 2^50, where the quotients still floor exactly, and beyond,
+// where the offsets are walked step by step.
+TEST(LineOffsets, FarLinesAcrossAHugePicture) {
+  constexpr int kSide = 200000;
+  const std::array<int, 4> lines[] = {{INT32_MIN, INT32_MIN + 5, INT32_MAX, INT32_MAX},
+                                      {INT32_MAX - 3, INT32_MAX, INT32_MIN + 7, INT32_MIN},
+                                      {-1000, INT32_MIN, 3000, INT32_MAX}};
+  for (const auto& l : lines)
+    for (const int last : {60000, kSide - 1}) {
+      std::vector<std::int64_t> walked, offsets;
+      RasterizeSegment(kSide, kSide, l[0], l[1], l[2], l[3], 0, last, 0, last,
+                       [&](std::int64_t, std::int64_t, std::int64_t at) { walked.push_back(at); });
+      PlotSegmentOffsets(kSide, kSide, l[0], l[1], l[2], l[3], 0, last, 0, last,
+                         [&](std::int64_t at) { offsets.push_back(at); });
+      EXPECT_FALSE(walked.empty());
+      EXPECT_EQ(walked, offsets) << l[0] << "," << l[1] << " -> " << l[2] << "," << l[3] << " up to " << last;
+    }
+}
+
 TEST_F(CanvasTest, LineBetweenFarPointsFinishes) {
   canvas().PenColor = kRed;
   canvas().MoveTo(INT32_MIN, INT32_MIN);

@@ -156,7 +156,8 @@ void PlotSegmentOffsets(int width, int height, std::int32_t fromX, std::int32_t 
   const std::int64_t majAt = w.xMajor ? sx : sy * width, minAt = w.xMajor ? sy * width : sx;
   const std::int64_t at0 = w.y * width + w.x, count = w.t1 - w.t0 + 1;
   auto put = plot;
-  if (w.rem + count * w.step >= std::int64_t{1} << 50) {  // beyond any frame: step by step
+  // Beyond any frame (and in doubles, which cannot overflow): step by step.
+  if (static_cast<double>(w.rem) + static_cast<double>(count) * static_cast<double>(w.step) >= 0x1p50) {
     RasterizeSegment(width, height, fromX, fromY, toX, toY, rowLo, rowHi, colLo, colHi,
                      [&put](std::int64_t, std::int64_t, std::int64_t at) { put(at); });
     return;
