@@ -28,27 +28,22 @@
 
 namespace {
 
+// Steps a second of the plate of a shown window over ms, after a warm-up.
+double StepsShown(const mp::Plate& plate, int ms) {
+  QTest::qWait(300);
+  const auto start = plate.Stats().Steps;
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(ms);
+  return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+}
+
 double WindowRate(int agents, bool monitors, int ms) {
   mp::RandSeed = 0;
   PlateWindow w(nullptr, monitors);
   w.show();
   for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Button_Create, Qt::LeftButton);
-  QTest::qWait(300);  // warm up
-  const auto start = w.Plate().Stats().Steps;
-  QElapsedTimer clock;
-  clock.start();
-  QTest::qWait(ms);
-  return static_cast<double>(w.Plate().Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
-}
-
-// Steps a second of a shown main window over ms, after a warm-up.
-double StepsShown(MainWindow& w, int ms) {
-  QTest::qWait(300);
-  const auto start = w.Plate->Plate().Stats().Steps;
-  QElapsedTimer clock;
-  clock.start();
-  QTest::qWait(ms);
-  return static_cast<double>(w.Plate->Plate().Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+  return StepsShown(w.Plate(), ms);
 }
 
 // The main window: its plot shown or hidden, recording a video or not.
@@ -59,7 +54,7 @@ double MainRate(int agents, bool plot, bool recording, int ms) {
   w.Panel->setVisible(plot);
   for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Plate->Button_Create, Qt::LeftButton);
   if (recording) w.StartRecording(QDir::temp().filePath("moveplate_window_rate.mp4"));
-  const double rate = StepsShown(w, ms);
+  const double rate = StepsShown(w.Plate->Plate(), ms);
   if (recording) w.StopRecording();
   return rate;
 }
@@ -132,7 +127,7 @@ int XcbMain(int argc, char** argv, int ms) {
     w.show();
     for (int i = 0; i < agents / 100; ++i) w.Plate->Plate().CreatePoints();
     w.Plate->Sync();
-    const double rate = StepsShown(w, ms);
+    const double rate = StepsShown(w.Plate->Plate(), ms);
     std::printf("%5d agents on xcb: %.1f steps/s shown", agents, rate);
     if (pointer.Ok()) {
       std::vector<double> l = PauseLatencies(w, pointer, 20);
