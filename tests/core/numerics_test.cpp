@@ -40,6 +40,19 @@ TEST(RandomInt, NeverSeededSequence) {
   EXPECT_EQ(RandomInt(1000), static_cast<std::int32_t>((static_cast<std::uint64_t>(next) * 1000) >> 32));
 }
 
+// Jumping ahead lands where drawing one by one does; the period is 2^32.
+TEST(RandomInt, SeedAfterJumpsAsDrawingDoes) {
+  for (const std::uint32_t start : {0u, 1u, 0xFFFFFFFFu, 123456789u}) {
+    std::uint32_t seed = start;
+    for (std::uint64_t k = 0; k <= 1000; ++k) {
+      ASSERT_EQ(SeedAfter(start, k), seed) << start << " after " << k;
+      RandomInt(3, seed);
+    }
+    EXPECT_EQ(SeedAfter(start, std::uint64_t{1} << 32), start);
+    EXPECT_EQ(SeedAfter(start, (std::uint64_t{1} << 32) + 1001), seed);  // the loop drew once more
+  }
+}
+
 TEST(PointDistance, RoundedEuclideanWithWrappingDifferences) {
   const struct { std::int32_t x1, y1, x2, y2, d; } cases[] = {
       {0, 0, 3, 4, 5}, {0, 0, 1, 1, 1}, {7, 7, 7, 7, 0}, {0, 0, 1, 2, 2},  // sqrt 5 = 2.236

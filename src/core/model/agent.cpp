@@ -27,10 +27,12 @@ double Kick(std::int32_t draw, double v, double factor) {
 
 }  // namespace
 
-void Agent::Jitter(double factor) {
-  const std::int32_t r1 = RandomInt(3);
+void Agent::Jitter(double factor) { Jitter(factor, RandSeed); }
+
+void Agent::Jitter(double factor, std::uint32_t& seed) {
+  const std::int32_t r1 = RandomInt(3, seed);
   VX = Kick(r1, VX, factor);
-  const std::int32_t r2 = RandomInt(3);
+  const std::int32_t r2 = RandomInt(3, seed);
   VY = Kick(r2, VY, factor);
 }
 

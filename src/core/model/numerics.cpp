@@ -38,9 +38,22 @@ std::int32_t RoundedSqrt(std::int64_t d2) {
   return static_cast<std::int32_t>(d2 > k * k + k ? k + 1 : k);
 }
 
-std::int32_t RandomInt(std::int32_t n) {
-  RandSeed = RandSeed * 134775813u + 1u;
-  return static_cast<std::int32_t>((static_cast<std::uint64_t>(RandSeed) * static_cast<std::uint32_t>(n)) >> 32);
+std::int32_t RandomInt(std::int32_t n) { return RandomInt(n, RandSeed); }
+
+std::int32_t RandomInt(std::int32_t n, std::uint32_t& seed) {
+  seed = seed * 134775813u + 1u;
+  return static_cast<std::int32_t>((static_cast<std::uint64_t>(seed) * static_cast<std::uint32_t>(n)) >> 32);
+}
+
+std::uint32_t SeedAfter(std::uint32_t seed, std::uint64_t draws) {
+  // A draw is the map s -> a s + c; squaring it gives the map of twice the draws.
+  std::uint32_t a = 134775813u, c = 1u;
+  for (; draws; draws >>= 1) {
+    if (draws & 1) seed = seed * a + c;
+    c = c * (a + 1u);
+    a = a * a;
+  }
+  return seed;
 }
 
 }  // namespace mp

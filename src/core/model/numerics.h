@@ -44,5 +44,9 @@ std::int32_t RoundedSqrt(std::int64_t d2);
 // The never-seeded generator: its state starts at 0 and every draw advances it.
 extern std::uint32_t RandSeed;
 std::int32_t RandomInt(std::int32_t n);
+// The same draw from a generator state of the caller's own.
+std::int32_t RandomInt(std::int32_t n, std::uint32_t& seed);
+// The state the generator reaches from seed after draws draws.
+std::uint32_t SeedAfter(std::uint32_t seed, std::uint64_t draws);
 
 }  // namespace mp

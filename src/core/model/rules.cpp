@@ -4,6 +4,7 @@
 
 #include "model/agent_list.h"
 #include "model/parallel.h"
+#include "model/region_errors.h"
 
 namespace mp {
 
@@ -71,22 +72,31 @@ void FollowLeader(Agent& a, const AgentList& agents) {
   a.VY = leader.VY;
 }
 
-void HoldBack(Agent& a) {
+void HoldBack(Agent& a) { HoldBack(a, RandSeed); }
+
+void HoldBack(Agent& a, std::uint32_t& seed) {
   a.BondState = 0;
-  a.Jitter(kHoldKick);
+  a.Jitter(kHoldKick, seed);
 }
 
-void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan) {
+namespace {
+
+using Velocity = BondingScratch::Velocity;
+
+// BondFromPlan drawing from seed; an attacher that bonds asks leader() for the
+// velocity to take, after its kicks and before its damping.
+template <typename Leader>
+void BondFromPlanWith(Agent& a, std::int32_t minDistance, const BondingPlan& plan, std::uint32_t& seed, Leader&& leader) {
   if (a.AttachDistance > a.NearestDistance) {
     a.BondState = 0;
-    for (std::int32_t k = 0; k < plan.Kicks; ++k) a.Jitter(kBondKick);
+    for (std::int32_t k = 0; k < plan.Kicks; ++k) a.Jitter(kBondKick, seed);
     if (!a.Links.empty()) {
       a.BondsLeft = WrapSub(a.BondsLeft, static_cast<std::int32_t>(a.Links.size()));
       if (a.Attaches()) {
         a.BondState = 1;
-        const Agent& leader = *agents.Get(plan.Leader);
-        a.VX = leader.VX;
-        a.VY = leader.VY;
+        const Velocity v = leader();
+        a.VX = v.X;
+        a.VY = v.Y;
       } else {
         a.BondState = 2;
         a.VX = 0.0;
@@ -94,7 +104,92 @@ void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, c
       }
     }
   }
-  if (minDistance > a.NearestDistance) a.Jitter(kDampKick);
+  if (minDistance > a.NearestDistance) a.Jitter(kDampKick, seed);
+}
+
+// How many draws BondFromPlan or HoldBack takes for agent i.
+std::uint64_t DrawsOf(const Agent& a, const StepCopies& step, const BondingPlan& plan, std::size_t i) {
+  std::uint64_t kicks = 0;
+  if (step.Checked[i]) {
+    if (a.AttachDistance > a.NearestDistance) kicks += static_cast<std::uint64_t>(std::max(plan.Kicks, 0));
+    if (step.MinDistance > a.NearestDistance) ++kicks;
+  } else if (step.Held[i]) {
+    kicks = 1;
+  }
+  return 2 * kicks;  // a kick draws for each component
+}
+
+}  // namespace
+
+void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan) {
+  BondFromPlanWith(a, minDistance, plan, RandSeed, [&] {
+    const Agent& leader = *agents.Get(plan.Leader);
+    return Velocity{leader.VX, leader.VY};
+  });
+}
+
+void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
+                     BondingScratch& scratch) {
+  const int n = agents.Count();
+  if (parallel::ThreadsFor(n >= parallel::kAgentsPerPass ? 2 : 1) < 2) {
+    for (int i = 0; i < n; ++i) {
+      const auto si = static_cast<std::size_t>(i);
+      if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans[si]);
+      else if (step.Held[si]) HoldBack(*agents.Get(i));
+    }
+    return;
+  }
+  // First each half's draws, and every velocity as it is before any check.
+  scratch.before.resize(static_cast<std::size_t>(n));
+  std::uint64_t draws[2] = {};
+  RegionErrors errors;
+#pragma omp parallel for schedule(static, 1) num_threads(2)
+  for (int p = 0; p < 2; ++p) errors.Guard([&] {
+    std::uint64_t sum = 0;
+    for (int i = parallel::PartBegin(n, p, 2); i < parallel::PartEnd(n, p, 2); ++i) {
+      const Agent& a = *agents.Get(i);
+      const auto si = static_cast<std::size_t>(i);
+      scratch.before[si] = {a.VX, a.VY};
+      sum += DrawsOf(a, step, plans[si], si);
+    }
+    draws[p] = sum;
+  });
+  errors.Rethrow();
+  const std::uint32_t seeds[2] = {RandSeed, SeedAfter(RandSeed, draws[0])};
+  RandSeed = SeedAfter(seeds[1], draws[1]);
+  scratch.late.clear();
+#pragma omp parallel for schedule(static, 1) num_threads(2)
+  for (int p = 0; p < 2; ++p) errors.Guard([&] {
+    std::uint32_t seed = seeds[p];
+    const int begin = parallel::PartBegin(n, p, 2);
+    for (int i = begin; i < parallel::PartEnd(n, p, 2); ++i) {
+      Agent& a = *agents.Get(i);
+      const auto si = static_cast<std::size_t>(i);
+      if (step.Held[si]) HoldBack(a, seed);
+      if (!step.Checked[si]) continue;
+      const BondingPlan& plan = plans[si];
+      BondFromPlanWith(a, step.MinDistance, plan, seed, [&] {
+        // A leader later in the list has not had its check yet; one earlier
+        // in this half has; one in the first half is waited for.
+        if (plan.Leader > i) return scratch.before[static_cast<std::size_t>(plan.Leader)];
+        if (p == 0 || plan.Leader >= begin) {
+          const Agent& leader = *agents.Get(plan.Leader);
+          return Velocity{leader.VX, leader.VY};
+        }
+        scratch.late.push_back({i, seed});  // only the second half comes here
+        return Velocity{0.0, 0.0};
+      });
+    }
+  });
+  errors.Rethrow();
+  for (const BondingScratch::Late& late : scratch.late) {
+    Agent& a = *agents.Get(late.index);
+    const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].Leader);
+    a.VX = leader.VX;
+    a.VY = leader.VY;
+    std::uint32_t seed = late.seed;
+    if (step.MinDistance > a.NearestDistance) a.Jitter(kDampKick, seed);
+  }
 }
 
 void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> checked,

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "model/agent.h"
+#include "model/step_copies.h"
 
 namespace mp {
 
@@ -46,6 +47,7 @@ void Bond(Agent& agent, const AgentList& agents);
 void FollowLeader(Agent& agent, const AgentList& agents);
 // An attacher over the wrong field: unbonded, and kicked.
 void HoldBack(Agent& agent);
+void HoldBack(Agent& agent, std::uint32_t& seed);
 
 // What the bonding pass of a scanned agent needs besides its red neighbours.
 struct BondingPlan {
@@ -58,6 +60,26 @@ struct BondingPlan {
 // neighbours into the agent's Links. Only this agent changes: the partners
 // are settled afterwards.
 void BondFromPlan(Agent& agent, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan);
+
+// BondFromPlan for every checked agent and HoldBack for every held one, with
+// the draws and the leaders' velocities that doing them in list order gives.
+// On large plates the two halves of the list go side by side: the second
+// half's draws start where the first half's end, a leader later in the list
+// lends the velocity it had before its own check, and an attacher whose
+// leader lies in the first half takes its velocity once that half is done.
+struct BondingScratch {
+  struct Velocity {
+    double X, Y;
+  };
+  std::vector<Velocity> before;  // every agent's velocity before the checks
+  struct Late {
+    std::int32_t index;
+    std::uint32_t seed;  // the generator where its damping kick draws
+  };
+  std::vector<Late> late;
+};
+void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
+                     BondingScratch& scratch);
 
 // What the red nodes' bonds of this step did to their partners: every bond
 // takes one from the partner's budget, and the partner ends bonded if a bond

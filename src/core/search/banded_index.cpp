@@ -466,11 +466,7 @@ void BandedIndex::Interact(AgentList& agents, const StepCopies& step) {
     if (!step.Checked[static_cast<std::size_t>(i)]) errors.Guard([&] { agents.Get(i)->Neighbours.Materialise(); });
   errors.Rethrow();
   ScanAll(agents, step.Positions, step.Checked, step.Kinds, plans_);
-  for (int i = 0; i < n; ++i) {
-    const auto si = static_cast<std::size_t>(i);
-    if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans_[si]);
-    else if (step.Held[si]) HoldBack(*agents.Get(i));
-  }
+  BondInListOrder(agents, step, plans_, bonding_);
   SettleRedPartners(agents, step.Checked, step.Kinds, tally_);
 }
 

@@ -80,6 +80,7 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   std::vector<std::int32_t> byX_, count_;
   std::vector<std::int32_t> fill_[2];  // per layer, while building
   std::vector<BondingPlan> plans_;
+  BondingScratch bonding_;
   PartnerTally tally_;
 };
 
