@@ -19,7 +19,7 @@
 
 #include "plate/plate.h"
 #include "plate/series.h"
-#include "raster/atomic_file.h"
+#include "raster/output_file.h"
 #include "scenario.h"
 #include "script_input.h"
 
@@ -49,6 +49,13 @@ std::vector<std::string> Split(const std::string& text, char by) {
   return parts;
 }
 
+SettingId SettingOf(const std::string& name) {
+  if (name == "radius") return SettingId::MouseRadius;
+  if (name == "min-dist") return SettingId::MinDistance;
+  if (name == "dist-gelb") return SettingId::YellowAttachDistance;
+  return SettingId::BlueAttachDistance;
+}
+
 // NAME=V1,V2,... or NAME=FROM:TO:STEP (whole numbers, TO included).
 bool ParseVary(const std::string& text, Varied& varied, std::string& why) {
   const std::size_t eq = text.find('=');
@@ -70,10 +77,24 @@ bool ParseVary(const std::string& text, Varied& varied, std::string& why) {
   } else {
     varied.values = Split(values, ',');
   }
+  if (varied.values.empty()) {
+    why = "--vary " + varied.name + " has no values: '" + text + "'";
+    return false;
+  }
+  Setting limits{0, 1, 0, 1};
+  if (varied.name != "cells") limits = Plate().Get(SettingOf(varied.name));
   for (const std::string& v : varied.values) {
-    // Each value must make a line the runner takes.
+    // Each value must make a line the runner takes, and be what the run
+    // uses: a scroll bar would clamp a value outside its limits.
     if (v.empty() || !ParseScenario(varied.name + " " + v).ok()) {
       why = "--vary " + varied.name + " has a value the runner does not take: '" + v + "'";
+      return false;
+    }
+    if (varied.name == "cells") continue;
+    std::int64_t value = 0;
+    if (!ParseWhole(v, value) || value < limits.Min || value > limits.Max) {
+      why = "--vary " + varied.name + " takes values from " + std::to_string(limits.Min) + " to " +
+            std::to_string(limits.Max) + ", not '" + v + "'";
       return false;
     }
   }
@@ -120,7 +141,8 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-// A worker: its share of the runs, each sent whole as "RUN LENGTH\n" + rows.
+// A worker: its share of the runs, each sent whole as "RUN LENGTH\n" + rows,
+// or a failed one as "RUN -LENGTH\n" + why, after which the worker stops.
 [[noreturn]] void Work(const SweepPlan& plan, const std::vector<Command>& scenario, const SweepOptions& options,
                        int worker, int workers, int fd) {
 #ifdef _OPENMP
@@ -130,7 +152,11 @@ bool WriteAll(int fd, const std::string& text) {
   std::signal(SIGTERM, SIG_DFL);
   try {
     for (std::int64_t run = plan.firstRun + worker; run < plan.endRun; run += workers) {
-      const std::string rows = SweepRunRows(plan, run, scenario, options.steps, options.every);
+      std::string rows, why;
+      if (!SweepRunRows(plan, run, scenario, options.steps, options.every, rows, why)) {
+        WriteAll(fd, std::to_string(run) + " -" + std::to_string(why.size()) + "\n" + why);
+        _exit(0);
+      }
       if (!WriteAll(fd, std::to_string(run) + " " + std::to_string(rows.size()) + "\n" + rows)) _exit(1);
     }
   } catch (const std::exception&) {
@@ -139,18 +165,30 @@ bool WriteAll(int fd, const std::string& text) {
   _exit(0);
 }
 
-// Takes whole messages off the front of a worker's bytes.
-void TakeMessages(std::string& bytes, std::map<std::int64_t, std::string>& done) {
+// Takes whole messages off the front of a worker's bytes: finished runs
+// into done, failed ones into failed.
+void TakeMessages(std::string& bytes, std::map<std::int64_t, std::string>& done,
+                  std::map<std::int64_t, std::string>& failed) {
   for (;;) {
     const std::size_t nl = bytes.find('\n');
     if (nl == std::string::npos) return;
     std::int64_t run = 0, length = 0;
     std::istringstream head(bytes.substr(0, nl));
     head >> run >> length;
-    if (bytes.size() - nl - 1 < static_cast<std::size_t>(length)) return;
-    done[run] = bytes.substr(nl + 1, static_cast<std::size_t>(length));
-    bytes.erase(0, nl + 1 + static_cast<std::size_t>(length));
+    const std::size_t size = static_cast<std::size_t>(length < 0 ? -length : length);
+    if (bytes.size() - nl - 1 < size) return;
+    (length < 0 ? failed : done)[run] = bytes.substr(nl + 1, size);
+    bytes.erase(0, nl + 1 + size);
   }
+}
+
+// A run as a message names it: its number, varied settings and seed.
+std::string RunName(const SweepPlan& plan, std::int64_t run) {
+  std::string name = "sweep run " + std::to_string(run) + " (";
+  const std::vector<std::size_t> values = plan.ValuesOf(run);
+  for (std::size_t k = 0; k < plan.varied.size(); ++k)
+    name += plan.varied[k].name + "=" + plan.varied[k].values[values[k]] + ", ";
+  return name + "seed " + std::to_string(plan.SeedOf(run)) + ")";
 }
 
 void ShowProgress(std::int64_t done, std::int64_t total, double seconds) {
@@ -189,6 +227,11 @@ bool PlanSweep(const SweepOptions& options, SweepPlan& plan, std::string& why) {
   for (const std::string& v : options.vary) {
     Varied varied;
     if (!ParseVary(v, varied, why)) return false;
+    for (const Varied& earlier : plan.varied)
+      if (earlier.name == varied.name) {
+        why = "--vary " + varied.name + " is given twice";
+        return false;
+      }
     plan.varied.push_back(varied);
   }
   if (!ParseSeeds(options.seeds, plan.firstSeed, plan.lastSeed)) {
@@ -226,18 +269,19 @@ std::string SweepHeader(const SweepPlan& plan) {
   return header + "," + SeriesHeader();
 }
 
-std::string SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario,
-                         std::int64_t steps, std::int64_t every) {
+bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::int64_t steps,
+                  std::int64_t every, std::string& rows, std::string& why) {
   Plate plate;
   plate.Start();
   std::ostringstream trace;  // a sweep keeps the series only
-  std::string problem;
-  RunScenario(CommandsOf(plan, run, scenario), plate, trace, problem);
+  // A run that fails alone fails in the sweep: its rows would start from
+  // the wrong state.
+  if (RunScenario(CommandsOf(plan, run, scenario), plate, trace, why) != RunEnd::Finished) return false;
   std::string prefix = std::to_string(run);
   const std::vector<std::size_t> values = plan.ValuesOf(run);
   for (std::size_t k = 0; k < plan.varied.size(); ++k) prefix += "," + plan.varied[k].values[values[k]];
   prefix += ",";
-  std::string rows;
+  rows.clear();
   std::int64_t recorded = 0;
   for (std::int64_t k = 0; k < steps; ++k) {
     const std::int64_t before = plate.Stats().Steps;
@@ -246,10 +290,14 @@ std::string SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vec
       plate.IdleStep(done);
     } catch (const PlateError&) {
       // part of the run, as in its trace
+    } catch (const std::bad_alloc&) {
+      why = "memory ran out in step " + std::to_string(k + 1) + " of " + std::to_string(steps) + " with " +
+            std::to_string(plate.Agents.Count()) + " agents on the plate";
+      return false;
     }
     if (plate.Stats().Steps != before && ++recorded % every == 0) rows += prefix + SeriesRow(plate);
   }
-  return rows;
+  return true;
 }
 
 CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
@@ -286,8 +334,16 @@ int RunSweep(const SweepOptions& options, const char* /*program*/, const volatil
     return 2;
   }
   const std::int64_t total = plan.endRun - plan.firstRun;
-  int workers = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
-  workers = static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(workers, total)));
+  // One worker per core at most (more only take turns), and none idle.
+  const std::int64_t cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+  std::int64_t workers = options.jobs > 0 ? options.jobs : cores;
+  const std::int64_t most = std::max<std::int64_t>(1, std::min(total, cores));
+  if (workers > most) {
+    if (options.jobs > 0)
+      say("--jobs " + std::to_string(options.jobs) + " lowered to " + std::to_string(most) + " (" +
+          (most == total ? std::string("the number of runs") : std::string("the number of cores")) + ")");
+    workers = most;
+  }
 
   std::vector<pid_t> pids;
   std::vector<int> fds;
@@ -303,7 +359,7 @@ int RunSweep(const SweepOptions& options, const char* /*program*/, const volatil
     if (pid == 0) {
       ::close(pipeFds[0]);
       for (const int fd : fds) ::close(fd);
-      Work(plan, parsed.commands, options, w, workers, pipeFds[1]);
+      Work(plan, parsed.commands, options, w, static_cast<int>(workers), pipeFds[1]);
     }
     ::close(pipeFds[1]);
     if (pid < 0) {
@@ -316,14 +372,23 @@ int RunSweep(const SweepOptions& options, const char* /*program*/, const volatil
   }
 
   // Collect whole runs as they come; a signal stops the workers.
-  std::map<std::int64_t, std::string> done;
+  std::map<std::int64_t, std::string> done, failed;
   std::vector<std::string> pending(fds.size());
   std::vector<bool> open(fds.size(), true);
   const bool progress = ::isatty(STDERR_FILENO);
   const auto start = std::chrono::steady_clock::now();
   bool stopped = false;
   for (std::size_t left = fds.size(); left > 0;) {
-    if (stop && *stop && !stopped) {
+    // Ctrl-C, or a failed run once every run before it has come in: the
+    // runs after it no longer matter. (Each worker sends its runs in order
+    // and stops at its first failure, so those before it all come.)
+    bool failedAfterPrefix = false;
+    if (!failed.empty()) {
+      failedAfterPrefix = true;
+      for (std::int64_t run = plan.firstRun; run < failed.begin()->first && failedAfterPrefix; ++run)
+        failedAfterPrefix = done.count(run) > 0;
+    }
+    if (((stop && *stop) || failedAfterPrefix) && !stopped) {
       stopped = true;
       for (const pid_t pid : pids) ::kill(pid, SIGTERM);
     }
@@ -342,7 +407,7 @@ int RunSweep(const SweepOptions& options, const char* /*program*/, const volatil
       const ssize_t n = ::read(fds[k], buf, sizeof buf);
       if (n > 0) {
         pending[k].append(buf, static_cast<std::size_t>(n));
-        TakeMessages(pending[k], done);
+        TakeMessages(pending[k], done, failed);
       } else if (n == 0 || errno != EINTR) {
         open[k] = false;
         ::close(fds[k]);
@@ -362,19 +427,31 @@ int RunSweep(const SweepOptions& options, const char* /*program*/, const volatil
   }
   if (progress) std::fputs("\n", stderr);
 
-  // Whole runs only, in run order.
+  // Whole runs only, in run order, up to the first that is missing: a
+  // prefix of the sweep, whatever stopped it.
   std::string csv = SweepHeader(plan);
-  for (const auto& [run, rows] : done) csv += rows;
-  if (!WriteFileAtomically(options.csv, csv.data(), csv.size(), &why)) {
+  std::int64_t written = 0;
+  for (std::int64_t run = plan.firstRun; run < plan.endRun; ++run) {
+    const auto found = done.find(run);
+    if (found == done.end()) break;
+    csv += found->second;
+    ++written;
+  }
+  if (!WriteOutputFile(options.csv, csv.data(), csv.size(), &why)) {
     say("cannot write '" + options.csv + "': " + why);
     return 1;
   }
-  if (stopped) {
-    say("stopped after " + std::to_string(done.size()) + " of " + std::to_string(total) + " runs");
+  if (!failed.empty()) {
+    const auto& [run, reason] = *failed.begin();
+    say(RunName(plan, run) + ": " + reason);
+    return 1;
+  }
+  if (stop && *stop) {
+    say("stopped after " + std::to_string(written) + " of " + std::to_string(total) + " runs");
     return 128 + *stop;
   }
-  if (workersFailed || static_cast<std::int64_t>(done.size()) != total) {
-    say("a worker failed: " + std::to_string(done.size()) + " of " + std::to_string(total) + " runs written");
+  if (workersFailed || written != total) {
+    say("a worker failed: " + std::to_string(written) + " of " + std::to_string(total) + " runs written");
     return 1;
   }
   return 0;

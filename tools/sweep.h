@@ -51,9 +51,10 @@ bool PlanSweep(const SweepOptions& options, SweepPlan& plan, std::string& why);
 
 // The CSV rows of one run (run number, varied values, then the series
 // columns), from a fresh plate: seed, the varied settings, the scenario, then
-// steps recorded every so many.
-std::string SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario,
-                         std::int64_t steps, std::int64_t every);
+// steps recorded every so many. False with why ("line L: REASON") when the
+// scenario fails as it would fail alone.
+bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::int64_t steps,
+                  std::int64_t every, std::string& rows, std::string& why);
 std::string SweepHeader(const SweepPlan& plan);
 
 CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& options);

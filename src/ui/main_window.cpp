@@ -10,7 +10,7 @@
 #include "plate/state_file.h"
 #include "plate_window.h"
 #include "plot_panel.h"
-#include "raster/atomic_file.h"
+#include "raster/output_file.h"
 #include "raster/png.h"
 
 namespace {
@@ -164,7 +164,7 @@ bool MainWindow::SaveImageTo(const QString& path) {
 bool MainWindow::ExportTo(const QString& path) {
   const std::string csv = Panel->Csv();
   std::string why;
-  if (mp::WriteFileAtomically(path.toStdString(), csv.data(), csv.size(), &why)) return true;
+  if (mp::WriteOutputFile(path.toStdString(), csv.data(), csv.size(), &why)) return true;
   Failed("Export fehlgeschlagen", path, why);
   return false;
 }

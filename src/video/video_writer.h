@@ -1,7 +1,7 @@
-// Recording the plate's pictures as a video through FFmpeg's libraries:
-// H.264 in MP4 where the build has an H.264 encoder, MPEG-4 Part 2 in MP4
-// otherwise. The file is written under a temporary name and renamed into
-// place when the recording ends.
+// Recording the plate's pictures as a video (MP4). The encoding is done by
+// the video plugin, loaded on first use, so the programs start without
+// FFmpeg's libraries; the file goes through the safe output, put in place
+// when the recording ends.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,13 @@ class VideoWriter {
   // The encoder in use ("libx264", "mpeg4"), once open.
   std::string Encoder() const;
 
-  struct State;  // FFmpeg's objects, kept out of this header
+  struct State;
 
  private:
   std::unique_ptr<State> state_;
 };
+
+// Where the plugin was found, or why it cannot be loaded.
+bool LoadVideoPlugin(std::string& pathOrWhy);
 
 }  // namespace mp

@@ -197,7 +197,7 @@ TEST(ScriptBinary, OutOfMemoryIsAnErrorNotACrash) {
   std::string input;
   for (int k = 0; k < 500; ++k) input += "create-pts\n";
   input += "stats\nstep 3\nstats\n";
-  const Outcome o = RunScript("-", input, "ulimit -v 250000;");  // the libraries take about 170 MB of addresses
+  const Outcome o = RunScript("-", input, "ulimit -v 100000;");  // the runner itself needs a few MB of addresses
   EXPECT_EQ(o.status, 1) << o.out;
   EXPECT_EQ(o.out, "stats step=0 agents=50000 red=12000 blue=12500 yellow=25500 bonds=0\n"
                    "error: Zu wenig Arbeitsspeicher.\n"

@@ -15,6 +15,13 @@ void Plate::CountAgent(AgentKind kind, int delta) {
   }
 }
 
+void Plate::Append(std::unique_ptr<Agent> agent) {
+  const AgentKind kind = agent->Kind;
+  Agents.Add(std::move(agent));
+  CountAgent(kind, 1);
+  longestList_ = std::max(longestList_, Agents.Count());
+}
+
 std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
   const int n = Agents.Count();
   std::int64_t links = 0;
@@ -48,8 +55,7 @@ void Plate::Click() {
   agent->Kind = AgentKind::Red;
   agent->AttachDistance = 80;
   agent->BondsLeft = 5;
-  Agents.Add(std::move(agent));
-  CountAgent(AgentKind::Red, 1);
+  Append(std::move(agent));
   DrawAddedAgents();
   countShown_ = true;
 }
@@ -67,8 +73,7 @@ void Plate::CreateRandomAgents(int count, KindOf kindOf) {
     agent->Kind = kind;
     agent->AttachDistance = attach;
     agent->InitBonds();
-    Agents.Add(std::move(agent));
-    CountAgent(kind, 1);
+    Append(std::move(agent));
   }
   DrawAddedAgents();
   countShown_ = true;

@@ -50,6 +50,7 @@ void Plate::Reset() {
   Start();
   Paused = paused;
   countShown_ = false;
+  longestList_ = 0;
   stats_ = {};
   ForgetDrawnDiscs();
   RandSeed = seed_;

@@ -113,6 +113,9 @@ class Plate {
   // "0000" until then).
   bool CountShown() const { return countShown_; }
   const PlateStats& Stats() const { return stats_; }
+  // The most agents the list has held since the start or the last reset: a
+  // neighbour an agent kept from before a delete names a position below it.
+  int LongestList() const { return longestList_; }
   // The last step's time by phase.
   const StepProfile& Profile() const { return profile_; }
 
@@ -131,6 +134,8 @@ class Plate {
   template <typename KindOf>
   void CreateRandomAgents(int count, KindOf kindOf);
   void CountAgent(AgentKind kind, int delta);
+  // Appends a new agent and counts it.
+  void Append(std::unique_ptr<Agent> agent);
   // Draws the agents a command added onto the image, from the first whose
   // disc there may not be what drawing all again would give.
   void DrawAddedAgents();
@@ -147,6 +152,7 @@ class Plate {
   bool reference_ = false;
   std::uint32_t seed_ = 0;
   bool countShown_ = false;
+  int longestList_ = 0;
   std::unique_ptr<NeighbourSearch> search_;
   std::unique_ptr<InOrderLines> inOrderLines_;
   std::unique_ptr<BandedLines> bandedLines_;

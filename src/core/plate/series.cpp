@@ -1,12 +1,6 @@
 #include "plate/series.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "plate/plate.h"
-#include "raster/atomic_file.h"
 
 namespace mp {
 
@@ -45,15 +39,7 @@ SeriesRecorder::~SeriesRecorder() {
 
 bool SeriesRecorder::Open(const std::string& path, std::int64_t every, std::string& why) {
   if (IsOpen() && !Close(why)) return false;
-  const int fd = CreateBeside(path, temp_, why);
-  if (fd < 0) return false;
-  file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    why = std::strerror(errno);
-    ::close(fd);
-    ::unlink(temp_.c_str());
-    return false;
-  }
+  if (!file_.Open(path, why)) return false;
   path_ = path;
   every_ = every;
   steps_ = 0;
@@ -66,35 +52,11 @@ bool SeriesRecorder::AfterStep(const Plate& plate, std::string& why) {
 }
 
 bool SeriesRecorder::Write(const std::string& text, std::string& why) {
-  if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0) return true;
-  why = std::strerror(errno);
-  Abandon();
+  if (file_.Write(text.data(), text.size(), why)) return true;
+  file_.Abandon();
   return false;
 }
 
-bool SeriesRecorder::Close(std::string& why) {
-  if (!IsOpen()) return true;
-  const bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-  const int error = errno;
-  if (std::fclose(file_) != 0 || !ok) {
-    why = std::strerror(ok ? errno : error);
-    file_ = nullptr;
-    ::unlink(temp_.c_str());
-    return false;
-  }
-  file_ = nullptr;
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-    why = std::strerror(errno);
-    ::unlink(temp_.c_str());
-    return false;
-  }
-  return true;
-}
-
-void SeriesRecorder::Abandon() {
-  std::fclose(file_);
-  file_ = nullptr;
-  ::unlink(temp_.c_str());
-}
+bool SeriesRecorder::Close(std::string& why) { return file_.Commit(why); }
 
 }  // namespace mp

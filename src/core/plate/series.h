@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "raster/output_file.h"
 
 namespace mp {
 
@@ -21,8 +22,8 @@ Attached CountAttached(const Plate& plate);
 std::string SeriesHeader();
 std::string SeriesRow(const Plate& plate);
 
-// Writes a series to a temporary file beside the target and renames it into
-// place when closed, so a file that is there holds whole rows only.
+// Writes a series through the safe output: a file at the target is replaced
+// when the series is closed, so it holds whole rows only.
 class SeriesRecorder {
  public:
   SeriesRecorder() = default;
@@ -32,19 +33,18 @@ class SeriesRecorder {
 
   // Starts a series with its header; a row after every every-th step from now.
   bool Open(const std::string& path, std::int64_t every, std::string& why);
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
   // After each completed step.
   bool AfterStep(const Plate& plate, std::string& why);
-  // Flushes, and renames the series into place.
+  // Puts the series in place.
   bool Close(std::string& why);
 
  private:
   bool Write(const std::string& text, std::string& why);
-  void Abandon();
 
-  std::FILE* file_ = nullptr;
-  std::string path_, temp_;
+  OutputFile file_;
+  std::string path_;
   std::int64_t every_ = 1, steps_ = 0;
 };
 

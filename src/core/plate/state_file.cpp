@@ -1,19 +1,23 @@
 #include "plate/state_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "model/agent_list.h"
+#include "plate/packed_input.h"
 #include "plate/plate.h"
-#include "raster/atomic_file.h"
+#include "raster/output_file.h"
 
 namespace mp {
 
@@ -47,19 +51,23 @@ class Writer {
   std::vector<std::uint8_t> bytes_;
 };
 
-// Reads what Writer wrote; any read past the end marks the reader failed.
+// Reads what Writer wrote, from the unpacking payload; a read past the end
+// marks the reader failed. fault names what does not describe a plate.
 class Reader {
  public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Ok() const { return ok_; }
-  bool AtEnd() const { return at_ == size_; }
-  std::size_t Left() const { return size_ - at_; }
-  std::uint8_t U8() { return Take(1) ? data_[at_ - 1] : 0; }
-  std::uint32_t U32() {
-    if (!Take(4)) return 0;
-    std::uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = v << 8 | data_[at_ - 4 + static_cast<std::size_t>(k)];
+  explicit Reader(PackedInput& in) : in_(in) {}
+  bool Ok() const { return ok_ && fault_.empty(); }
+  std::uint64_t Left() const { return in_.Left(); }
+  std::uint8_t U8() {
+    std::uint8_t v = 0;
+    Take(&v, 1);
     return v;
+  }
+  std::uint32_t U32() {
+    std::uint8_t b[4] = {};
+    Take(b, 4);
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
   }
   std::uint64_t U64() {
     const std::uint64_t lo = U32();
@@ -68,27 +76,38 @@ class Reader {
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
   std::int64_t I64() { return static_cast<std::int64_t>(U64()); }
   double F64() { return std::bit_cast<double>(U64()); }
+  bool Flag() {
+    const std::uint8_t v = U8();
+    if (v > 1) Fault("a yes/no field holds " + std::to_string(v));
+    return v != 0;
+  }
   // A count of items of the given size that the rest of the data can hold.
   std::uint32_t Count(std::size_t itemSize) {
     const std::uint32_t n = U32();
     if (static_cast<std::uint64_t>(n) * itemSize > Left()) ok_ = false;
-    return ok_ ? n : 0;
+    return Ok() ? n : 0;
   }
+  // Grown as read, never sized from the count alone.
   std::vector<std::int32_t> Positions() {
-    std::vector<std::int32_t> v(Count(4));
-    for (std::int32_t& x : v) x = I32();
+    const std::uint32_t n = Count(4);
+    std::vector<std::int32_t> v;
+    v.reserve(std::min<std::uint32_t>(n, 1024));
+    for (std::uint32_t k = 0; k < n && Ok(); ++k) v.push_back(I32());
     return v;
   }
+  void Bytes(void* to, std::size_t n) { Take(to, n); }
+  void Fault(const std::string& what) {
+    if (fault_.empty()) fault_ = what;
+  }
+  const std::string& FaultText() const { return fault_; }
 
  private:
-  bool Take(std::size_t n) {
-    if (!ok_ || size_ - at_ < n) return ok_ = false;
-    at_ += n;
-    return true;
+  void Take(void* to, std::size_t n) {
+    if (ok_ && !in_.Read(to, n)) ok_ = false;
   }
-  const std::uint8_t* data_;
-  std::size_t size_, at_ = 0;
+  PackedInput& in_;
   bool ok_ = true;
+  std::string fault_;
 };
 
 void PutBitmap(Writer& w, const Bitmap& b) {
@@ -116,8 +135,8 @@ bool GetBitmap(Reader& r, Bitmap& b) {
   const std::int32_t x = r.I32();
   c.MoveTo(x, r.I32());
   const std::size_t n = static_cast<std::size_t>(b.Width()) * static_cast<std::size_t>(b.Height());
-  if (r.Left() < 4 * n) return false;
-  for (std::size_t k = 0; k < n; ++k) b.Bits()[k] = r.U32();
+  static_assert(std::endian::native == std::endian::little, "pixels are stored little-endian");
+  r.Bytes(b.Bits(), 4 * n);
   return r.Ok();
 }
 
@@ -163,29 +182,40 @@ struct PlateStateAccess {
       w.Positions(a.Neighbours);
       w.Positions(a.Links);
     }
+    w.U32(static_cast<std::uint32_t>(p.longestList_));  // from format 2
   }
 
-  // Reads into a fresh plate; false if the data does not make one.
-  static bool Get(Reader& r, Plate& p, std::uint32_t& generator) {
+  // Reads into a fresh plate; false if the data does not make one, with
+  // r.FaultText() naming what cannot occur when that is known.
+  static bool Get(Reader& r, Plate& p, std::uint32_t& generator, unsigned version) {
     p.Start();
     p.seed_ = r.U32();
     generator = r.U32();
-    for (Setting& s : p.settings_) {
+    const char* const names[] = {"mouse radius", "minimum distance", "yellow attach distance", "blue attach distance"};
+    for (std::size_t k = 0; k < 4; ++k) {
+      Setting& s = p.settings_[k];
       s.Value = r.I32();
-      if (s.Value < s.Min || s.Value > s.Max) return false;
+      if (r.Ok() && (s.Value < s.Min || s.Value > s.Max))
+        r.Fault(std::string("the ") + names[k] + " " + std::to_string(s.Value) + " is outside " +
+                std::to_string(s.Min) + ".." + std::to_string(s.Max));
     }
-    p.FieldOn = r.U8() != 0;
-    p.Paused = r.U8() != 0;
+    p.FieldOn = r.Flag();
+    p.Paused = r.Flag();
     p.ForceSign = r.I32();
     p.MouseX = r.I32();
     p.MouseY = r.I32();
-    p.countShown_ = r.U8() != 0;
+    p.countShown_ = r.Flag();
     p.stats_.Steps = r.I64();
     p.stats_.Red = r.I32();
     p.stats_.Blue = r.I32();
     p.stats_.Yellow = r.I32();
     p.stats_.Bonds = r.I64();
-    if (r.I32() != p.Grid.Cols() || r.I32() != p.Grid.Rows() || (p.ForceSign != 1 && p.ForceSign != -1)) return false;
+    if (p.ForceSign != 1 && p.ForceSign != -1) r.Fault("the force sign is " + std::to_string(p.ForceSign));
+    if (p.stats_.Steps < 0) r.Fault("the step counter is " + std::to_string(p.stats_.Steps));
+    if (p.stats_.Bonds < 0) r.Fault("the bond count is " + std::to_string(p.stats_.Bonds));
+    const std::int32_t cols = r.I32(), rows = r.I32();
+    if (cols != p.Grid.Cols() || rows != p.Grid.Rows()) r.Fault("the grid is not 78 x 45");
+    if (!r.Ok()) return false;
     for (int i = 0; i < p.Grid.Rows(); ++i)
       for (int j = 0; j < p.Grid.Cols(); ++j) {
         Cell& c = p.Grid.At(i, j);
@@ -193,30 +223,85 @@ struct PlateStateAccess {
           *v = r.I32();
       }
     if (!GetBitmap(r, p.Frame)) return false;
-    p.imageUsed_ = r.U8() != 0;
+    p.imageUsed_ = r.Flag();
     if (p.imageUsed_ && !GetBitmap(r, p.image_)) return false;
     const std::uint32_t n = r.Count(64);
-    // The agents first, side by side in memory as creating them leaves them,
-    // then their lists: a step walks the agents in order, and agents strewn
-    // between their lists made every step after a load slower.
-    std::vector<std::unique_ptr<Agent>> agents(n);
-    for (auto& a : agents) a = std::make_unique<Agent>();
+    if (n > static_cast<std::uint32_t>(INT32_MAX)) return false;
+    // Read whole first, grown as read so a count the data does not back
+    // costs nothing; then the agents made side by side in memory, as creating
+    // them leaves them, and their lists filled (agents strewn between their
+    // lists made every step after a load slower).
+    struct Record {
+      Agent fields;
+      std::vector<std::int32_t> neighbours, links;
+    };
+    std::vector<Record> records;
+    int kinds[3] = {};
     for (std::uint32_t i = 0; i < n && r.Ok(); ++i) {
-      auto& a = agents[i];
-      for (std::int32_t* v : {&a->X, &a->Y, &a->Radius}) *v = r.I32();
-      a->VX = r.F64();
-      a->VY = r.F64();
-      a->Color = r.U32();
-      a->Kind = static_cast<AgentKind>(r.I32());
-      for (std::int32_t* v : {&a->AttachDistance, &a->BondsLeft, &a->BondState}) *v = r.I32();
-      a->NearestDistance = r.F64();
-      a->LastDistance = r.I32();
-      const std::vector<std::int32_t> neighbours = r.Positions(), links = r.Positions();
-      a->Neighbours.Assign(neighbours);
-      a->Links.Assign(links);
+      Record& record = records.emplace_back();
+      Agent& a = record.fields;
+      const std::string agent = "agent " + std::to_string(i) + "'s ";
+      for (std::int32_t* v : {&a.X, &a.Y, &a.Radius}) *v = r.I32();
+      a.VX = r.F64();
+      a.VY = r.F64();
+      a.Color = r.U32();
+      const std::int32_t kind = r.I32();
+      for (std::int32_t* v : {&a.AttachDistance, &a.BondsLeft, &a.BondState}) *v = r.I32();
+      a.NearestDistance = r.F64();
+      a.LastDistance = r.I32();
+      record.neighbours = r.Positions();
+      record.links = r.Positions();
+      if (!r.Ok()) break;
+      if (kind < 0 || kind > 2) r.Fault(agent + "kind is " + std::to_string(kind));
+      a.Kind = static_cast<AgentKind>(kind < 0 || kind > 2 ? 0 : kind);
+      ++kinds[static_cast<int>(a.Kind)];
+      if (!std::isfinite(a.VX) || !std::isfinite(a.VY)) r.Fault(agent + "velocity is not a finite number");
+      if (a.BondState < 0 || a.BondState > 2) r.Fault(agent + "bond state is " + std::to_string(a.BondState));
+    }
+    // Format 1 kept no record of the longest list: a neighbour from before a
+    // delete may name any position there.
+    const std::int64_t longest = version >= 2 ? static_cast<std::int64_t>(r.U32()) : std::int64_t{INT32_MAX};
+    if (!r.Ok()) return false;
+    if (longest < n) r.Fault("the longest list (" + std::to_string(longest) + ") is shorter than the list");
+    if (kinds[0] != p.stats_.Red || kinds[1] != p.stats_.Blue || kinds[2] != p.stats_.Yellow)
+      r.Fault("the counts of red, blue and yellow agents disagree with the agents");
+    // A link names a position in the list (a delete takes those beyond it);
+    // a neighbour one the list had when its agent last looked.
+    for (std::uint32_t i = 0; i < n; ++i) {
+      for (const std::int32_t l : records[i].links)
+        if (l < 0 || l >= static_cast<std::int64_t>(n))
+          r.Fault("agent " + std::to_string(i) + " links to position " + std::to_string(l) + ", outside the list");
+      for (const std::int32_t l : records[i].neighbours)
+        if (l < 0 || l >= longest)
+          r.Fault("agent " + std::to_string(i) + " has a neighbour at position " + std::to_string(l) +
+                  ", where the list never reached");
+    }
+    if (!r.Ok() || r.Left() != 0) return false;
+    std::vector<std::unique_ptr<Agent>> agents(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      Agent& fields = records[i].fields;
+      agents[i] = std::make_unique<Agent>();
+      Agent& a = *agents[i];
+      a.X = fields.X;
+      a.Y = fields.Y;
+      a.Radius = fields.Radius;
+      a.VX = fields.VX;
+      a.VY = fields.VY;
+      a.Color = fields.Color;
+      a.Kind = fields.Kind;
+      a.AttachDistance = fields.AttachDistance;
+      a.BondsLeft = fields.BondsLeft;
+      a.BondState = fields.BondState;
+      a.NearestDistance = fields.NearestDistance;
+      a.LastDistance = fields.LastDistance;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+      agents[i]->Neighbours.Assign(records[i].neighbours);
+      agents[i]->Links.Assign(records[i].links);
     }
     for (auto& a : agents) p.Agents.Add(std::move(a));
-    return r.Ok() && r.AtEnd();
+    p.longestList_ = static_cast<int>(version >= 2 ? longest : n);
+    return true;
   }
 
   // Takes over everything the file held; the rest of the plate (its search,
@@ -234,6 +319,7 @@ struct PlateStateAccess {
     to.MouseX = from.MouseX;
     to.MouseY = from.MouseY;
     to.countShown_ = from.countShown_;
+    to.longestList_ = from.longestList_;
     to.stats_ = from.stats_;
     to.ForgetDrawnDiscs();
     CopyBitmap(from.Frame, to.Frame);
@@ -274,38 +360,72 @@ bool SaveState(const Plate& plate, const std::string& path, std::string& why) {
   file.U64(packedSize);
   file.U32(static_cast<std::uint32_t>(crc32_z(0L, raw.data(), raw.size())));
   file.Bytes().insert(file.Bytes().end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
-  return WriteFileAtomically(path, file.Bytes().data(), file.Bytes().size(), &why);
+  return WriteOutputFile(path, file.Bytes().data(), file.Bytes().size(), &why);
 }
 
+namespace {
+
+// Reads exactly n bytes unless the file ends first; the count read.
+std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t k = ::read(fd, static_cast<char*>(to) + got, n - got);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) error = errno;
+    if (k <= 0) break;
+    got += static_cast<std::size_t>(k);
+  }
+  return got;
+}
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The most an unpacked payload may be: 4 GiB, and no more than deflate can
+// make of the packed bytes (at most 1032 to 1).
+constexpr std::uint64_t kMostUnpacked = std::uint64_t{1} << 32;
+constexpr std::uint64_t kMostRatio = 1032;
+
+}  // namespace
+
 bool LoadState(Plate& plate, const std::string& path, std::string& why) {
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
     why = std::strerror(EISDIR);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
+  // The header first, from the first bytes alone.
+  std::uint8_t head[kHeaderSize];
+  int error = 0;
+  const std::size_t got = ReadUpTo(file.fd, head, sizeof head, error);
+  if (error != 0) {
+    why = std::strerror(error);
     return false;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+  if (got < sizeof kMagic || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
     why = "not a MovePlate state file";
     return false;
   }
-  Reader header(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic);
-  const std::uint32_t version = header.U32();
-  header.U32();  // flags
-  const std::uint64_t rawSize = header.U64(), packedSize = header.U64();
-  const std::uint32_t crc = header.U32();
-  if (!header.Ok()) {
+  if (got < kHeaderSize) {
     why = "truncated (the header is incomplete)";
     return false;
   }
+  const auto u32 = [&head](std::size_t at) {
+    return static_cast<std::uint32_t>(head[at]) | static_cast<std::uint32_t>(head[at + 1]) << 8 |
+           static_cast<std::uint32_t>(head[at + 2]) << 16 | static_cast<std::uint32_t>(head[at + 3]) << 24;
+  };
+  const auto u64 = [&u32](std::size_t at) { return u32(at) | static_cast<std::uint64_t>(u32(at + 4)) << 32; };
+  const std::uint32_t version = u32(16), flags = u32(20), crc = u32(40);
+  const std::uint64_t rawSize = u64(24), packedSize = u64(32);
   if (version > kStateFormatVersion) {
     why = "written by a newer MovePlate (format " + std::to_string(version) + "; this one reads up to " +
           std::to_string(kStateFormatVersion) + ")";
@@ -315,32 +435,42 @@ bool LoadState(Plate& plate, const std::string& path, std::string& why) {
     why = "damaged (format version 0)";
     return false;
   }
-  if (packedSize > bytes.size() - kHeaderSize) {
-    why = "truncated (" + std::to_string(bytes.size()) + " bytes, the header announces " +
-          std::to_string(kHeaderSize + packedSize) + ")";
+  if (flags != 0) {
+    why = "damaged (unknown flags " + std::to_string(flags) + ")";
     return false;
   }
-  if (packedSize < bytes.size() - kHeaderSize) {
-    why = "damaged (data after the end)";
+  // A regular file's size is known: check it against the header before reading on.
+  if (S_ISREG(info.st_mode)) {
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    if (packedSize > size - kHeaderSize) {
+      why = "truncated (" + std::to_string(size) + " bytes, the header announces " +
+            std::to_string(kHeaderSize + packedSize) + ")";
+      return false;
+    }
+    if (packedSize < size - kHeaderSize) {
+      why = "damaged (data after the end)";
+      return false;
+    }
+  }
+  if (rawSize > kMostUnpacked || rawSize / kMostRatio > packedSize) {
+    why = "damaged (an impossible size: " + std::to_string(rawSize) + " bytes unpacked from " +
+          std::to_string(packedSize) + ")";
     return false;
   }
-  // A state is a few hundred bytes an agent: refuse sizes no plate has.
-  if (rawSize > (std::uint64_t{1} << 36)) {
-    why = "damaged (an impossible size)";
-    return false;
-  }
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(rawSize));
-  uLongf unpacked = static_cast<uLongf>(rawSize);
-  if (uncompress(raw.data(), &unpacked, bytes.data() + kHeaderSize, static_cast<uLong>(packedSize)) != Z_OK ||
-      unpacked != rawSize || crc32_z(0L, raw.data(), raw.size()) != crc) {
-    why = "damaged (the data does not match its checksum)";
-    return false;
-  }
+  PackedInput payload(file.fd, packedSize, rawSize, crc);
   Plate loaded;
-  Reader r(raw.data(), raw.size());
+  Reader r(payload);
   std::uint32_t generator = 0;
-  if (!PlateStateAccess::Get(r, loaded, generator)) {
-    why = "damaged (the data does not describe a plate)";
+  const bool described = PlateStateAccess::Get(r, loaded, generator, version);
+  // Whether the bytes are what was written outranks what they describe.
+  const std::string fault = payload.Finish();
+  if (!fault.empty()) {
+    why = fault;
+    return false;
+  }
+  if (!described) {
+    why = "damaged (the data does not describe a plate" +
+          (r.FaultText().empty() ? std::string() : ": " + r.FaultText()) + ")";
     return false;
   }
   PlateStateAccess::Adopt(plate, loaded, generator);

@@ -8,13 +8,15 @@ namespace mp {
 
 class Plate;
 
-inline constexpr unsigned kStateFormatVersion = 1;
+// 2: format 1 and, last, the longest the list has been.
+inline constexpr unsigned kStateFormatVersion = 2;
 
-// Writes to a temporary file beside the target and renames it into place.
+// Writes through the safe output (raster/output_file.h).
 bool SaveState(const Plate& plate, const std::string& path, std::string& why);
 
-// Reads the file whole and checks it before anything changes: on failure the
-// plate is as it was and why says what is wrong with the file.
+// Checks the file as it reads it, within bounds its header cannot stretch,
+// before anything changes: on failure the plate is as it was and why says
+// what is wrong with the file.
 bool LoadState(Plate& plate, const std::string& path, std::string& why);
 
 }  // namespace mp

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include "raster/atomic_file.h"
+#include "raster/output_file.h"
 #include "raster/canvas.h"
 
 namespace mp {
@@ -56,7 +56,7 @@ std::vector<unsigned char> EncodePng(const Bitmap& bitmap) {
 
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* why) {
   const std::vector<unsigned char> data = EncodePng(bitmap);
-  return WriteFileAtomically(path, data.data(), data.size(), why);
+  return WriteOutputFile(path, data.data(), data.size(), why);
 }
 
 }  // namespace mp

@@ -1,0 +1,144 @@
+#include "raster/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace mp {
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// 0666 less the umask, read without changing it (umask(2) would race with
+// other threads creating files).
+mode_t CreateMode() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool FollowLinks(const std::string& path, std::string& target, std::string& why) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) {
+      why = Reason(errno);
+      return false;
+    }
+    link.resize(static_cast<std::size_t>(n));
+    target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+  }
+  why = Reason(ELOOP);
+  return false;
+}
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Open(const std::string& path, std::string& why) {
+  Abandon();
+  if (path.empty()) {
+    why = Reason(ENOENT);
+    return false;
+  }
+  if (!FollowLinks(path, target_, why)) return false;
+  struct stat info {};
+  const bool exists = ::lstat(target_.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) {
+    why = Reason(errno);
+    return false;
+  }
+  direct_ = exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+  if (direct_) {
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) why = Reason(errno);
+    return fd_ >= 0;
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    why = S_ISDIR(info.st_mode) ? Reason(EISDIR) : "not a regular file, character device or FIFO";
+    return false;
+  }
+  temp_ = FolderOf(target_) + "/.moveplate-XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) {
+    why = Reason(errno);
+    return false;
+  }
+  if (::fchmod(fd_, CreateMode()) != 0) {
+    why = Reason(errno);
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Write(const void* data, std::size_t size, std::string& why) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = Reason(n < 0 ? errno : EIO);
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::string& why) {
+  if (fd_ < 0) return true;
+  // Devices and FIFOs need not support fsync; a regular file must be on disk
+  // before it replaces the old one.
+  int error = !direct_ && ::fsync(fd_) != 0 ? errno : 0;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && !direct_ && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    why = Reason(error);
+    if (!direct_) ::unlink(temp_.c_str());
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void OutputFile::Abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  if (!direct_) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, std::string* why) {
+  OutputFile out;
+  std::string reason;
+  const bool ok = out.Open(path, reason) && out.Write(data, size, reason) && out.Commit(reason);
+  if (!ok && why) *why = reason;
+  return ok;
+}
+
+}  // namespace mp

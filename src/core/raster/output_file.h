@@ -1,0 +1,52 @@
+// Every file the program writes goes through here, so an output never
+// replaces what it should not and a failure names its real cause.
+//
+// The target decides how it is written:
+//   - nothing there, or a regular file: written to a temporary file in the
+//     same folder and renamed over it when complete, so the old contents stay
+//     whole until the new ones are;
+//   - a symbolic link: followed to its final target, which is then written as
+//     above; the link stays;
+//   - a character device or a FIFO: written directly (a terminal, /dev/null,
+//     a pipe to another program);
+//   - anything else (a folder, a socket, a block device): refused.
+// Every new file gets mode 0666 less the umask.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace mp {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();  // an output not committed is abandoned
+
+  bool Open(const std::string& path, std::string& why);
+  bool IsOpen() const { return fd_ >= 0; }
+  // The path the bytes go to now: the temporary file, or the target itself
+  // when it is written directly.
+  const std::string& WritingPath() const { return direct_ ? target_ : temp_; }
+  bool Write(const void* data, std::size_t size, std::string& why);
+  // Makes the output durable and puts it in place.
+  bool Commit(std::string& why);
+  // Closes without putting anything in place; a temporary file is removed.
+  void Abandon();
+
+ private:
+  int fd_ = -1;
+  bool direct_ = false;
+  std::string target_, temp_;
+};
+
+// Open, Write and Commit in one; why, when given, says what went wrong.
+bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, std::string* why = nullptr);
+
+// The final target of path: symbolic links followed, the last one allowed to
+// dangle. False with the reason for a loop of links.
+bool FollowLinks(const std::string& path, std::string& target, std::string& why);
+
+}  // namespace mp
