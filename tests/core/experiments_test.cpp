@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plate/plate.h"
+#include "plate/series.h"
 #include "plate/state_file.h"
 #include "scenario.h"
 #include "test_support.h"
@@ -154,7 +155,7 @@ TEST(SaveLoad, RefusesBadFilesAndChangesNothing) {
       {bytes.substr(0, 30), "truncated (the header is incomplete)"},
       {bytes.substr(0, bytes.size() - 100), "truncated"},
       {flipped, "damaged (the data does not match its checksum)"},
-      {newer, "written by a newer MovePlate (format 9; this one reads up to 1)"},
+      {newer, "written by a newer MovePlate (format 9; this one reads up to 2)"},
       {bytes + "x", "damaged (data after the end)"},
   };
   for (const auto& c : cases) {
@@ -249,10 +250,49 @@ TEST(Sweep, InterruptedKeepsWholeRunsOnly) {
   std::istringstream rows(ReadFile(out));
   std::string line;
   ASSERT_TRUE(std::getline(rows, line));  // the header
-  std::map<std::string, int> perRun;
-  while (std::getline(rows, line)) ++perRun[line.substr(0, line.find(','))];
+  std::map<int, int> perRun;
+  while (std::getline(rows, line)) ++perRun[std::stoi(line.substr(0, line.find(',')))];
   EXPECT_LT(perRun.size(), 60u);
-  for (const auto& [run, count] : perRun) EXPECT_EQ(count, 4) << "run " << run;
+  // Runs 0..K-1, each whole: no holes.
+  int expected = 0;
+  for (const auto& [run, count] : perRun) {
+    EXPECT_EQ(run, expected++);
+    EXPECT_EQ(count, 4) << "run " << run;
+  }
+}
+
+// A run that fails alone fails the sweep: status 1, the first run named
+// with its settings and reason, the CSV the runs before it (none here, as
+// every run fails), with one worker or two.
+TEST(Sweep, AFailedRunStopsTheSweepWithItsReason) {
+  const std::string good = Temp("sweep_good.state"), damaged = Temp("sweep_damaged.state");
+  const std::string scenario = Temp("sweep_fails.mps"), out = Temp("sweep_failed.csv");
+  ASSERT_EQ(TraceOf("create-pts\nsave " + good + "\n"), "");
+  std::ofstream(damaged) << ReadFile(good).substr(0, 100);
+  const std::string missing = Temp("missing.state"), picture = Temp("no/such/folder.png");
+  const struct {
+    std::string line, reason;
+  } cases[] = {
+      {"load " + missing, "cannot load '" + missing + "': No such file or directory"},
+      {"load " + damaged, "cannot load '" + damaged + "': truncated"},
+      {"png " + picture, "cannot write '" + picture + "': No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string jobs : {"1", "2"}) {
+      std::ofstream(scenario) << "create-pts\n" << c.line << "\n";
+      std::remove(out.c_str());
+      const test::Outcome o =
+          Script("sweep --vary radius=0,100 --seeds 1..6 --steps 4 --jobs " + jobs + " --csv " + out + " " + scenario);
+      EXPECT_EQ(o.status, 1) << c.line;
+      EXPECT_EQ(o.out.rfind("moveplate-script: sweep run 0 (radius=0, seed 1): line 2: " + c.reason, 0), 0u) << o.out;
+      EXPECT_EQ(ReadFile(out), "run,set_radius," + SeriesHeader()) << c.line;
+    }
+  }
+  // More workers than runs or cores are lowered, and said so.
+  std::ofstream(scenario) << "create-pts\n";
+  const test::Outcome many = Script("sweep --seeds 1..3 --steps 1 --jobs 64 --csv " + out + " " + scenario);
+  EXPECT_EQ(many.status, 0);
+  EXPECT_NE(many.out.find("moveplate-script: --jobs 64 lowered to "), std::string::npos) << many.out;
 }
 
 TEST(Sweep, MalformedOptionsAreRefused) {
@@ -267,6 +307,10 @@ TEST(Sweep, MalformedOptionsAreRefused) {
       {"--vary cells=on,maybe", "--vary cells has a value the runner does not take: 'maybe'"},
       {"--seeds 5..2", "--seeds takes A..B"},
       {"--shard 3/2", "--shard takes K/M"},
+      {"--vary radius=99999", "--vary radius takes values from 0 to 200, not '99999'"},
+      {"--vary min-dist=0,10", "--vary min-dist takes values from 1 to 50, not '0'"},
+      {"--vary radius=", "--vary radius has no values: 'radius='"},
+      {"--vary radius=1 --vary dist-blau=5 --vary radius=2", "--vary radius is given twice"},
   };
   for (const auto& c : cases) {
     const test::Outcome o = Script("sweep --steps 1 --csv " + Temp("x.csv") + " " + c.args + " " + scenario);
