@@ -151,11 +151,9 @@ void PlateWindow::IdleStep() {
   Stepped(before);
   if (done) {
     idleTimer_.stop();  // sleep until the next event
-  } else if (tempo_ > 0 && !showingError_) {
+  } else if (pacer_.Tempo() > 0 && !showingError_) {
     // Paced: the next step waits for its time, with no processor used meanwhile.
-    const qint64 now = paceClock_.nsecsElapsed(), period = 1000000000LL / tempo_;
-    nextDueNs_ = std::max(nextDueNs_ + period, now - period);
-    idleTimer_.start(static_cast<int>(std::max<qint64>(0, (nextDueNs_ - now + 999999) / 1000000)));
+    idleTimer_.start(static_cast<int>(pacer_.DelayAfterStep(paceClock_.nsecsElapsed())));
   }
   SyncFromPlate();
 }
@@ -181,10 +179,10 @@ int PlateWindow::TempoAt(int position) {
 }
 
 void PlateWindow::SetTempo(int position) {
-  tempo_ = TempoAt(position);
-  LabelTempo->setText(tempo_ ? QString("Tempo: %1/s").arg(tempo_) : QString("Tempo: max"));
-  nextDueNs_ = paceClock_.nsecsElapsed();
-  idleTimer_.setSingleShot(tempo_ > 0);
+  const int tempo = TempoAt(position);
+  LabelTempo->setText(tempo ? QString("Tempo: %1/s").arg(tempo) : QString("Tempo: max"));
+  pacer_.SetTempo(tempo, paceClock_.nsecsElapsed());
+  idleTimer_.setSingleShot(tempo > 0);
   if (idleTimer_.isActive()) idleTimer_.start(0);
 }
 

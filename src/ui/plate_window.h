@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include "step_pacer.h"
 #include <QWidget>
 #include <functional>
 
@@ -27,6 +29,10 @@ class PlateWindow : public QWidget {
 
   mp::Plate& Plate() { return plate_; }
   bool IdleActive() const { return idleTimer_.isActive(); }
+  // How the idle loop comes back: at once and again (no limit), or once
+  // after the delay the Tempo asks for.
+  bool IdlePaced() const { return idleTimer_.isSingleShot(); }
+  int IdleDelayMs() const { return idleTimer_.interval(); }
   bool ShowingError() const { return showingError_; }
 
   // Controls, named as in the layout.
@@ -82,7 +88,6 @@ class PlateWindow : public QWidget {
   QTimer idleTimer_;
   std::uint64_t shownVersion_ = 0;
   bool showingError_ = false;
-  int tempo_ = 0;           // steps per second, 0 for no limit
+  StepPacer pacer_;
   QElapsedTimer paceClock_;
-  qint64 nextDueNs_ = 0;    // when the next paced step is due
 };

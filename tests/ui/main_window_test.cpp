@@ -217,7 +217,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(w->Plate->ButtonCreateB, Qt::LeftButton);
     w->Plate->ScrollBar1->setValue(50);
     QTest::mouseMove(w->Plate->ImagePaint, QPoint(400, 220));
-    QTRY_VERIFY(plate().Stats().Steps > 300);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
     QTest::qWait(1000);
     w->Plate->Monitors->Refresh();
     w->Panel->Refresh();

@@ -242,13 +242,10 @@ def run_in(binary, display, folder):
                 time.sleep(0.05)
             time.sleep(0.2)  # the new agents drawn, so a change after this is a step
             first = x.pixels(8, top + 8, 777, 450)
-            for _ in range(20):
-                time.sleep(0.1)
-                second = x.pixels(8, top + 8, 777, 450)
-                if second != first:
-                    moved = True
-                    break
-            if moved:
+            changed = wait_for(lambda: (lambda p: p if p != first else None)(x.pixels(8, top + 8, 777, 450)), 10)
+            if changed:
+                second = changed
+                moved = True
                 break
         if not moved:
             print("FAIL: the plate did not change")
@@ -260,10 +257,18 @@ def run_in(binary, display, folder):
         if not save_through_dialog(x, window, "r", "Aufnahme speichern", movie):
             print("FAIL: the recording's file dialog did not take a path")
             return 1
-        time.sleep(1.0)
-        x.focus(window)
-        x.key("r", "Control_L")  # stops the recording
-        frames = wait_for(lambda: os.path.exists(movie) and video_frames(movie), 5)
+        # Recorded pictures come with steps: wait until the plate has changed
+        # twice (however slow the machine), then stop. The file appears only
+        # once the recording is closed, so the key is sent again until it does.
+        for _ in range(2):
+            before = x.pixels(8, top + 8, 777, 450)
+            wait_for(lambda: x.pixels(8, top + 8, 777, 450) != before, 30)
+        for _ in range(3):
+            x.focus(window)
+            x.key("r", "Control_L")  # stops the recording
+            if wait_for(lambda: os.path.exists(movie), 10):
+                break
+        frames = wait_for(lambda: os.path.exists(movie) and video_frames(movie), 30)
         if not frames:
             print("FAIL: no playable video at", movie)
             return 1

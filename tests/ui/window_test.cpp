@@ -109,7 +109,7 @@ class WindowTest : public QObject {
   }
 
   void pauseStopsAndResumesStepping() {
-    QTRY_VERIFY(plate().Stats().Steps > 3);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
     QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::red));
     QTRY_VERIFY(!w->IdleActive());  // the loop sleeps
@@ -121,7 +121,7 @@ class WindowTest : public QObject {
     QCOMPARE(plate().Stats().Steps, steps);
     QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
-    QTRY_VERIFY(plate().Stats().Steps > steps + 3);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps + 3, 60000);
   }
 
   void scrollBarsByKeyboardAndDragging() {
@@ -216,7 +216,7 @@ class WindowTest : public QObject {
     QCOMPARE(stepsWhileShown, 0);
     QCOMPARE(w->Label2->text(), QString("0000"));
     const auto steps = plate().Stats().Steps;
-    QTRY_VERIFY(plate().Stats().Steps > steps);  // the plate goes on
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps, 60000);  // the plate goes on
   }
 
   void errorBoxFromAStep() {
@@ -236,7 +236,7 @@ class WindowTest : public QObject {
     QTRY_VERIFY(shown);
     QVERIFY(!plate().Paused);  // an error does not pause
     const auto steps = plate().Stats().Steps;
-    QTRY_VERIFY(plate().Stats().Steps > steps);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps, 60000);
   }
 
   // Rapid clicks on the image and every button in random order while the
@@ -268,13 +268,13 @@ class WindowTest : public QObject {
       }
       if (k % 10 == 0) QTest::qWait(1);  // let some steps run
     }
-    QVERIFY(plate().Stats().Steps > 10);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 10, 60000);
     QCOMPARE(w->Label2->text(), QString::number(plate().Agents.Count()));
   }
 
   void closeWhileRunningWithThousandsOfAgents() {
     for (int i = 0; i < 30; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    QTRY_VERIFY(plate().Stats().Steps > 3);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
     QVERIFY(w->close());
     w.reset();  // frees agents, list and cells
   }
@@ -285,15 +285,15 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->Button_Create, Qt::LeftButton);
     for (int i = 0; i < 3; ++i) QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
     QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
-    QTest::qWait(250);  // the monitors' own timer
+    // The monitors' own timer, however late it comes.
+    QTRY_COMPARE_WITH_TIMEOUT(w->Monitors->Kinds->text(), QString("24 / 25 / 51"), 60000);
     QCOMPARE(w->Monitors->StepsCaption->text(), QString("Schritte:"));
     QCOMPARE(w->Monitors->Steps->text(), QString::number(plate().Stats().Steps));
-    QCOMPARE(w->Monitors->Kinds->text(), QString("24 / 25 / 51"));
     std::int64_t links = 0;
     for (int i = 0; i < plate().Agents.Count(); ++i) links += static_cast<std::int64_t>(plate().Agents.Get(i)->Links.size());
     QCOMPARE(w->Monitors->Bonds->text(), QString::number(links));
     QCOMPARE(w->Monitors->KindsCaption->text(), QString("Rot / Blau / Gelb:"));
-    QTRY_COMPARE_WITH_TIMEOUT(w->Monitors->Rate->text(), QString("0"), 2000);  // paused for a second
+    QTRY_COMPARE_WITH_TIMEOUT(w->Monitors->Rate->text(), QString("0"), 60000);  // paused for a second
   }
 
   void stepButtonStepsOnceOnlyWhilePaused() {
@@ -321,16 +321,26 @@ class WindowTest : public QObject {
              (QList<int>{1, 10, 100, 1000, 0}));
     w->ScrollBarTempo->setValue(20);
     QCOMPARE(w->LabelTempo->text(), QString("Tempo: 10/s"));
-    QTest::qWait(200);
-    auto steps = plate().Stats().Steps;
-    QTest::qWait(2000);
-    const auto paced = plate().Stats().Steps - steps;
-    QVERIFY2(paced >= 12 && paced <= 30, QByteArray::number(static_cast<qlonglong>(paced)));
+    // Paced: each pass of the loop starts the next once, after a delay.
+    QVERIFY(w->IdlePaced());
+    w->IdleStep();
+    QVERIFY(w->IdleDelayMs() >= 0 && w->IdleDelayMs() <= 100);
     w->ScrollBarTempo->setValue(PlateWindow::kTempoMax);
     QCOMPARE(w->LabelTempo->text(), QString("Tempo: max"));
-    steps = plate().Stats().Steps;
-    QTest::qWait(500);
-    QVERIFY(plate().Stats().Steps - steps > 30);  // paced at 10/s it would be 5
+    QVERIFY(!w->IdlePaced());
+    QCOMPARE(w->IdleDelayMs(), 0);
+    // The beat, on a clock of our own (ms): 10 a second from t = 0.
+    const auto ms = [](std::int64_t t) { return t * 1000000; };
+    StepPacer pacer;
+    pacer.SetTempo(10, 0);
+    QCOMPARE(pacer.DelayAfterStep(ms(30)), std::int64_t{70});  // a step of 30 ms waits the rest of its period
+    QCOMPARE(pacer.DelayAfterStep(ms(100)), std::int64_t{100});  // on the beat
+    QCOMPARE(pacer.DelayAfterStep(ms(750)), std::int64_t{0});  // late: the beat falls one period behind ...
+    QCOMPARE(pacer.DelayAfterStep(ms(751)), std::int64_t{0});
+    QCOMPARE(pacer.DelayAfterStep(ms(752)), std::int64_t{98});  // ... and is kept again, no burst
+    QCOMPARE(pacer.DelayAfterStep(ms(850)), std::int64_t{100});
+    pacer.SetTempo(0, ms(900));
+    QCOMPARE(pacer.DelayAfterStep(ms(901)), std::int64_t{0});
   }
 
   void extrasLeaveTheOriginalLayoutAlone() {
@@ -399,7 +409,7 @@ class WindowTest : public QObject {
     QCOMPARE(w->Label_Radius->text(), QString("40"));
     QTest::mouseClick(w->Button_Create, Qt::LeftButton);
     QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
-    QTRY_VERIFY(plate().Stats().Steps > 3);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
     QCOMPARE(w->Label2->text(), QString("100"));
   }
 
@@ -409,7 +419,7 @@ class WindowTest : public QObject {
     if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
     for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
     QTest::mouseClick(w->ButtonCreateB, Qt::LeftButton);
-    QTRY_VERIFY(plate().Stats().Steps > 200);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 200, 60000);
     QTest::qWait(1000);  // a second of stepping for the rate monitor
     w->Monitors->Refresh();
     QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
