@@ -11,3 +11,5 @@ build-fuzz/tests/fuzz/plate_fuzz -max_total_time="$seconds" -max_len=1024 -dict=
   -print_final_stats=1 build-fuzz/corpus/plate
 build-fuzz/tests/fuzz/scenario_fuzz -max_total_time="$seconds" -max_len=2048 -dict=tests/fuzz/scenario.dict \
   -print_final_stats=1 build-fuzz/corpus/scenario examples
+build-fuzz/tests/fuzz/state_fuzz -max_total_time="$seconds" -max_len=4096 -dict=tests/fuzz/state.dict \
+  -print_final_stats=1 build-fuzz/corpus/state

@@ -1,6 +1,7 @@
 // The one way outputs are written, for every kind of thing that can stand at
 // the target, and the runner's commands through it.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -105,6 +106,15 @@ TEST(OutputFile, WhatIsNotARegularFileIsWrittenDirectlyOrRefused) {
   reader.join();
   EXPECT_EQ(received, "down the pipe");
   EXPECT_TRUE(S_ISFIFO(ModeOf(dir / "fifo")));
+  // A file in memory, reached through the link the system makes for it, is
+  // rewritten in place: it has no folder to be replaced in.
+  const int memory = ::memfd_create("out", 0);
+  ASSERT_EQ(::write(memory, "older and longer", 16), 16);
+  EXPECT_EQ(Write("/proc/self/fd/" + std::to_string(memory), "new"), "ok");
+  char back[32] = {};
+  EXPECT_EQ(::pread(memory, back, sizeof back, 0), 3);
+  EXPECT_STREQ(back, "new");
+  ::close(memory);
   // A folder and a socket are refused and stay.
   fs::create_directory(dir / "folder");
   EXPECT_EQ(Write(dir / "folder", "x"), "Is a directory");

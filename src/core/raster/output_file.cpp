@@ -64,21 +64,41 @@ bool OutputFile::Open(const std::string& path, std::string& why) {
   }
   if (!FollowLinks(path, target_, why)) return false;
   struct stat info {};
-  const bool exists = ::lstat(target_.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) {
-    why = Reason(errno);
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      why = Reason(errno);
+      return false;
+    }
+    return CreateBeside(why);  // nothing there yet, or a dangling link
+  }
+  if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return OpenDirectly(path, 0, why);
+  if (S_ISDIR(info.st_mode)) {
+    why = Reason(EISDIR);
     return false;
   }
-  direct_ = exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
-  if (direct_) {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) why = Reason(errno);
-    return fd_ >= 0;
-  }
-  if (exists && !S_ISREG(info.st_mode)) {
-    why = S_ISDIR(info.st_mode) ? Reason(EISDIR) : "not a regular file, character device or FIFO";
+  if (!S_ISREG(info.st_mode)) {
+    why = "not a regular file, character device or FIFO";
     return false;
   }
+  // A file reached through a link the system makes up (/proc/self/fd/N of
+  // a file in memory or one already deleted) has no folder to replace it in:
+  // it is rewritten in place.
+  struct stat found {};
+  if (::lstat(target_.c_str(), &found) != 0 || found.st_dev != info.st_dev || found.st_ino != info.st_ino)
+    return OpenDirectly(path, O_TRUNC, why);
+  return CreateBeside(why);
+}
+
+bool OutputFile::OpenDirectly(const std::string& path, int flags, std::string& why) {
+  direct_ = true;
+  target_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags);
+  if (fd_ < 0) why = Reason(errno);
+  return fd_ >= 0;
+}
+
+bool OutputFile::CreateBeside(std::string& why) {
+  direct_ = false;
   temp_ = FolderOf(target_) + "/.moveplate-XXXXXX";
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) {
@@ -110,7 +130,7 @@ bool OutputFile::Write(const void* data, std::size_t size, std::string& why) {
 
 bool OutputFile::Commit(std::string& why) {
   if (fd_ < 0) return true;
-  // Devices and FIFOs need not support fsync; a regular file must be on disk
+  // Devices and FIFOs need not support fsync; a new file must be on disk
   // before it replaces the old one.
   int error = !direct_ && ::fsync(fd_) != 0 ? errno : 0;
   if (::close(fd_) != 0 && error == 0) error = errno;

@@ -8,7 +8,8 @@
 //   - a symbolic link: followed to its final target, which is then written as
 //     above; the link stays;
 //   - a character device or a FIFO: written directly (a terminal, /dev/null,
-//     a pipe to another program);
+//     a pipe to another program), and so is a file reached through a link
+//     the system makes up for it (/proc/self/fd/N of a file in memory);
 //   - anything else (a folder, a socket, a block device): refused.
 // Every new file gets mode 0666 less the umask.
 #pragma once
@@ -37,6 +38,9 @@ class OutputFile {
   void Abandon();
 
  private:
+  bool OpenDirectly(const std::string& path, int flags, std::string& why);
+  bool CreateBeside(std::string& why);
+
   int fd_ = -1;
   bool direct_ = false;
   std::string target_, temp_;
