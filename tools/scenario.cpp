@@ -7,11 +7,13 @@
 #include <ostream>
 #include <utility>
 
+#include "model/clusters.h"
 #include "model/errors.h"
 #include "plate/plate.h"
 #include "plate/series.h"
 #include "plate/state_file.h"
 #include "video/video_writer.h"
+#include "raster/output_file.h"
 #include "raster/png.h"
 #include "printable.h"
 
@@ -37,7 +39,7 @@ constexpr CommandShape kCommands[] = {
     {"stats", Op::Stats, 0, 0},              {"seed", Op::Seed, 1, 1},
     {"reset", Op::Reset, 0, 0},              {"record", Op::Record, 1, 2},
     {"save", Op::Save, 1, 1},                {"load", Op::Load, 1, 1},
-    {"video", Op::Video, 1, 2},
+    {"video", Op::Video, 1, 2},              {"clusters", Op::Clusters, 0, 1},
 };
 
 std::string NameOf(Op op) {
@@ -115,8 +117,8 @@ std::string ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Co
   if (shape->op == Op::FieldSwitch) {
     if (words[1] != "on" && words[1] != "off") return "'cells' takes 'on' or 'off'";
     c.a = words[1] == "on";
-  } else if (shape->op == Op::Png || shape->op == Op::Save || shape->op == Op::Load) {
-    c.file = std::string(words[1]);
+  } else if (shape->op == Op::Png || shape->op == Op::Save || shape->op == Op::Load || shape->op == Op::Clusters) {
+    if (args > 0) c.file = std::string(words[1]);
   } else if (shape->op == Op::Seed) {
     if (!ParseSeed(words[1], c.seed)) return "'seed' takes a number from 0 to 4294967295, not " + Quoted(words[1]);
   } else if (shape->op == Op::Record || shape->op == Op::Video) {
@@ -229,6 +231,23 @@ std::string StatsLine(const Plate& p) {
   return s;
 }
 
+std::string ClustersLine(const Plate& p) {
+  const ClusterSummary c = SummariseClusters(p.Agents);
+  std::string s;
+  AppendF(s, "clusters step=%" PRId64 " count=%d largest=%d clustered=%" PRId64 "\n", p.Stats().Steps, c.Count,
+          c.Largest, c.Clustered);
+  return s;
+}
+
+std::string ClustersCsv(const Plate& p) {
+  ClusterFinder finder;
+  std::string csv = "step,cluster,size,red,blue,yellow\r\n";
+  int number = 0;
+  for (const Cluster& c : finder.Find(p.Agents))
+    AppendF(csv, "%" PRId64 ",%d,%d,%d,%d,%d\r\n", p.Stats().Steps, ++number, c.Size, c.Red, c.Blue, c.Yellow);
+  return csv;
+}
+
 namespace {
 
 // One run of a scenario: the commands in order, and the recording they start.
@@ -319,6 +338,13 @@ class Run {
         break;
       case Op::Dump: out_ << DumpState(plate); break;
       case Op::Stats: out_ << StatsLine(plate); break;
+      case Op::Clusters:
+        out_ << ClustersLine(plate);
+        if (!c.file.empty()) {
+          const std::string csv = ClustersCsv(plate);
+          if (!WriteOutputFile(c.file, csv.data(), csv.size(), &why)) return Failed(c.line, "cannot write", c.file, why);
+        }
+        break;
       case Op::Png:
         if (!WritePng(plate.Image(), c.file, &why)) return Failed(c.line, "cannot write", c.file, why);
         break;

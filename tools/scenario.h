@@ -15,7 +15,7 @@ class Plate;
 enum class Op {
   CreatePts, CreateBlues, CreateYellows, Mouse, Click, Delete, Pause, AttractRepel,
   MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance, FieldSwitch, Step, Dump, Png, Stats,
-  Seed, Reset, Record, RecordOff, Save, Load, Video, VideoOff,
+  Seed, Reset, Record, RecordOff, Save, Load, Video, VideoOff, Clusters,
 };
 
 struct Command {
@@ -23,7 +23,7 @@ struct Command {
   Op op{};
   std::int32_t a = 0, b = 0;  // integer arguments; FieldSwitch: a = 1 for on; Record: a = every
   std::uint32_t seed = 0;     // Seed
-  std::string file;           // Png, Record, Save, Load, Video
+  std::string file;           // Png, Record, Save, Load, Video, Clusters (empty: the trace line only)
 };
 
 struct ParseResult {
@@ -52,5 +52,10 @@ RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostr
 
 std::string DumpState(const Plate& plate);
 std::string StatsLine(const Plate& plate);
+// "clusters step=S count=C largest=L clustered=K", and the CSV of the
+// clusters themselves (step,cluster,size,red,blue,yellow; cluster 1 is the
+// largest, ties by the lowest list position).
+std::string ClustersLine(const Plate& plate);
+std::string ClustersCsv(const Plate& plate);
 
 }  // namespace mp

@@ -14,6 +14,11 @@ MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate) : QObject(wi
   Kinds = label("LabelKinds", "0 / 0 / 0", 622, 514, 166);
   BondsCaption = label("LabelBindungenCaption", "Bindungen:", 622, 530, 76);
   Bonds = label("LabelBindungen", "0", 700, 530, 88);
+  // In the free space right of the buttons, under "MausRadius".
+  ClustersCaption = label("LabelClusterCaption", "Cluster:", 420, 500, 84);
+  Clusters = label("LabelCluster", "0", 510, 500, 96);
+  LargestCaption = label("LabelGroessterClusterCaption", "Größter Cluster:", 420, 516, 84);
+  Largest = label("LabelGroessterCluster", "0", 510, 516, 96);
   clock_.start();
   connect(&timer_, &QTimer::timeout, this, &MonitorPanel::Refresh);
   timer_.start(100);
@@ -30,4 +35,8 @@ void MonitorPanel::Refresh() {
   SetFittingText(Rate, QString::number(qRound(rate)));
   SetFittingText(Kinds, QString("%1 / %2 / %3").arg(s.Red).arg(s.Blue).arg(s.Yellow));
   SetFittingText(Bonds, QString::number(s.Bonds));
+  clusters_.Find(plate_.Agents);
+  const mp::ClusterSummary c = clusters_.Summary();
+  SetFittingText(Clusters, QString::number(c.Count));
+  SetFittingText(Largest, QString::number(c.Largest));
 }

@@ -1,5 +1,5 @@
 // The monitors beside the original controls: steps, steps per second, agents
-// per kind and bonds. They refresh from a timer of their own, at most ten
+// per kind, bonds and clusters. They refresh from a timer of their own, at most ten
 // times a second, paused or not.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <deque>
 #include <utility>
 
+#include "model/clusters.h"
 #include "plate/plate.h"
 
 class MonitorPanel : public QObject {
@@ -18,12 +19,15 @@ class MonitorPanel : public QObject {
   MonitorPanel(QWidget* window, const mp::Plate& plate);
 
   QLabel *StepsCaption, *Steps, *RateCaption, *Rate, *KindsCaption, *Kinds, *BondsCaption, *Bonds;
+  // Clusters (model/clusters.h), found when the monitors refresh.
+  QLabel *ClustersCaption, *Clusters, *LargestCaption, *Largest;
 
   // Reads the plate's counters into the labels.
   void Refresh();
 
  private:
   const mp::Plate& plate_;
+  mp::ClusterFinder clusters_;
   QTimer timer_;
   QElapsedTimer clock_;
   std::deque<std::pair<qint64, std::int64_t>> samples_;  // (ms, steps) over the last second

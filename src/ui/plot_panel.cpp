@@ -2,12 +2,15 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 
+#include "model/clusters.h"
 #include "plate/series.h"
 
 namespace {
@@ -31,6 +34,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   Blue = NewSeries(chart, "Blau", QColor(0, 0, 230));
   Yellow = NewSeries(chart, "Gelb", QColor(200, 170, 0));
   Attached = NewSeries(chart, "Angelagert", QColor(0, 150, 0));
+  Largest = NewSeries(chart, "Größter Cluster", QColor(150, 0, 150));
   Bonds = NewSeries(chart, "Bindungen", QColor(90, 90, 90));
   steps_ = new QValueAxis(chart);
   steps_->setTitleText("Schritt");
@@ -44,9 +48,19 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   chart->addAxis(steps_, Qt::AlignBottom);
   chart->addAxis(counts_, Qt::AlignLeft);
   chart->addAxis(bondsAxis_, Qt::AlignRight);
-  for (QLineSeries* s : {Red, Blue, Yellow, Attached, Bonds}) {
+  for (QLineSeries* s : {Red, Blue, Yellow, Attached, Largest, Bonds}) {
     s->attachAxis(steps_);
     s->attachAxis(s == Bonds ? bondsAxis_ : counts_);
+  }
+  // A click on a legend entry hides its line or shows it again; the entry
+  // stays, greyed while its line is hidden.
+  for (QLegendMarker* marker : chart->legend()->markers()) {
+    connect(marker, &QLegendMarker::clicked, this, [marker] {
+      QAbstractSeries* line = marker->series();
+      line->setVisible(!line->isVisible());
+      marker->setVisible(true);
+      marker->setLabelBrush(line->isVisible() ? QBrush(Qt::black) : QBrush(Qt::gray));
+    });
   }
   Chart = new QChartView(chart, this);
   Chart->setObjectName("Chart");
@@ -70,7 +84,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   StepsPerFrame->setPrefix("Schritte je Aufnahmebild: ");
 
   StepsPerFrame->setToolTip("Wie viele Schritte zwischen zwei Bildern einer Aufnahme liegen");
-  Chart->setToolTip("Anzahl der Punkte je Farbe, angelagerte Anlagerer und Bindungen über die Schritte");
+  Chart->setToolTip("Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
   ExportButton = new QPushButton("Daten exportieren…", this);
   ExportButton->setObjectName("ButtonExport");
   ExportButton->setToolTip("Schreibt die Zählwerte des Verlaufs als CSV-Datei");
@@ -91,8 +105,9 @@ void PlotPanel::Sample() {
   const mp::PlateStats& s = plate_.Stats();
   if (s.Steps % interval_ != 0) return;
   const mp::Attached attached = mp::CountAttached(plate_);
-  samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, static_cast<int>(attached.Blue + attached.Yellow), s.Bonds,
-                      mp::SeriesRow(plate_)});
+  const mp::ClusterSummary clusters = mp::SummariseClusters(plate_.Agents);
+  samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, static_cast<int>(attached.Blue + attached.Yellow),
+                      clusters.Largest, s.Bonds, mp::SeriesRow(plate_)});
   if (samples_.size() >= kMostSamples) {
     // Every other sample goes and the interval doubles: a long run keeps
     // its whole course at half the detail.
@@ -117,7 +132,7 @@ void PlotPanel::Refresh() {
   SeedLabel->setText(QString("Seed: %1").arg(plate_.Seed()));
   MouseLabel->setText(plate_.ForceSign < 0 ? "Maus: Anziehen" : "Maus: Abstoßen");
   if (shown_ == samples_.size() && shown_ > 0) return;
-  QList<QPointF> red, blue, yellow, attached, bonds;
+  QList<QPointF> red, blue, yellow, attached, largest, bonds;
   int most = 10;
   std::int64_t mostBonds = 10;
   for (const Point& p : samples_) {
@@ -126,14 +141,16 @@ void PlotPanel::Refresh() {
     blue << QPointF(x, p.blue);
     yellow << QPointF(x, p.yellow);
     attached << QPointF(x, p.attached);
+    largest << QPointF(x, p.largest);
     bonds << QPointF(x, static_cast<qreal>(p.bonds));
-    most = std::max({most, p.red, p.blue, p.yellow, p.attached});
+    most = std::max({most, p.red, p.blue, p.yellow, p.attached, p.largest});
     mostBonds = std::max(mostBonds, p.bonds);
   }
   Red->replace(red);
   Blue->replace(blue);
   Yellow->replace(yellow);
   Attached->replace(attached);
+  Largest->replace(largest);
   Bonds->replace(bonds);
   steps_->setRange(samples_.empty() ? 0 : static_cast<qreal>(samples_.front().step),
                    samples_.empty() ? 10 : std::max<qreal>(10, static_cast<qreal>(samples_.back().step)));

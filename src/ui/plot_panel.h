@@ -39,7 +39,7 @@ class PlotPanel : public QWidget {
   std::int64_t Interval() const { return interval_; }
 
   QChartView* Chart;
-  QLineSeries *Red, *Blue, *Yellow, *Attached, *Bonds;
+  QLineSeries *Red, *Blue, *Yellow, *Attached, *Largest, *Bonds;
   QLineEdit* SeedField;
   QLabel *SeedLabel, *MouseLabel, *RecordingLabel;
   QSpinBox* StepsPerFrame;
@@ -50,7 +50,7 @@ class PlotPanel : public QWidget {
  private:
   struct Point {
     std::int64_t step;
-    int red, blue, yellow, attached;
+    int red, blue, yellow, attached, largest;
     std::int64_t bonds;
     std::string row;
   };

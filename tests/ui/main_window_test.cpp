@@ -1,9 +1,12 @@
 // The main window: menu, plot panel, saving and loading, pictures, videos,
 // the mouse circle and labels that fit, on the offscreen platform.
 #include <QApplication>
-#include <QCheckBox>
+#include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QFile>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +21,7 @@
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
+#include "model/clusters.h"
 #include "plate/series.h"
 
 class MainWindowTest : public QObject {
@@ -91,6 +95,22 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->Panel->Red->count(), static_cast<int>(steps));
     QCOMPARE(w->Panel->Red->at(static_cast<int>(steps) - 1), QPointF(static_cast<qreal>(steps), 48));
     QCOMPARE(w->Panel->Bonds->at(static_cast<int>(steps) - 1).y(), static_cast<qreal>(plate().Stats().Bonds));
+    const mp::ClusterSummary clusters = mp::SummariseClusters(plate().Agents);
+    QCOMPARE(w->Panel->Largest->at(static_cast<int>(steps) - 1).y(), static_cast<qreal>(clusters.Largest));
+    w->Plate->Monitors->Refresh();
+    QCOMPARE(w->Plate->Monitors->ClustersCaption->text(), QString("Cluster:"));
+    QCOMPARE(w->Plate->Monitors->Clusters->text(), QString::number(clusters.Count));
+    QCOMPARE(w->Plate->Monitors->LargestCaption->text(), QString("Größter Cluster:"));
+    QCOMPARE(w->Plate->Monitors->Largest->text(), QString::number(clusters.Largest));
+    // Every line hides and comes back by a click on its legend entry, which stays.
+    for (QLegendMarker* marker : w->Panel->Chart->chart()->legend()->markers()) {
+      emit marker->clicked();
+      QVERIFY(!marker->series()->isVisible());
+      QVERIFY(marker->isVisible());
+      emit marker->clicked();
+      QVERIFY(marker->series()->isVisible());
+    }
+    QCOMPARE(w->Panel->Chart->chart()->legend()->markers(w->Panel->Largest).front()->label(), QString("Größter Cluster"));
     Answer(File("series.csv"));
     w->ActionExport->trigger();
     QFile csv(File("series.csv"));

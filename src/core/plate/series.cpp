@@ -1,12 +1,13 @@
 #include "plate/series.h"
 
+#include "model/clusters.h"
 #include "plate/plate.h"
 
 namespace mp {
 
 std::string SeriesHeader() {
   return "step,seed,agents,red,blue,yellow,bonds,bonded_blue,bonded_yellow,mouse_radius,min_dist,dist_yellow,"
-         "dist_blue,cells,paused,force\r\n";
+         "dist_blue,cells,paused,force,clusters,largest,clustered\r\n";
 }
 
 Attached CountAttached(const Plate& p) {
@@ -23,13 +24,15 @@ Attached CountAttached(const Plate& p) {
 std::string SeriesRow(const Plate& p) {
   const PlateStats& s = p.Stats();
   const Attached attached = CountAttached(p);
+  const ClusterSummary clusters = SummariseClusters(p.Agents);
   const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
   return std::to_string(s.Steps) + ',' + std::to_string(p.Seed()) + ',' + std::to_string(p.Agents.Count()) + ',' +
          std::to_string(s.Red) + ',' + std::to_string(s.Blue) + ',' + std::to_string(s.Yellow) + ',' +
          std::to_string(s.Bonds) + ',' + std::to_string(attached.Blue) + ',' + std::to_string(attached.Yellow) + ',' +
          value(SettingId::MouseRadius) + ',' + value(SettingId::MinDistance) + ',' +
          value(SettingId::YellowAttachDistance) + ',' + value(SettingId::BlueAttachDistance) + ',' +
-         (p.FieldOn ? "1" : "0") + ',' + (p.Paused ? "1" : "0") + ',' + std::to_string(p.ForceSign) + "\r\n";
+         (p.FieldOn ? "1" : "0") + ',' + (p.Paused ? "1" : "0") + ',' + std::to_string(p.ForceSign) + ',' + std::to_string(clusters.Count) + ',' +
+         std::to_string(clusters.Largest) + ',' + std::to_string(clusters.Clustered) + "\r\n";
 }
 
 SeriesRecorder::~SeriesRecorder() {

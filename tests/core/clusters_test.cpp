@@ -1,0 +1,153 @@
+// Clusters: hand-built plates with known components, and the finder against
+// a plain breadth-first search over random sessions on both search paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/clusters.h"
+#include "test_support.h"
+
+namespace mp {
+namespace {
+
+using test::AddAgent;
+
+// "size/red/blue/yellow@first" for each cluster, in the finder's order.
+std::string Describe(const std::vector<Cluster>& clusters) {
+  std::string s;
+  for (const Cluster& c : clusters)
+    s += std::to_string(c.Size) + "/" + std::to_string(c.Red) + "/" + std::to_string(c.Blue) + "/" +
+         std::to_string(c.Yellow) + "@" + std::to_string(c.First) + " ";
+  return s;
+}
+
+TEST(Clusters, SmallPlatesHaveTheirComponents) {
+  using K = AgentKind;
+  const struct {
+    const char* name;
+    std::vector<K> kinds;
+    std::vector<std::pair<int, std::int32_t>> links;  // agent -> position
+    const char* expected;
+  } cases[] = {
+      {"no agents", {}, {}, ""},
+      {"no links", {K::Red, K::Blue, K::Yellow}, {}, ""},
+      {"a chain, linked one way", {K::Red, K::Red, K::Red, K::Red}, {{0, 1}, {1, 2}, {2, 3}}, "4/4/0/0@0 "},
+      {"a chain, linked back", {K::Red, K::Red, K::Red}, {{1, 0}, {2, 1}}, "3/3/0/0@0 "},
+      {"a star of attachers on one red node", {K::Blue, K::Yellow, K::Red, K::Yellow, K::Blue},
+       {{0, 2}, {1, 2}, {3, 2}, {4, 2}}, "5/1/2/2@0 "},
+      {"two webs joined by one link", {K::Red, K::Red, K::Blue, K::Red, K::Red, K::Yellow},
+       {{0, 1}, {2, 0}, {3, 4}, {5, 3}, {4, 1}}, "6/4/1/1@0 "},
+      {"two webs, larger second", {K::Red, K::Red, K::Red, K::Red, K::Red}, {{0, 1}, {2, 3}, {4, 3}},
+       "3/3/0/0@2 2/2/0/0@0 "},
+      {"ties by the lowest position", {K::Red, K::Red, K::Red, K::Red, K::Red}, {{4, 3}, {1, 0}},
+       "2/2/0/0@0 2/2/0/0@3 "},
+      {"stale links after a delete join nothing", {K::Red, K::Blue, K::Red}, {{1, 7}, {0, 3}, {2, -1}}, ""},
+      {"a self-link is no cluster", {K::Red, K::Red}, {{0, 0}}, ""},
+      {"links both ways and twice count once", {K::Red, K::Red}, {{0, 1}, {1, 0}, {0, 1}}, "2/2/0/0@0 "},
+  };
+  ClusterFinder finder;  // one finder for all: its scratch must not carry over
+  for (const auto& c : cases) {
+    AgentList list;
+    std::vector<Agent*> agents;
+    for (const K kind : c.kinds) agents.push_back(AddAgent(list, kind, 0, 0));
+    for (const auto& [from, to] : c.links) agents[static_cast<std::size_t>(from)]->Links.push_back(to);
+    EXPECT_EQ(Describe(finder.Find(list)), c.expected) << c.name;
+    std::int64_t clustered = 0;
+    for (const Cluster& cl : finder.Find(list)) clustered += cl.Size;
+    const ClusterSummary s = finder.Summary();
+    EXPECT_EQ(s.Clustered, clustered) << c.name;
+    EXPECT_EQ(s.Count, static_cast<int>(finder.Find(list).size())) << c.name;
+  }
+}
+
+// The plain way: a breadth-first search over the links taken both ways.
+ClusterSummary ByBreadthFirst(const AgentList& agents) {
+  const int n = agents.Count();
+  std::vector<std::vector<int>> edges(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    for (const std::int32_t l : agents.Get(i)->Links)
+      if (l >= 0 && l < n) {
+        edges[static_cast<std::size_t>(i)].push_back(l);
+        edges[static_cast<std::size_t>(l)].push_back(i);
+      }
+  std::vector<bool> seen(static_cast<std::size_t>(n));
+  ClusterSummary s;
+  for (int i = 0; i < n; ++i) {
+    if (seen[static_cast<std::size_t>(i)]) continue;
+    int size = 0;
+    std::queue<int> todo;
+    todo.push(i);
+    seen[static_cast<std::size_t>(i)] = true;
+    while (!todo.empty()) {
+      const int a = todo.front();
+      todo.pop();
+      ++size;
+      for (const int b : edges[static_cast<std::size_t>(a)])
+        if (!seen[static_cast<std::size_t>(b)]) {
+          seen[static_cast<std::size_t>(b)] = true;
+          todo.push(b);
+        }
+    }
+    if (size < 2) continue;
+    ++s.Count;
+    s.Largest = std::max(s.Largest, size);
+    s.Clustered += size;
+  }
+  return s;
+}
+
+TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
+  std::mt19937 random(7);
+  const char* const commands[] = {"create-pts", "create-blues", "create-yellows", "delete", "click", "step 7", "step 20"};
+  for (int session = 0; session < 12; ++session) {
+    std::string text;
+    for (int k = 0; k < 14; ++k) {
+      text += commands[random() % std::size(commands)];
+      text += "\n";
+      if (random() % 3 == 0) text += "mouse " + std::to_string(random() % 777) + " " + std::to_string(random() % 450) + "\n";
+    }
+    for (const bool reference : {false, true}) {
+      RandSeed = 0;
+      Plate plate;
+      plate.UseReference(reference);
+      plate.Start();
+      std::ostringstream out;
+      std::string problem;
+      const ParseResult parsed = ParseScenario(text + "clusters\n");
+      ASSERT_TRUE(parsed.ok());
+      RunScenario(parsed.commands, plate, out, problem);
+      const ClusterSummary plain = ByBreadthFirst(plate.Agents);
+      const std::string expected = "clusters step=" + std::to_string(plate.Stats().Steps) +
+                                   " count=" + std::to_string(plain.Count) + " largest=" +
+                                   std::to_string(plain.Largest) + " clustered=" + std::to_string(plain.Clustered) + "\n";
+      const std::string trace = out.str();
+      EXPECT_EQ(trace.substr(trace.rfind("clusters step=")), expected) << text;
+      // The CSV: a row per cluster, largest first, adding up to the line.
+      std::istringstream rows(ClustersCsv(plate));
+      std::string row;
+      std::getline(rows, row);
+      EXPECT_EQ(row, "step,cluster,size,red,blue,yellow\r");
+      int number = 0, last = plain.Largest;
+      std::int64_t clustered = 0;
+      while (std::getline(rows, row)) {
+        int step = 0, cluster = 0, size = 0, red = 0, blue = 0, yellow = 0;
+        ASSERT_EQ(std::sscanf(row.c_str(), "%d,%d,%d,%d,%d,%d", &step, &cluster, &size, &red, &blue, &yellow), 6);
+        EXPECT_EQ(cluster, ++number);
+        EXPECT_LE(size, last);
+        EXPECT_EQ(size, red + blue + yellow);
+        last = size;
+        clustered += size;
+      }
+      EXPECT_EQ(number, plain.Count);
+      EXPECT_EQ(clustered, plain.Clustered);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mp
