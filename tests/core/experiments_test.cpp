@@ -61,7 +61,7 @@ TEST(Reset, StartsTheSimulationAgainAndKeepsTheSettings) {
   EXPECT_NE(fresh.find("labels count=0000 radius=40 min-dist=20 gelb=50 blau=60"), std::string::npos);
 }
 
-// Each recorded row holds the counters `stats` prints at that step.
+// Each recorded row holds the counters `stats` and `clusters` print at that step.
 TEST(Record, RowsEqualTheStatsCounters) {
   const std::string path = Temp("moveplate_series.csv");
   const struct {
@@ -73,7 +73,7 @@ TEST(Record, RowsEqualTheStatsCounters) {
                {"create-blues\ndelete\n", 1}};
   for (const auto& c : cases) {
     std::string script = std::string(c.scenario) + "record " + path + " " + std::to_string(c.every) + "\n";
-    for (int k = 0; k < 12; ++k) script += "step\nstats\n";
+    for (int k = 0; k < 12; ++k) script += "step\nstats\nclusters\n";
     script += "record off\n";
     const std::string trace = TraceOf(script);
     std::istringstream rows(ReadFile(path));
@@ -81,22 +81,26 @@ TEST(Record, RowsEqualTheStatsCounters) {
     std::getline(rows, row);
     EXPECT_EQ(row.rfind("step,seed,agents,red,blue,yellow,bonds,bonded_blue,bonded_yellow,", 0), 0u);
     std::string expected, got;
-    std::istringstream stats(Lines(trace, "stats "));
+    std::istringstream stats(Lines(trace, "stats ")), clusters(Lines(trace, "clusters "));
     int k = 0;
-    for (std::string line; std::getline(stats, line);) {
+    for (std::string line, cline; std::getline(stats, line) && std::getline(clusters, cline);) {
       if (++k % c.every) continue;
-      long long step, agents, red, blue, yellow, bonds;
+      long long step, agents, red, blue, yellow, bonds, count, largest, clustered;
       std::sscanf(line.c_str(), "stats step=%lld agents=%lld red=%lld blue=%lld yellow=%lld bonds=%lld", &step, &agents,
                   &red, &blue, &yellow, &bonds);
+      std::sscanf(cline.c_str(), "clusters step=%*d count=%lld largest=%lld clustered=%lld", &count, &largest, &clustered);
       expected += std::to_string(step) + "," + std::to_string(agents) + "," + std::to_string(red) + "," +
-                  std::to_string(blue) + "," + std::to_string(yellow) + "," + std::to_string(bonds) + "\n";
+                  std::to_string(blue) + "," + std::to_string(yellow) + "," + std::to_string(bonds) + "," +
+                  std::to_string(count) + "," + std::to_string(largest) + "," + std::to_string(clustered) + "\n";
     }
     while (std::getline(rows, row)) {
       std::vector<std::string> f;
       std::istringstream cells(row);
       for (std::string x; std::getline(cells, x, ',');) f.push_back(x);
-      ASSERT_EQ(f.size(), 16u) << row;
-      got += f[0] + "," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "\n";
+      ASSERT_EQ(f.size(), 19u) << row;
+      f[18].erase(f[18].find('\r'));
+      got += f[0] + "," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "," + f[16] + "," + f[17] + "," +
+             f[18] + "\n";
     }
     EXPECT_EQ(got, expected) << c.scenario;
   }

@@ -31,8 +31,7 @@ const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
       size_[static_cast<std::size_t>(a)] += size_[static_cast<std::size_t>(b)];
     }
   }
-  // One cluster per root of two or more, numbered in the order of its first
-  // agent, so the sort below breaks ties by the lowest list position.
+  // One cluster per root of two or more.
   clusters_.clear();
   slot_.assign(un, -1);
   for (std::int32_t i = 0; i < n; ++i) {
@@ -51,7 +50,8 @@ const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
       case AgentKind::Yellow: ++c.Yellow; break;
     }
   }
-  std::stable_sort(clusters_.begin(), clusters_.end(), [](const Cluster& a, const Cluster& b) { return a.Size > b.Size; });
+  std::sort(clusters_.begin(), clusters_.end(),
+            [](const Cluster& a, const Cluster& b) { return a.Size != b.Size ? a.Size > b.Size : a.First < b.First; });
   return clusters_;
 }
 
