@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "model/clusters.h"
 #include "model/thread_waiting.h"
 #include "plate/plate.h"
 #include "population.h"
@@ -103,8 +104,23 @@ void BM_NeighbourSearch(benchmark::State& state) {
   state.counters["entries/s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
 }
 
+// Finding the clusters of a stepped plate, against one painted step of the
+// same plate (BM_StepIndexed at the same size).
+void BM_Clusters(benchmark::State& state) {
+  const auto plate = Population(static_cast<int>(state.range(0)));
+  mp::ClusterFinder finder;
+  finder.Find(plate->Agents);  // the scratch takes its size
+  const long before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(finder.Find(plate->Agents).size());
+  state.counters["allocs/find"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["link_entries"] = static_cast<double>(plate->Stats().Bonds);
+  state.counters["clusters"] = finder.Summary().Count;
+}
+
 }  // namespace
 
+BENCHMARK(BM_Clusters)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CreatePts)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
