@@ -7,7 +7,6 @@
 #include "plate/plate.h"
 
 inline std::unique_ptr<mp::Plate> Population(int agents) {
-  mp::RandSeed = 0;
   auto plate = std::make_unique<mp::Plate>();
   plate->Start();
   for (int i = 0; i < agents / 100; ++i) plate->CreatePoints();

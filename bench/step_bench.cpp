@@ -75,7 +75,6 @@ void BM_StepReference(benchmark::State& state) { Step(state, true); }
 // what it adds, whatever is on the plate already.
 void BM_CreatePts(benchmark::State& state) {
   for (auto _ : state) {
-    mp::RandSeed = 0;
     mp::Plate plate;
     plate.Start();
     for (int i = 0; i < state.range(0); ++i) plate.CreatePoints();

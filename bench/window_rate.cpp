@@ -39,7 +39,6 @@ double StepsShown(const mp::Plate& plate, int ms) {
 }
 
 double WindowRate(int agents, bool monitors, int ms) {
-  mp::RandSeed = 0;
   PlateWindow w(nullptr, monitors);
   w.show();
   for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Button_Create, Qt::LeftButton);
@@ -48,7 +47,6 @@ double WindowRate(int agents, bool monitors, int ms) {
 
 // The main window: its plot shown or hidden, recording a video or not.
 double MainRate(int agents, bool plot, bool recording, int ms) {
-  mp::RandSeed = 0;
   MainWindow w;
   w.show();
   w.Panel->setVisible(plot);
@@ -60,7 +58,6 @@ double MainRate(int agents, bool plot, bool recording, int ms) {
 }
 
 double HeadlessRate(int agents, int ms) {
-  mp::RandSeed = 0;
   mp::Plate plate;
   plate.Start();
   for (int i = 0; i < agents / 100; ++i) plate.CreatePoints();
@@ -121,7 +118,6 @@ int XcbMain(int argc, char** argv, int ms) {
   QApplication app(argc, argv);
   FakePointer pointer(server.Display());
   for (const int agents : {1000, 20000}) {
-    mp::RandSeed = 0;
     MainWindow w;
     w.move(0, 0);
     w.show();

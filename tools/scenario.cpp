@@ -193,7 +193,7 @@ ParseResult ParseScenario(std::string_view text) {
 std::string DumpState(const Plate& p) {
   std::string s;
   AppendF(s, "state agents=%d rng=%" PRIu32 " paused=%d force=%d mouse=%d,%d radius=%d min-dist=%d cells=%s window=%s\n",
-          p.Agents.Count(), RandSeed, p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY,
+          p.Agents.Count(), p.Generator(), p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY,
           p.Get(SettingId::MouseRadius).Value, p.Get(SettingId::MinDistance).Value, p.FieldOn ? "on" : "off",
           p.Paused ? "red" : "black");  // the window turns red while paused
   // The labels as the window shows them.

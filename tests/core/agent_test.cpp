@@ -56,19 +56,19 @@ TEST(Agent, JitterMovesThenScales) {
   Agent a;
   a.VX = 1.0;
   a.VY = 0.0;
-  test::SeedForDraws({2, 0});
   const std::uint32_t before = test::SeedForDraws({2, 0});
-  a.Jitter(1.5);
+  std::uint32_t generator = before;
+  a.Jitter(1.5, generator);
   EXPECT_EQ(a.VX, 3.0);
   EXPECT_EQ(a.VY, -1.5);
-  EXPECT_EQ(test::DrawsBetween(before, RandSeed), 2);
+  EXPECT_EQ(test::DrawsBetween(before, generator), 2);
 }
 
 TEST(Agent, JitterRoundsOnceFromExtendedPrecision) {
   Agent a;
   a.VX = 0.1;
-  test::SeedForDraws({1, 1});
-  a.Jitter(1.1);
+  std::uint32_t generator = test::SeedForDraws({1, 1});
+  a.Jitter(1.1, generator);
   const long double exact = 0.1L * static_cast<long double>(1.1);
   EXPECT_EQ(a.VX, static_cast<double>(exact));
 }
@@ -81,19 +81,20 @@ TEST(Agent, KickBeyondTheDoubleRangeStopsOnlyThatComponent) {
   a.VX = 7e18;
   a.VY = 1.6e308;
   const std::uint32_t before = test::SeedForDraws({1, 2});
-  a.Jitter(1.5);
+  std::uint32_t generator = before;
+  a.Jitter(1.5, generator);
   EXPECT_EQ(a.VX, static_cast<double>(7e18L * 1.5L));  // past 2^63, kept
   EXPECT_EQ(a.VY, 0.0);
-  EXPECT_EQ(test::DrawsBetween(before, RandSeed), 2);
+  EXPECT_EQ(test::DrawsBetween(before, generator), 2);
   a.VX = -1.7e308;
   a.VY = 1.7e308;
-  test::SeedForDraws({1, 1});
-  a.Jitter(0.8);  // damping never overflows
+  generator = test::SeedForDraws({1, 1});
+  a.Jitter(0.8, generator);  // damping never overflows
   EXPECT_EQ(a.VX, static_cast<double>(-1.7e308L * static_cast<long double>(0.8)));
   EXPECT_EQ(a.VY, static_cast<double>(1.7e308L * static_cast<long double>(0.8)));
   a.VX = 1.7e308;
-  test::SeedForDraws({2, 1});
-  a.Jitter(1.1);
+  generator = test::SeedForDraws({2, 1});
+  a.Jitter(1.1, generator);
   EXPECT_EQ(a.VX, 0.0);
 }
 

@@ -141,7 +141,8 @@ TEST(NeighbourCheck, CasesAgreeInThePlainCheckAndBothSearches) {
       // A kick makes each component (r - 1 + v) scaled: the draws are pinned
       // (r = 0 first) so kicked velocities are known.
       const std::uint32_t before = test::SeedForDraws({0, 0, 0, 0, 1, 1});
-      if (way == 0) NeighbourCheck(plate.Agents, c.index, c.minDistance);
+      plate.Generator() = before;
+      if (way == 0) NeighbourCheck(plate.Agents, c.index, c.minDistance, plate.Generator());
       else plate.Interact();
       const Agent& a = *plate.Agents.Get(c.index);
       EXPECT_EQ(a.Neighbours, c.neighbours);
@@ -154,7 +155,7 @@ TEST(NeighbourCheck, CasesAgreeInThePlainCheckAndBothSearches) {
       }
       EXPECT_EQ(a.NearestDistance, c.nearest);
       EXPECT_EQ(a.LastDistance, c.lastDistanceAfter);
-      EXPECT_EQ(DrawsBetween(before, RandSeed), c.draws);
+      EXPECT_EQ(DrawsBetween(before, plate.Generator()), c.draws);
       if (c.partner) {
         const Agent& p = *plate.Agents.Get(*c.partner);
         EXPECT_EQ(p.BondState, c.partnerBondState);
@@ -174,9 +175,9 @@ TEST(NeighbourCheck, TwoRedNodesBondBothWays) {
   Agent* a = AddAgent(list, AgentKind::Red, 100, 100, 80, 1.0, 1.0);
   Agent* b = AddAgent(list, AgentKind::Red, 150, 100, 80, -1.0, 0.0);
   a->BondsLeft = b->BondsLeft = 4;
-  const std::uint32_t before = RandSeed;
-  NeighbourCheck(list, 0, 10);
-  NeighbourCheck(list, 1, 10);
+  std::uint32_t generator = 77;
+  NeighbourCheck(list, 0, 10, generator);
+  NeighbourCheck(list, 1, 10, generator);
   for (Agent* x : {a, b}) {
     EXPECT_EQ(x->BondState, 2);
     EXPECT_EQ(x->BondsLeft, 2);
@@ -184,7 +185,7 @@ TEST(NeighbourCheck, TwoRedNodesBondBothWays) {
   }
   EXPECT_EQ(a->Links, std::vector<std::int32_t>{1});
   EXPECT_EQ(b->Links, std::vector<std::int32_t>{0});
-  EXPECT_EQ(RandSeed, before);
+  EXPECT_EQ(generator, 77u);
 }
 
 TEST(NeighbourCheck, FollowsLowerNodeAfterItsCheckAndHigherBefore) {
@@ -193,12 +194,13 @@ TEST(NeighbourCheck, FollowsLowerNodeAfterItsCheckAndHigherBefore) {
   AddAgent(list, AgentKind::Red, 100, 160, 80);  // bonds with 0, so 0 stops
   Agent* blue = AddAgent(list, AgentKind::Blue, 110, 100, 30, 7.0, 7.0);
   Agent* later = AddAgent(list, AgentKind::Red, 300, 300, 80, 6.0, 6.0);
-  NeighbourCheck(list, 0, 1);
-  NeighbourCheck(list, 2, 1);
+  std::uint32_t generator = 0;
+  NeighbourCheck(list, 0, 1, generator);
+  NeighbourCheck(list, 2, 1, generator);
   EXPECT_EQ(blue->VX, 0.0);
   blue->X = 300;
   blue->Y = 310;
-  NeighbourCheck(list, 2, 1);  // now next to the node at position 3, unchecked yet
+  NeighbourCheck(list, 2, 1, generator);  // now next to the node at position 3, unchecked yet
   EXPECT_EQ(blue->VX, later->VX);
 }
 

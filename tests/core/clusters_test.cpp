@@ -112,7 +112,6 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       if (random() % 3 == 0) text += "mouse " + std::to_string(random() % 777) + " " + std::to_string(random() % 450) + "\n";
     }
     for (const bool reference : {false, true}) {
-      RandSeed = 0;
       Plate plate;
       plate.UseReference(reference);
       plate.Start();

@@ -12,7 +12,6 @@ using test::AddAgent;
 class CommandsTest : public ::testing::Test {
  protected:
   CommandsTest() {
-    RandSeed = 0;
     plate.Start();
   }
   std::string ErrorOf(void (Plate::*command)()) {
@@ -88,9 +87,9 @@ TEST_F(CommandsTest, EveryCreationTakesFourDrawsPerAgent) {
   void (Plate::*commands[])() = {&Plate::CreatePoints, &Plate::CreateBlues, &Plate::CreateYellows};
   const int counts[] = {100, 50, 50};
   for (int k = 0; k < 3; ++k) {
-    const std::uint32_t before = RandSeed;
+    const std::uint32_t before = plate.Generator();
     (plate.*commands[k])();
-    EXPECT_EQ(test::DrawsBetween(before, RandSeed), 4 * counts[k]);
+    EXPECT_EQ(test::DrawsBetween(before, plate.Generator()), 4 * counts[k]);
   }
 }
 
@@ -172,7 +171,7 @@ TEST_F(CommandsTest, DeleteDropsStaleLinksAndKeepsTheRest) {
 TEST_F(CommandsTest, ClickAddsARedNodeAtTheTrackedPointer) {
   plate.MoveMouse(-40, 9000);
   plate.MoveMouse(300, 200);
-  const std::uint32_t seed = RandSeed;
+  const std::uint32_t seed = plate.Generator();
   plate.Click();
   const Agent& a = *plate.Agents.Get(0);
   EXPECT_EQ(a.X, 300);
@@ -181,7 +180,7 @@ TEST_F(CommandsTest, ClickAddsARedNodeAtTheTrackedPointer) {
   EXPECT_EQ(a.AttachDistance, 80);
   EXPECT_EQ(a.BondsLeft, 5);
   EXPECT_EQ(a.VX, 0.0);
-  EXPECT_EQ(RandSeed, seed);
+  EXPECT_EQ(plate.Generator(), seed);
   EXPECT_TRUE(plate.CountShown());
   EXPECT_EQ(plate.ImageCanvas().Pixel(300, 200), kBlack);
   EXPECT_EQ(plate.ImageCanvas().Pixel(297, 200), kGreen);

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plate/plate.h"
@@ -36,6 +37,29 @@ std::string Lines(const std::string& text, const std::string& prefix) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind(prefix, 0) == 0) kept += line + "\n";
   return kept;
+}
+
+// Each plate owns its generator: plates stepped side by side on threads of
+// their own (each sharing its passes out as usual) give, byte for byte, the
+// traces and images they give alone.
+TEST(Plates, SideBySideEachGivesItsOwnTrace) {
+  std::string crowd;
+  for (int k = 0; k < 25; ++k) crowd += "create-pts\n";  // large enough to share its passes
+  const std::string scenarios[] = {
+      crowd + "step 6\ndump\n",
+      "seed 7\ncreate-pts\ncreate-blues\nmouse 300 200\nclick\nstep 40\ndelete\nstep 10\ndump\n",
+      "seed 123\ncreate-pts\ncreate-yellows\nradius 90\nattract-repel\nstep 60\ndump\n",
+  };
+  std::vector<std::string> alone;
+  for (const std::string& text : scenarios) alone.push_back(TraceOf(text, false, true));
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> together(std::size(scenarios));
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < std::size(scenarios); ++k)
+      threads.emplace_back([&, k] { together[k] = TraceOf(scenarios[k], false, true); });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t k = 0; k < std::size(scenarios); ++k) EXPECT_EQ(together[k], alone[k]) << "scenario " << k;
+  }
 }
 
 TEST(Seed, ZeroIsTheOriginalAndOthersDiffer) {

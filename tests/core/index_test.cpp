@@ -120,7 +120,6 @@ TEST(BandedIndex, DenseWebPaintedBackToFrontMatchesListOrder) {
 // left to be filled later are filled before it goes.
 TEST(BandedIndex, SwitchingTheSearchKeepsDeferredLists) {
   const auto run = [](bool switchOver) {
-    RandSeed = 0;
     Plate plate;
     plate.Start();
     for (int k = 0; k < 30; ++k) plate.CreatePoints();

@@ -31,13 +31,13 @@ TEST(RoundHalfEven, NaNAndOutOfRangeRaiseInvalidOperation) {
 }
 
 TEST(RandomInt, NeverSeededSequence) {
-  RandSeed = 0;
-  EXPECT_EQ(RandomInt(777), 0);
-  EXPECT_EQ(RandomInt(450), 14);
-  EXPECT_EQ(RandSeed, 134775814u);
-  RandSeed = 0xFFFFFFFFu;  // the product wraps in 32 bits, the draw uses 64
+  std::uint32_t generator = 0;
+  EXPECT_EQ(RandomInt(777, generator), 0);
+  EXPECT_EQ(RandomInt(450, generator), 14);
+  EXPECT_EQ(generator, 134775814u);
+  generator = 0xFFFFFFFFu;  // the product wraps in 32 bits, the draw uses 64
   const std::uint32_t next = 0xFFFFFFFFu * 134775813u + 1u;
-  EXPECT_EQ(RandomInt(1000), static_cast<std::int32_t>((static_cast<std::uint64_t>(next) * 1000) >> 32));
+  EXPECT_EQ(RandomInt(1000, generator), static_cast<std::int32_t>((static_cast<std::uint64_t>(next) * 1000) >> 32));
 }
 
 // Jumping ahead lands where drawing one by one does; the period is 2^32.

@@ -28,13 +28,13 @@ TEST_F(StepTest, PausedPassChangesNothing) {
   Agent* a = AddAgent(plate.Agents, AgentKind::Red, 100, 100, 80, 2.0, 0.0);
   plate.TogglePause();
   const auto version = plate.ImageVersion;
-  const std::uint32_t seed = RandSeed;
+  const std::uint32_t seed = plate.Generator();
   bool done = false;
   plate.IdleStep(done);
   EXPECT_TRUE(done);
   EXPECT_EQ(a->X, 100);
   EXPECT_EQ(plate.ImageVersion, version);
-  EXPECT_EQ(RandSeed, seed);
+  EXPECT_EQ(plate.Generator(), seed);
   EXPECT_EQ(plate.Stats().Steps, 0);
 }
 
@@ -159,12 +159,12 @@ TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {
     a->Links = {7};
     a->BondState = 1;
     a->NearestDistance = 55;
-    const std::uint32_t seed = RandSeed;
+    const std::uint32_t seed = plate.Generator();
     plate.Interact();
     EXPECT_EQ(a->NearestDistance, c.checked ? 1000.0 : 55.0) << static_cast<int>(c.kind) << " " << c.field;
     EXPECT_EQ(a->Links.empty(), c.checked);
     EXPECT_EQ(a->BondState, c.checked ? 1 : 0);
-    EXPECT_EQ(DrawsBetween(seed, RandSeed), c.checked ? 0 : 2);
+    EXPECT_EQ(DrawsBetween(seed, plate.Generator()), c.checked ? 0 : 2);
   }
 }
 
@@ -172,13 +172,13 @@ TEST_F(StepTest, OffGridAgentIsNeitherCheckedNorKickedButMoves) {
   Agent* a = AddAgent(plate.Agents, AgentKind::Blue, 780, 100, 30, 1.0, 0.0);
   AddAgent(plate.Agents, AgentKind::Blue, 770, 100, 30);
   a->NearestDistance = 55;
-  const std::uint32_t seed = RandSeed;
+  const std::uint32_t seed = plate.Generator();
   plate.Interact();
   EXPECT_EQ(a->NearestDistance, 55.0);
   EXPECT_EQ(plate.Copies.Positions[0].X, 780);
   plate.Move();
   EXPECT_EQ(a->X, 4);
-  EXPECT_EQ(DrawsBetween(seed, RandSeed), 2);  // only the other one was kicked
+  EXPECT_EQ(DrawsBetween(seed, plate.Generator()), 2);  // only the other one was kicked
 }
 
 TEST_F(StepTest, FieldOffPublishesZerosFromTheFirstStep) {

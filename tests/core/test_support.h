@@ -77,13 +77,10 @@ inline std::string ReadFile(const std::string& path) {
 // A generator state from which the next RandomInt(3) draws are the given ones.
 inline std::uint32_t SeedForDraws(const std::vector<int>& draws) {
   for (std::uint32_t seed = 0;; ++seed) {
-    RandSeed = seed;
+    std::uint32_t generator = seed;
     bool ok = true;
-    for (int d : draws) ok = ok && RandomInt(3) == d;
-    if (ok) {
-      RandSeed = seed;
-      return seed;
-    }
+    for (int d : draws) ok = ok && RandomInt(3, generator) == d;
+    if (ok) return seed;
   }
 }
 
@@ -117,13 +114,12 @@ inline std::uint64_t HashOf(const Bitmap& image) {
   return hash;
 }
 
-// The trace of a scenario on a fresh plate with a fresh generator; with
+// The trace of a scenario on a fresh plate (with its fresh generator); with
 // withImage, followed by a hash of the visible image's pixels.
 // denseWeb, when given, is the bond-line count from which the plate paints
 // back to front, so that small scenarios reach the painter.
 inline std::string TraceOf(const std::string& text, bool reference = false, bool withImage = false,
                            std::int64_t denseWeb = -1) {
-  RandSeed = 0;
   Plate plate;
   plate.UseReference(reference);
   if (denseWeb >= 0) plate.BackToFrontFrom = denseWeb;
@@ -141,7 +137,6 @@ inline std::string TraceOf(const std::string& text, bool reference = false, bool
 // every agent's colour after each: what a command draws must be what drawing
 // every agent again would give, in pixels and in colours.
 inline std::string TraceWithEveryImage(const std::string& text, bool reference) {
-  RandSeed = 0;
   Plate plate;
   plate.UseReference(reference);
   plate.Start();

@@ -46,7 +46,6 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    mp::RandSeed = 0;
     w = std::make_unique<MainWindow>();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -54,7 +54,6 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    mp::RandSeed = 0;
     w = std::make_unique<PlateWindow>();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));

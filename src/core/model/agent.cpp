@@ -27,8 +27,6 @@ double Kick(std::int32_t draw, double v, double factor) {
 
 }  // namespace
 
-void Agent::Jitter(double factor) { Jitter(factor, RandSeed); }
-
 void Agent::Jitter(double factor, std::uint32_t& seed) {
   const std::int32_t r1 = RandomInt(3, seed);
   VX = Kick(r1, VX, factor);

@@ -31,10 +31,9 @@ struct Agent {
 
   std::int32_t DistanceTo(std::int32_t x, std::int32_t y) const { return PointDistance(X, Y, x, y); }
   // A random kick: each component of the velocity becomes (r - 1 + v) * factor
-  // with a fresh draw r of 0, 1 or 2, worked out in extended precision.
-  void Jitter(double factor);
-  // The same kick, drawn from a generator state of the caller's own.
-  void Jitter(double factor, std::uint32_t& seed);
+  // with a fresh draw r of 0, 1 or 2 from the generator, worked out in
+  // extended precision.
+  void Jitter(double factor, std::uint32_t& generator);
   // The bond budget of a new agent: 4 for a red node, 5 for an attacher.
   void InitBonds();
   // Whether the agent is an attacher rather than a red node.

@@ -6,7 +6,6 @@
 
 namespace mp {
 
-std::uint32_t RandSeed = 0;
 
 bool RoundsToInt64(long double v) {
   if (std::isnan(v)) return false;
@@ -38,7 +37,6 @@ std::int32_t RoundedSqrt(std::int64_t d2) {
   return static_cast<std::int32_t>(d2 > k * k + k ? k + 1 : k);
 }
 
-std::int32_t RandomInt(std::int32_t n) { return RandomInt(n, RandSeed); }
 
 std::int32_t RandomInt(std::int32_t n, std::uint32_t& seed) {
   seed = seed * 134775813u + 1u;

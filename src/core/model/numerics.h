@@ -41,10 +41,9 @@ std::int32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, st
 // every distance below 2^25 (not beyond, where the stored double can tie).
 std::int32_t RoundedSqrt(std::int64_t d2);
 
-// The never-seeded generator: its state starts at 0 and every draw advances it.
-extern std::uint32_t RandSeed;
-std::int32_t RandomInt(std::int32_t n);
-// The same draw from a generator state of the caller's own.
+// The generator is a 32-bit state that every draw advances; each plate owns
+// one (the original program's never-seeded one starts at 0). A draw of
+// 0 .. n - 1 from the given state.
 std::int32_t RandomInt(std::int32_t n, std::uint32_t& seed);
 // The state the generator reaches from seed after draws draws.
 std::uint32_t SeedAfter(std::uint32_t seed, std::uint64_t draws);

@@ -8,7 +8,7 @@
 
 namespace mp {
 
-void NeighbourCheck(const AgentList& agents, std::int32_t index, std::int32_t minDistance) {
+void NeighbourCheck(const AgentList& agents, std::int32_t index, std::int32_t minDistance, std::uint32_t& generator) {
   Agent& a = *agents.Get(index);
   a.Neighbours.resize(1);  // element 0 survives, everything behind it goes
   a.Links.clear();
@@ -24,11 +24,11 @@ void NeighbourCheck(const AgentList& agents, std::int32_t index, std::int32_t mi
       a.Neighbours[0] = i;
     }
   }
-  if (a.AttachDistance > a.NearestDistance) Bond(a, agents);
-  if (minDistance > a.NearestDistance) a.Jitter(kDampKick);
+  if (a.AttachDistance > a.NearestDistance) Bond(a, agents, generator);
+  if (minDistance > a.NearestDistance) a.Jitter(kDampKick, generator);
 }
 
-void Bond(Agent& a, const AgentList& agents) {
+void Bond(Agent& a, const AgentList& agents, std::uint32_t& generator) {
   a.BondState = 0;
   const std::size_t n = a.Neighbours.size();
   bool followed = false;
@@ -52,7 +52,7 @@ void Bond(Agent& a, const AgentList& agents) {
       a.VY = 0.0;
       a.Links.push_back(pos);
     } else if (a.BondState == 0) {
-      a.Jitter(kBondKick);
+      a.Jitter(kBondKick, generator);
     }
   }
 }
@@ -71,8 +71,6 @@ void FollowLeader(Agent& a, const AgentList& agents) {
   a.VX = leader.VX;
   a.VY = leader.VY;
 }
-
-void HoldBack(Agent& a) { HoldBack(a, RandSeed); }
 
 void HoldBack(Agent& a, std::uint32_t& seed) {
   a.BondState = 0;
@@ -121,21 +119,22 @@ std::uint64_t DrawsOf(const Agent& a, const StepCopies& step, const BondingPlan&
 
 }  // namespace
 
-void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan) {
-  BondFromPlanWith(a, minDistance, plan, RandSeed, [&] {
+void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan,
+                  std::uint32_t& generator) {
+  BondFromPlanWith(a, minDistance, plan, generator, [&] {
     const Agent& leader = *agents.Get(plan.Leader);
     return Velocity{leader.VX, leader.VY};
   });
 }
 
 void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
-                     BondingScratch& scratch) {
+                     BondingScratch& scratch, std::uint32_t& generator) {
   const int n = agents.Count();
   if (parallel::ThreadsFor(n >= parallel::kAgentsPerPass ? 2 : 1) < 2) {
     for (int i = 0; i < n; ++i) {
       const auto si = static_cast<std::size_t>(i);
-      if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans[si]);
-      else if (step.Held[si]) HoldBack(*agents.Get(i));
+      if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans[si], generator);
+      else if (step.Held[si]) HoldBack(*agents.Get(i), generator);
     }
     return;
   }
@@ -155,8 +154,8 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
     draws[p] = sum;
   });
   errors.Rethrow();
-  const std::uint32_t seeds[2] = {RandSeed, SeedAfter(RandSeed, draws[0])};
-  RandSeed = SeedAfter(seeds[1], draws[1]);
+  const std::uint32_t seeds[2] = {generator, SeedAfter(generator, draws[0])};
+  generator = SeedAfter(seeds[1], draws[1]);
   scratch.late.clear();
 #pragma omp parallel for schedule(static, 1) num_threads(2)
   for (int p = 0; p < 2; ++p) errors.Guard([&] {

@@ -39,15 +39,15 @@ inline constexpr double kDampKick = 0.8;   // another agent closer than the mini
 inline constexpr double kHoldKick = 1.5;   // an attacher the field holds back
 
 // The plain check of agent index against every other agent of the list.
-void NeighbourCheck(const AgentList& agents, std::int32_t index, std::int32_t minDistance);
+// Its kicks draw from generator, as do every kick below.
+void NeighbourCheck(const AgentList& agents, std::int32_t index, std::int32_t minDistance, std::uint32_t& generator);
 // The bonding pass of a check, over the neighbours it collected.
-void Bond(Agent& agent, const AgentList& agents);
+void Bond(Agent& agent, const AgentList& agents, std::uint32_t& generator);
 // An attacher takes the velocity of its leader: of the nearest neighbour if it
 // is red, else of the first red one.
 void FollowLeader(Agent& agent, const AgentList& agents);
 // An attacher over the wrong field: unbonded, and kicked.
-void HoldBack(Agent& agent);
-void HoldBack(Agent& agent, std::uint32_t& seed);
+void HoldBack(Agent& agent, std::uint32_t& generator);
 
 // What the bonding pass of a scanned agent needs besides its red neighbours.
 struct BondingPlan {
@@ -59,7 +59,8 @@ struct BondingPlan {
 // The bonding and damping of a check whose scan has already put the red
 // neighbours into the agent's Links. Only this agent changes: the partners
 // are settled afterwards.
-void BondFromPlan(Agent& agent, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan);
+void BondFromPlan(Agent& agent, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan,
+                  std::uint32_t& generator);
 
 // BondFromPlan for every checked agent and HoldBack for every held one, with
 // the draws and the leaders' velocities that doing them in list order gives.
@@ -79,7 +80,7 @@ struct BondingScratch {
   std::vector<Late> late;
 };
 void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
-                     BondingScratch& scratch);
+                     BondingScratch& scratch, std::uint32_t& generator);
 
 // What the red nodes' bonds of this step did to their partners: every bond
 // takes one from the partner's budget, and the partner ends bonded if a bond

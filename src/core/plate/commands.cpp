@@ -64,10 +64,10 @@ template <typename KindOf>
 void Plate::CreateRandomAgents(int count, KindOf kindOf) {
   for (int i = 1; i <= count; ++i) {
     auto agent = std::make_unique<Agent>();
-    agent->X = RandomInt(777);
-    agent->Y = RandomInt(450);
-    agent->VX = RandomInt(3) - 1;
-    agent->VY = RandomInt(3) - 1;
+    agent->X = RandomInt(777, generator_);
+    agent->Y = RandomInt(450, generator_);
+    agent->VX = RandomInt(3, generator_) - 1;
+    agent->VY = RandomInt(3, generator_) - 1;
     agent->Radius = 3;
     const auto [kind, attach] = kindOf(i);
     agent->Kind = kind;

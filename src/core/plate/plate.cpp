@@ -53,7 +53,7 @@ void Plate::Reset() {
   longestList_ = 0;
   stats_ = {};
   ForgetDrawnDiscs();
-  RandSeed = seed_;
+  generator_ = seed_;
   if (imageUsed_) {
     // Same size, same pixels' home: the window keeps pointing at them.
     image_.SetWidth(image_.Width());
@@ -64,7 +64,7 @@ void Plate::Reset() {
 
 void Plate::SetSeed(std::uint32_t seed) {
   seed_ = seed;
-  RandSeed = seed;
+  generator_ = seed;
 }
 
 void Plate::UseReference(bool on) {

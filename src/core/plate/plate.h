@@ -59,6 +59,10 @@ class Plate {
   // is the program as it always was.
   void SetSeed(std::uint32_t seed);
   std::uint32_t Seed() const { return seed_; }
+  // The plate's own generator: every draw of its commands and steps comes
+  // from here, so plates side by side never share one.
+  std::uint32_t& Generator() { return generator_; }
+  std::uint32_t Generator() const { return generator_; }
 
   // --- what the user can do
   void CreatePoints();   // 100 agents: 24 red, 25 blue, 51 yellow
@@ -150,7 +154,7 @@ class Plate {
 
   Setting settings_[4] = {{0, 200, 0, 1}, {1, 50, 10, 1}, {5, 100, 30, 5}, {5, 100, 30, 5}};
   bool reference_ = false;
-  std::uint32_t seed_ = 0;
+  std::uint32_t seed_ = 0, generator_ = 0;
   bool countShown_ = false;
   int longestList_ = 0;
   std::unique_ptr<NeighbourSearch> search_;

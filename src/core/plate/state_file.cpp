@@ -146,7 +146,7 @@ bool GetBitmap(Reader& r, Bitmap& b) {
 struct PlateStateAccess {
   static void Put(const Plate& p, Writer& w) {
     w.U32(p.seed_);
-    w.U32(RandSeed);
+    w.U32(p.generator_);
     for (const Setting& s : p.settings_) w.I32(s.Value);
     w.U8(p.FieldOn);
     w.U8(p.Paused);
@@ -311,7 +311,7 @@ struct PlateStateAccess {
     to.Agents.Swap(from.Agents);
     to.Grid = from.Grid;
     to.seed_ = from.seed_;
-    RandSeed = generator;
+    to.generator_ = generator;
     std::copy(std::begin(from.settings_), std::end(from.settings_), std::begin(to.settings_));
     to.FieldOn = from.FieldOn;
     to.Paused = from.Paused;

@@ -55,7 +55,7 @@ void Plate::Interact() {
                        (a.Kind == AgentKind::Yellow && v >= 0);
     (check ? step.Checked : step.Held)[si] = 1;
   }
-  search_->Interact(Agents, step);
+  search_->Interact(Agents, step, generator_);
 }
 
 namespace {

@@ -4,12 +4,12 @@
 
 namespace mp {
 
-void AllPairsSearch::Interact(AgentList& agents, const StepCopies& step) {
+void AllPairsSearch::Interact(AgentList& agents, const StepCopies& step, std::uint32_t& generator) {
   const int n = agents.Count();
   for (int i = 0; i < n; ++i) {
     const auto si = static_cast<std::size_t>(i);
-    if (step.Checked[si]) NeighbourCheck(agents, i, step.MinDistance);
-    else if (step.Held[si]) HoldBack(*agents.Get(i));
+    if (step.Checked[si]) NeighbourCheck(agents, i, step.MinDistance, generator);
+    else if (step.Held[si]) HoldBack(*agents.Get(i), generator);
   }
 }
 

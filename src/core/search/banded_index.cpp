@@ -456,7 +456,7 @@ void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
   errors.Rethrow();
 }
 
-void BandedIndex::Interact(AgentList& agents, const StepCopies& step) {
+void BandedIndex::Interact(AgentList& agents, const StepCopies& step, std::uint32_t& generator) {
   const int n = agents.Count();
   // Arrays left to the index by the last step must be filled before it takes
   // the new positions, unless this step's scan replaces them.
@@ -466,7 +466,7 @@ void BandedIndex::Interact(AgentList& agents, const StepCopies& step) {
     if (!step.Checked[static_cast<std::size_t>(i)]) errors.Guard([&] { agents.Get(i)->Neighbours.Materialise(); });
   errors.Rethrow();
   ScanAll(agents, step.Positions, step.Checked, step.Kinds, plans_);
-  BondInListOrder(agents, step, plans_, bonding_);
+  BondInListOrder(agents, step, plans_, bonding_, generator);
   SettleRedPartners(agents, step.Checked, step.Kinds, tally_);
 }
 

@@ -25,7 +25,7 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
  public:
   // The scans of every checked agent side by side, then the bonding in list
   // order from their plans, then the red partners settled.
-  void Interact(AgentList& agents, const StepCopies& step) override;
+  void Interact(AgentList& agents, const StepCopies& step, std::uint32_t& generator) override;
   std::span<const BondingPlan> Plans() const override { return plans_; }
 
   // Runs the scan half of the neighbour check for every agent whose flag is

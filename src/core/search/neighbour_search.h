@@ -5,6 +5,7 @@
 // keeps nothing the next step relies on, only its own scratch.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "model/rules.h"
@@ -17,7 +18,8 @@ struct StepCopies;
 class NeighbourSearch {
  public:
   virtual ~NeighbourSearch() = default;
-  virtual void Interact(AgentList& agents, const StepCopies& step) = 0;
+  // Every draw comes from generator, the plate's own.
+  virtual void Interact(AgentList& agents, const StepCopies& step, std::uint32_t& generator) = 0;
   // Each checked agent's plan from this step's scan, where the search makes
   // plans (empty otherwise): its boxes tell where its bond lines lie.
   virtual std::span<const BondingPlan> Plans() const { return {}; }
@@ -27,7 +29,7 @@ class NeighbourSearch {
 // held to.
 class AllPairsSearch final : public NeighbourSearch {
  public:
-  void Interact(AgentList& agents, const StepCopies& step) override;
+  void Interact(AgentList& agents, const StepCopies& step, std::uint32_t& generator) override;
 };
 
 }  // namespace mp
