@@ -36,7 +36,8 @@ struct Phase {
   double mp::StepProfile::*field;
 };
 constexpr Phase kPhases[] = {{"interact_ms", &mp::StepProfile::Interact}, {"move_ms", &mp::StepProfile::Move},
-                             {"field_ms", &mp::StepProfile::Field},       {"cells_ms", &mp::StepProfile::Cells},
+                             {"field_ms", &mp::StepProfile::Field},       {"publish_ms", &mp::StepProfile::Publish},
+                             {"cells_ms", &mp::StepProfile::Cells},
                              {"lines_ms", &mp::StepProfile::Lines},       {"discs_ms", &mp::StepProfile::Discs},
                              {"present_ms", &mp::StepProfile::Present}};
 

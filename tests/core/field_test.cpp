@@ -28,7 +28,8 @@ class FieldTest : public ::testing::Test {
   // One field phase and render, as the step runs them.
   void FieldAndRender() {
     plate.UpdateField();
-    plate.RenderCells(plate.Frame.GetCanvas());
+    plate.PublishField();
+    plate.PaintCells(plate.Frame.GetCanvas());
   }
   std::int32_t State(int row, int col) const { return plate.Grid.At(row, col).State; }
   ColorRef PixelAtCell(int row, int col) const { return plate.Frame.GetCanvas().Pixel(col * 10 + 5, row * 10 + 5); }
@@ -125,13 +126,12 @@ TEST_F(FieldTest, GridSumsAreEachCellsFieldAt) {
 TEST_F(FieldTest, FastCellDrawingMatchesDrawingEachCell) {
   for (int i = 0; i < 400; ++i) AddAgent(plate.Agents, static_cast<AgentKind>(i % 3), (i * 37) % 777, (i * 91) % 450);
   plate.UpdateField();
-  const CellGrid stamped = plate.Grid;
-  plate.RenderCells(plate.Frame.GetCanvas());
-  plate.Grid = stamped;
+  plate.PublishField();
+  plate.PaintCells(plate.Frame.GetCanvas());
   Bitmap other;
   other.SetWidth(777);
   other.SetHeight(450);
-  plate.RenderCells(other.GetCanvas());  // not the frame: each cell draws itself
+  plate.PaintCells(other.GetCanvas());  // not the frame: each cell draws itself
   EXPECT_TRUE(std::equal(other.Bits(), other.Bits() + 777 * 450, plate.Frame.Bits()));
   EXPECT_EQ(other.GetCanvas().BrushColor, plate.Frame.GetCanvas().BrushColor);
 }

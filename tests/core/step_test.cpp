@@ -235,7 +235,10 @@ TEST_F(StepTest, DiscsInBandsMatchDrawingEachInOrder) {
     }
   }
   Canvas& banded = plate.Frame.GetCanvas();
-  plate.DrawAgents(banded);
+  std::vector<ColorRef> fills;
+  for (int i = 0; i < plate.Agents.Count(); ++i) fills.push_back(plate.Agents.Get(i)->Color);
+  DiscDrawer().Draw(banded, plate.Agents, fills);
+  plate.TakeKindColours();
   Canvas& inOrder = other.Frame.GetCanvas();
   for (int i = 0; i < other.Agents.Count(); ++i) DrawAgent(inOrder, *other.Agents.Get(i));
   const int w = plate.Frame.Width(), h = plate.Frame.Height();

@@ -48,6 +48,7 @@ void Plate::MoveMouse(std::int32_t x, std::int32_t y) {
 }
 
 void Plate::Click() {
+  PaintPending();  // the picture of the list as it was
   auto agent = std::make_unique<Agent>();
   agent->X = MouseX;
   agent->Y = MouseY;
@@ -62,6 +63,7 @@ void Plate::Click() {
 
 template <typename KindOf>
 void Plate::CreateRandomAgents(int count, KindOf kindOf) {
+  PaintPending();  // the picture of the list as it was
   for (int i = 1; i <= count; ++i) {
     auto agent = std::make_unique<Agent>();
     agent->X = RandomInt(777, generator_);
@@ -98,6 +100,7 @@ void Plate::CreateYellows() {
 }
 
 void Plate::DeleteHundred() {
+  PaintPending();  // the picture of the list as it was
   const int oldCount = Agents.Count();
   const int newCount = oldCount - 100;
   if (newCount >= 0) {

@@ -47,6 +47,7 @@ void Plate::Reset() {
   discs_ = std::make_unique<DiscDrawer>();
   Copies = StepCopies();
   Frame.GetCanvas() = Canvas(Frame);
+  unpainted_ = false;  // the frame and the image start again
   Start();
   Paused = paused;
   countShown_ = false;
@@ -68,6 +69,7 @@ void Plate::SetSeed(std::uint32_t seed) {
 }
 
 void Plate::UseReference(bool on) {
+  PaintPending();  // the old search's plans go with it
   // Lists the old search left deferred are filled before it goes.
   for (int i = 0; i < Agents.Count(); ++i) Agents.Get(i)->Neighbours.Materialise();
   reference_ = on;
@@ -85,61 +87,84 @@ void Plate::Set(SettingId id, int value) {
   ApplySetting(id);
 }
 
-int* Plate::RedrawFromOf(const Canvas& canvas) {
-  if (&canvas.GetBitmap() == &Frame) return &frameRedrawFrom_;
-  if (imageUsed_ && &canvas.GetBitmap() == &image_) return &imageRedrawFrom_;
-  return nullptr;
+void Plate::PaintCells(Canvas& canvas) const {
+  if (cellsRegular_ && &canvas.GetBitmap() == &Frame)
+    DrawRegularCells(canvas, Grid, parallel::FramePasses(Agents.Count()));
+  else
+    DrawCells(canvas, Grid, Frame.Width(), Frame.Height());
 }
 
-void Plate::RenderCells(Canvas& canvas) {
-  if (int* from = RedrawFromOf(canvas)) *from = 0;  // the cells cover every disc
-  const bool regular = Grid.Publish();
-  if (regular && &canvas.GetBitmap() == &Frame) DrawRegularCells(canvas, Grid, parallel::FramePasses(Agents.Count()));
-  else DrawCells(canvas, Grid, Frame.Width(), Frame.Height());
+BondLineDrawer& Plate::LineDrawer(bool stale) {
+  // A link beyond the list makes the drawing in list order fail part way,
+  // which only that drawing reproduces.
+  if (reference_ || stale) return *inOrderLines_;
+  if (stats_.Bonds < BackToFrontFrom) return *bandedLines_;
+  return *backToFrontLines_;
 }
 
-void Plate::DrawAgents(Canvas& canvas) {
-  const int changed = discs_->Draw(canvas, Agents);
-  // A colour changed here no longer matches its disc anywhere else.
-  imageRedrawFrom_ = std::min(imageRedrawFrom_, changed);
-  frameRedrawFrom_ = std::min(frameRedrawFrom_, changed);
-  if (int* from = RedrawFromOf(canvas)) *from = changed;
+void Plate::PaintFrame() {
+  PhaseClock clock;
+  clock.Start();
+  Canvas& canvas = Frame.GetCanvas();
+  PaintCells(canvas);
+  clock.Lap(profile_.Cells);
+  // The lines from where the agents stood, in the colours they had: one
+  // step behind the discs.
+  BondLineInput in{Agents, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
+  LineDrawer(false).Draw(Frame, in);
+  clock.Lap(profile_.Lines);
+  discs_->Draw(canvas, Agents, Copies.Colors);
+  clock.Lap(profile_.Discs);
+}
+
+void Plate::PaintFailedFrame() {
+  PaintCells(Frame.GetCanvas());
+  BondLineInput in{Agents, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
+  LineDrawer(true).Draw(Frame, in);  // throws where it meets the link beyond the list
+}
+
+void Plate::Blit() {
+  BitBlt(ImageBitmap().GetCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0,
+         parallel::FramePasses(Agents.Count()));
+}
+
+void Plate::PaintPending() {
+  if (!unpainted_) return;
+  unpainted_ = false;
+  PaintFrame();
+  Blit();
 }
 
 void Plate::DrawAddedAgents() {
   // A creation then costs what it adds, not the whole plate; the reference
-  // draws them all, as a creation always did.
-  const int from = reference_ ? 0 : std::min(imageRedrawFrom_, Agents.Count());
-  imageRedrawFrom_ = discs_->Draw(ImageCanvas(), Agents, from);
+  // draws them all, as a creation always did. Each disc shows the colour its
+  // agent had; then the agents take their kinds' colours.
+  Canvas& image = ImageCanvas();
+  const int n = Agents.Count();
+  const int from = reference_ ? 0 : std::min(imageRedrawFrom_, n);
+  fills_.resize(static_cast<std::size_t>(n));
+  for (int i = from; i < n; ++i) fills_[static_cast<std::size_t>(i)] = Agents.Get(i)->Color;
+  discs_->Draw(image, Agents, fills_, from);
+  int changed = n;
+  for (int i = from; i < n; ++i)
+    if (TakeKindColour(*Agents.Get(i)) && changed == n) changed = i;
+  imageRedrawFrom_ = changed;
   frameRedrawFrom_ = std::min(frameRedrawFrom_, imageRedrawFrom_);
   ++ImageVersion;
 }
 
-void Plate::DrawBondLines(const StepCopies* step) {
-  // A link beyond the list makes the drawing in list order fail part way,
-  // which only that drawing reproduces.
-  bool stale = false;
-  const std::int64_t links = CountLinks(&stale, step);
-  BondLineDrawer* drawer = reference_ || stale         ? static_cast<BondLineDrawer*>(inOrderLines_.get())
-                           : links < BackToFrontFrom ? static_cast<BondLineDrawer*>(bandedLines_.get())
-                                                     : static_cast<BondLineDrawer*>(backToFrontLines_.get());
-  BondLineInput in{Agents, Copies.Positions};
-  if (step) {
-    in.Step = step;
-    in.Plans = search_->Plans();
-  }
-  drawer->Draw(Frame, in);
-  frameRedrawFrom_ = 0;
-  stats_.Bonds = links;
+Canvas& Plate::ImageCanvas() {
+  PaintPending();
+  return ImageBitmap().GetCanvas();
 }
 
-Canvas& Plate::ImageCanvas() {
+Bitmap& Plate::ImageBitmap() {
   if (!imageUsed_) {
     imageUsed_ = true;
     image_.SetWidth(kImageWidth);
     image_.SetHeight(kImageHeight);
   }
-  return image_.GetCanvas();
+  return image_;
 }
 
 }  // namespace mp

@@ -19,6 +19,7 @@ class NeighbourSearch;
 class InOrderLines;
 class BandedLines;
 class BackToFrontLines;
+class BondLineDrawer;
 class DiscDrawer;
 
 // A value the user sets within a range (a scroll bar in the window; Page is
@@ -82,19 +83,35 @@ class Plate {
   // One pass of the idle loop: a step unless paused; done tells whether the
   // loop may sleep until the next event.
   void IdleStep(bool& done);
-  // The five phases, whether paused or not.
+  // One step: every phase below, whether paused or not.
   void Step();
+  // The phases, whether paused or not, in the order Step runs them; each
+  // says what it reads and writes (docs/ARCHITECTURE.md).
   void Interact();     // reads positions, kinds, the published field; checks or holds back each agent
   void Move();         // reads velocities, the mouse, the bounds; writes velocities and positions
   void UpdateField();  // reads positions and kinds; writes the cells' stamps and the sums
-  void Render();       // reads the sums, the copies, links and agents; writes the frame and the agents' colours
-  void Present();      // copies the frame onto the visible image
-  // Parts of the render phase, callable alone.
-  void RenderCells(Canvas& canvas);
-  // From step's copies and the search's plans when given (the step's own
-  // lines, with discs drawn over them next); from the agents alone otherwise.
-  void DrawBondLines(const StepCopies* step = nullptr);
-  void DrawAgents(Canvas& canvas);
+  void PublishField(); // reads the sums; writes the cells' states and colours: the field the next gate reads
+  // Reads every agent's links; writes Stats().Bonds. A link beyond the list
+  // held by an agent that did not look again this step fails the step here
+  // with the list's index error: no colour is taken, nothing is presented.
+  void CountBonds();
+  void TakeKindColours();  // every agent takes its kind's colour (this step's disc shows the one before)
+  void Present();      // this step's picture becomes the visible one, painted now or when first read
+
+  // --- painting: reads the plate, writes only the frame, the image and the
+  // drawers' scratch, as a physics engine's debug drawing reads its world.
+  // Whether every step paints its picture (as the original does). Off, a
+  // step's picture is painted only when it can be seen: Image(), a save, a
+  // command that draws on the image. Every picture read is the same either
+  // way. The reference always paints every step.
+  bool PaintEveryStep = true;
+  // The cells as last published, onto any canvas.
+  void PaintCells(Canvas& canvas) const;
+  // The last step's whole picture into the frame: cells, bond lines from the
+  // copies (one step behind the discs), discs in the colours they had.
+  void PaintFrame();
+  // Brings the frame and the image to what painting every step gives.
+  void PaintPending();
 
   // Scan every pair and draw every bond line in list order: the same
   // results, slower.
@@ -123,8 +140,8 @@ class Plate {
   // The last step's time by phase.
   const StepProfile& Profile() const { return profile_; }
 
-  // The visible plate image; its bitmap appears on first use and keeps its
-  // pixels' place for the life of the plate.
+  // The visible plate image, painted if it is behind; its bitmap appears on
+  // first use and keeps its pixels' place for the life of the plate.
   const Bitmap& Image() { return ImageCanvas().GetBitmap(); }
   Canvas& ImageCanvas();
   // Bumped whenever the visible image is drawn on, so the window repaints.
@@ -145,11 +162,19 @@ class Plate {
   void DrawAddedAgents();
   // Nothing on the bitmap can be taken as drawn by the agents as they are.
   void ForgetDrawnDiscs() { imageRedrawFrom_ = frameRedrawFrom_ = 0; }
-  // Where drawing the discs may start on the canvas's bitmap, if it is the
-  // frame or the image; null for any other.
-  int* RedrawFromOf(const Canvas& canvas);
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
   std::int64_t CountLinks(bool* stale, const StepCopies* step) const;
+  // Whether an agent the gate will not let check this step holds a link
+  // beyond the list: the step will fail in CountBonds.
+  bool StepWillFail() const;
+  // Where the gate puts an agent: 1 checked, 0 held back, -1 neither (off the grid).
+  int GateOf(const Agent& agent) const;
+  BondLineDrawer& LineDrawer(bool stale);
+  // The failed step's frame: its cells, and the bond lines in list order up
+  // to the one beyond the list.
+  void PaintFailedFrame();
+  void Blit();
+  Bitmap& ImageBitmap();  // as it stands, made on first use
   void ApplySetting(SettingId id);
 
   Setting settings_[4] = {{0, 200, 0, 1}, {1, 50, 10, 1}, {5, 100, 30, 5}, {5, 100, 30, 5}};
@@ -162,6 +187,10 @@ class Plate {
   std::unique_ptr<BandedLines> bandedLines_;
   std::unique_ptr<BackToFrontLines> backToFrontLines_;
   std::unique_ptr<DiscDrawer> discs_;
+  std::vector<ColorRef> fills_;  // a command's discs: the colours the agents had
+  bool cellsRegular_ = true;     // the published cells cover the frame in the usual layout
+  // The last step's picture is not painted yet, in the frame nor the image.
+  bool unpainted_ = false;
   Bitmap image_;
   bool imageUsed_ = false;
   // Drawing the agents from here on leaves the image (the frame) and the

@@ -342,7 +342,8 @@ struct PlateStateAccess {
   }
 };
 
-bool SaveState(const Plate& plate, const std::string& path, std::string& why) {
+bool SaveState(Plate& plate, const std::string& path, std::string& why) {
+  plate.PaintPending();
   Writer payload;
   PlateStateAccess::Put(plate, payload);
   const std::vector<std::uint8_t>& raw = payload.Bytes();

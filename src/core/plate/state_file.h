@@ -12,7 +12,8 @@ class Plate;
 inline constexpr unsigned kStateFormatVersion = 2;
 
 // Writes through the safe output (raster/output_file.h).
-bool SaveState(const Plate& plate, const std::string& path, std::string& why);
+// The picture is painted first if it is behind: it is part of the state.
+bool SaveState(Plate& plate, const std::string& path, std::string& why);
 
 // Checks the file as it reads it, within bounds its header cannot stretch,
 // before anything changes: on failure the plate is as it was and why says

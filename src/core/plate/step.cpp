@@ -1,8 +1,10 @@
-// The simulation step: interaction, motion, field, render, presentation.
+// The simulation step as its phases: interaction, motion, field, publishing
+// the field, counting the bonds, the colours, presentation.
 #include <cmath>
 
 #include "model/parallel.h"
 #include "plate/plate.h"
+#include "raster/agent_discs.h"
 #include "search/neighbour_search.h"
 
 namespace mp {
@@ -18,20 +20,47 @@ void Plate::IdleStep(bool& done) {
 
 void Plate::Step() {
   clock_.Start();
+  profile_.Cells = profile_.Lines = profile_.Discs = 0;
   Interact();
   clock_.Lap(profile_.Interact);
   Move();
   clock_.Lap(profile_.Move);
   if (FieldOn) UpdateField();
   clock_.Lap(profile_.Field);
-  Render();
+  PublishField();
+  CountBonds();
+  TakeKindColours();
+  clock_.Lap(profile_.Publish);
   Present();
   clock_.Lap(profile_.Present);
+  profile_.Present -= profile_.Cells + profile_.Lines + profile_.Discs;  // painting, when it ran, has its own
   ++stats_.Steps;
+}
+
+int Plate::GateOf(const Agent& a) const {
+  const std::int32_t col = CellGrid::IndexOf(a.X), row = CellGrid::IndexOf(a.Y);
+  if (!Grid.OnGrid(col, row)) return -1;  // neither checked nor kicked
+  const std::int32_t v = Grid.At(row, col).State;
+  // Red nodes always pass; an attacher only where the field is not against its kind.
+  return a.Kind == AgentKind::Red || (a.Kind == AgentKind::Blue && v <= 0) || (a.Kind == AgentKind::Yellow && v >= 0);
+}
+
+bool Plate::StepWillFail() const {
+  const int n = Agents.Count();
+  for (int i = 0; i < n; ++i) {
+    const Agent& a = *Agents.Get(i);
+    if (a.Links.empty() || GateOf(a) == 1) continue;
+    for (const std::int32_t l : a.Links.Unordered())
+      if (l < 0 || l >= n) return true;
+  }
+  return false;
 }
 
 void Plate::Interact() {
   ForgetDrawnDiscs();  // kinds change, and the colours follow at the next drawing
+  // A step that fails leaves the last presented picture visible: if it is
+  // not painted yet, it is painted now, while the state it shows is here.
+  if (unpainted_ && StepWillFail()) PaintPending();
   const int n = Agents.Count();
   StepCopies& step = Copies;
   step.Resize(static_cast<std::size_t>(n));
@@ -47,13 +76,8 @@ void Plate::Interact() {
     step.Kinds[si] = a.Kind;
     step.AttachDistances[si] = a.AttachDistance;
     step.Colors[si] = a.Color;
-    const std::int32_t col = CellGrid::IndexOf(a.X), row = CellGrid::IndexOf(a.Y);
-    if (!Grid.OnGrid(col, row)) continue;  // neither checked nor kicked
-    const std::int32_t v = Grid.At(row, col).State;
-    // Red nodes always pass; an attacher only where the field is not against its kind.
-    const bool check = a.Kind == AgentKind::Red || (a.Kind == AgentKind::Blue && v <= 0) ||
-                       (a.Kind == AgentKind::Yellow && v >= 0);
-    (check ? step.Checked : step.Held)[si] = 1;
+    const int gate = GateOf(a);
+    if (gate >= 0) (gate == 1 ? step.Checked : step.Held)[si] = 1;
   }
   search_->Interact(Agents, step, generator_);
 }
@@ -123,20 +147,41 @@ void Plate::UpdateField() {
   Grid.ComputeField();
 }
 
-void Plate::Render() {
-  RenderCells(Frame.GetCanvas());  // publishes the field the next gate reads
-  clock_.Lap(profile_.Cells);
-  DrawBondLines(&Copies);  // from where the agents stood: one step behind the discs
-  clock_.Lap(profile_.Lines);
-  DrawAgents(Frame.GetCanvas());
-  clock_.Lap(profile_.Discs);
+void Plate::PublishField() { cellsRegular_ = Grid.Publish(); }
+
+void Plate::CountBonds() {
+  // Drawing the lines in list order fails at a link beyond the list; the
+  // frame keeps the cells and the lines before it.
+  bool stale = false;
+  const std::int64_t links = CountLinks(&stale, &Copies);
+  frameRedrawFrom_ = 0;  // the cells cover every disc
+  if (stale) {
+    // Rare enough to paint at once: the drawing says where it fails.
+    unpainted_ = false;
+    PaintFailedFrame();
+  }
+  stats_.Bonds = links;
+}
+
+void Plate::TakeKindColours() {
+  const int n = Agents.Count();
+  int changed = n;
+  // Each agent on its own; the first whose colour changed is the least.
+#pragma omp parallel for schedule(static) reduction(min : changed) if (n >= parallel::kAgentsPerPass)
+  for (int i = 0; i < n; ++i)
+    if (TakeKindColour(*Agents.Get(i))) changed = std::min(changed, i);
+  // From there on a disc shows a colour a second drawing would not.
+  imageRedrawFrom_ = std::min(imageRedrawFrom_, changed);
+  frameRedrawFrom_ = changed;
 }
 
 void Plate::Present() {
   ++ImageVersion;  // marks the image for repainting
   imageRedrawFrom_ = frameRedrawFrom_;
-  BitBlt(ImageCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0,
-         parallel::FramePasses(Agents.Count()));
+  // A picture painted over the last one covers it wholly only where the
+  // cells do; the reference paints every step, in list order.
+  unpainted_ = true;
+  if (PaintEveryStep || reference_ || !cellsRegular_) PaintPending();
 }
 
 }  // namespace mp

@@ -7,7 +7,9 @@
 namespace mp {
 
 struct StepProfile {
-  double Interact = 0, Move = 0, Field = 0, Cells = 0, Lines = 0, Discs = 0, Present = 0;
+  // Publish: the field published, the bonds counted, the colours taken.
+  // Cells, Lines, Discs: painting, where the step painted.
+  double Interact = 0, Move = 0, Field = 0, Publish = 0, Cells = 0, Lines = 0, Discs = 0, Present = 0;
 };
 
 // Times consecutive phases: each Lap gives the time since the one before.

@@ -8,36 +8,45 @@
 
 namespace mp {
 
-bool PrepareDisc(Canvas& canvas, Agent& a) {
-  canvas.BrushColor = a.Color;  // the colour before this drawing refreshes it
+namespace {
+
+void PrepareDisc(Canvas& canvas, ColorRef fill) {
+  canvas.BrushColor = fill;
   canvas.PenWidth = 1;
   canvas.PenColor = kGreen;
+}
+
+}  // namespace
+
+void DrawDisc(Canvas& canvas, const Agent& a, ColorRef fill) {
+  PrepareDisc(canvas, fill);
+  const Disc d = DiscBox(a);
+  canvas.Ellipse(d.x1, d.y1, d.x2, d.y2);
+}
+
+bool TakeKindColour(Agent& a) {
+  const ColorRef before = a.Color;
   a.Color = KindColor(a.Kind, a.Color);
-  return a.Color != canvas.BrushColor;
+  return a.Color != before;
 }
 
 bool DrawAgent(Canvas& canvas, Agent& a) {
-  const bool changed = PrepareDisc(canvas, a);
-  const Disc d = DiscBox(a);
-  canvas.Ellipse(d.x1, d.y1, d.x2, d.y2);
-  return changed;
+  DrawDisc(canvas, a, a.Color);
+  return TakeKindColour(a);
 }
 
-int DiscDrawer::Draw(Canvas& canvas, AgentList& agents, int from) {
+void DiscDrawer::Draw(Canvas& canvas, const AgentList& agents, std::span<const ColorRef> fills, int from) {
   const int n = agents.Count();
-  int firstChanged = n;
   if (n - from < parallel::kAgentsPerScan) {
-    for (int i = from; i < n; ++i)
-      if (DrawAgent(canvas, *agents.Get(i)) && firstChanged == n) firstChanged = i;
-    return firstChanged;
+    for (int i = from; i < n; ++i) DrawDisc(canvas, *agents.Get(i), fills[static_cast<std::size_t>(i)]);
+    return;
   }
-  // Each agent's pen, brush and colour as its Draw leaves them: agents are
+  // Each agent's pen and brush as its drawing leaves them: agents are
   // independent, so the two halves of the list are prepared side by side,
   // each on a canvas of its own, and sorted into the row bands their discs
   // reach. Then the two bands are drawn side by side, each in list order.
   discs_.resize(static_cast<std::size_t>(n));
   const int count = n - from;
-  int partChanged[2] = {n, n};
   Bitmap& bitmap = canvas.GetBitmap();
   const int h = bitmap.Height();
   const int bandLo[2] = {0, h / 2}, bandHi[2] = {h / 2 - 1, h - 1};
@@ -51,8 +60,8 @@ int DiscDrawer::Draw(Canvas& canvas, AgentList& agents, int from) {
       auto& bands = bandDiscs_[part].value;
       for (std::vector<std::int32_t>& band : bands) band.clear();
       for (int i = from + parallel::PartBegin(count, part, 2); i < from + parallel::PartEnd(count, part, 2); ++i) {
-        Agent& a = *agents.Get(i);
-        if (PrepareDisc(own, a) && partChanged[part] == n) partChanged[part] = i;
+        const Agent& a = *agents.Get(i);
+        PrepareDisc(own, fills[static_cast<std::size_t>(i)]);
         const Disc box = DiscBox(a);
         discs_[static_cast<std::size_t>(i)] = {box, own.PenColor, own.BrushColor, own.PenWidth};
         const std::int64_t top = std::min(box.y1, box.y2), bottom = std::max<std::int64_t>(box.y1, box.y2) - 1;
@@ -74,7 +83,6 @@ int DiscDrawer::Draw(Canvas& canvas, AgentList& agents, int from) {
   canvas.PenColor = last.pen;
   canvas.BrushColor = last.brush;
   canvas.PenWidth = last.penWidth;
-  return std::min(partChanged[0], partChanged[1]);
 }
 
 }  // namespace mp

@@ -1,10 +1,13 @@
 // Drawing the agents: each a disc of radius Radius, outlined in green and
-// filled with the colour the agent had; drawing then sets the agent's colour
-// from its kind, so a disc shows a change of kind one drawing late.
+// filled with the colour the agent had before it took its kind's colour, so
+// a disc shows a change of kind one drawing late. Drawing reads the agents;
+// taking the colour is the step's phase (and a command's, after it draws the
+// agents it added).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/agent.h"
@@ -23,20 +26,20 @@ inline Disc DiscBox(const Agent& a) {
   return {WrapSub(a.X, a.Radius), WrapSub(a.Y, a.Radius), WrapAdd(a.X, a.Radius), WrapAdd(a.Y, a.Radius)};
 }
 
-// What drawing the agent does to the canvas (brush, pen) and to its colour,
-// short of the disc itself; true when its colour changed.
-bool PrepareDisc(Canvas& canvas, Agent& agent);
-// One agent's disc, with the canvas's pen and brush as it leaves them; true
-// when its colour changed.
+// One agent's disc filled with fill, with the canvas's pen and brush as it
+// leaves them.
+void DrawDisc(Canvas& canvas, const Agent& agent, ColorRef fill);
+// The agent takes its kind's colour (an unknown kind keeps its own); true
+// when the colour changed.
+bool TakeKindColour(Agent& agent);
+// The two together, as the original drawing of one agent did them.
 bool DrawAgent(Canvas& canvas, Agent& agent);
 
-// The discs of the agents from `from` on, in list order; many in two row bands
-// side by side. Gives the first of them whose colour the drawing changed (the
-// count when none did): from there on a disc shows a colour a second drawing
-// would not.
+// The discs of the agents from `from` on, in list order, agent i filled with
+// fills[i]; many in two row bands side by side.
 class DiscDrawer {
  public:
-  int Draw(Canvas& canvas, AgentList& agents, int from = 0);
+  void Draw(Canvas& canvas, const AgentList& agents, std::span<const ColorRef> fills, int from = 0);
 
  private:
   struct DiscDraw {

@@ -25,7 +25,9 @@ bool DrawnBack(const BondLineInput& in, std::int32_t i, std::int32_t l) {
   }
   const Agent& a = *in.Agents.Get(i);
   const Agent& other = *in.Agents.Get(l);
-  if (a.Kind != AgentKind::Red || other.Kind != AgentKind::Red || a.Color != other.Color) return false;
+  if (a.Kind != AgentKind::Red || other.Kind != AgentKind::Red ||
+      in.Colors[static_cast<std::size_t>(i)] != in.Colors[static_cast<std::size_t>(l)])
+    return false;
   const std::vector<std::int32_t>& links = other.Links.Unordered();
   return std::find(links.begin(), links.end(), i) != links.end();
 }
@@ -38,7 +40,7 @@ void LeavePen(Canvas& canvas, const BondLineInput& in) {
     const Agent& a = *in.Agents.Get(i);
     if (a.Links.empty()) continue;
     const Pos& to = in.From[static_cast<std::size_t>(a.Links.back())];
-    canvas.PenColor = a.Color;
+    canvas.PenColor = in.Colors[static_cast<std::size_t>(i)];
     canvas.MoveTo(to.X, to.Y);
     return;
   }
@@ -55,7 +57,7 @@ void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int p
   if (links.empty()) return;
   const auto si = static_cast<std::size_t>(i);
   const Pos& from = in.From[si];
-  const std::uint32_t pixel = PixelOf(a.Color);
+  const std::uint32_t pixel = PixelOf(in.Colors[si]);
   // Only lines with an end point outside the painter's inner rectangle reach
   // the strips; a scanned agent's box tells whether it has any.
   const bool allEdge = outer_[si] != 0;
@@ -185,7 +187,7 @@ void InOrderLines::Draw(Bitmap& frame, const BondLineInput& in) {
     for (std::size_t j = 0; j < a.Links.size(); ++j) {
       const std::int32_t l = a.Links[j];
       in.Agents.Get(l);  // a link beyond the list fails here
-      canvas.PenColor = a.Color;
+      canvas.PenColor = in.Colors[static_cast<std::size_t>(i)];
       const Pos& to = in.From[static_cast<std::size_t>(l)];
       canvas.MoveTo(from.X, from.Y);
       canvas.LineTo(to.X, to.Y);
@@ -211,7 +213,7 @@ void BandedLines::Draw(Bitmap& frame, const BondLineInput& in) {
       const Agent& a = *in.Agents.Get(i);
       if (a.Links.empty()) continue;
       const Pos& from = in.From[static_cast<std::size_t>(i)];
-      const std::uint32_t pixel = PixelOf(a.Color);
+      const std::uint32_t pixel = PixelOf(in.Colors[static_cast<std::size_t>(i)]);
       // A line that a partner draws back later in the same colour leaves only
       // its start point, which every line of the agent paints: one dot, if no
       // other line does.

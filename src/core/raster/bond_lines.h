@@ -1,4 +1,5 @@
-// Drawing the bond lines of a frame. Each agent draws a line in its colour
+// Drawing the bond lines of a frame: reads the agents and the input, writes
+// only the bitmap (and the drawers' own scratch). Each agent draws a line in its colour
 // from where it stood to where each linked agent stood, in list order, pen
 // one pixel wide; later lines cover earlier ones. Three drawers give exactly
 // the pixels and the canvas state of that: in list order (the reference, and
@@ -24,6 +25,7 @@ struct StepCopies;
 struct BondLineInput {
   const AgentList& Agents;
   std::span<const Pos> From;  // every agent's position before this step's motion
+  std::span<const ColorRef> Colors;  // every agent's colour for its lines: the one before this step's
   // Within a step: its copies (kinds, colours, which agents ran their check)
   // and the search's plans, and the agents' discs are drawn over the lines
   // next. Outside a step, null and empty.
