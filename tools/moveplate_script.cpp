@@ -98,6 +98,7 @@ int RunOne(const Options& options) {
     }
     mp::Plate plate;
     plate.UseReference(options.reference);
+    plate.PaintEveryStep = false;  // a picture is painted when a command reads it
     plate.Start();
     std::string problem;
     const mp::RunEnd end = mp::RunScenario(parsed.commands, plate, trace, problem, &stopSignal);

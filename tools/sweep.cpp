@@ -272,6 +272,7 @@ std::string SweepHeader(const SweepPlan& plan) {
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::int64_t steps,
                   std::int64_t every, std::string& rows, std::string& why) {
   Plate plate;
+  plate.PaintEveryStep = false;  // a sweep looks at no picture unless its scenario does
   plate.Start();
   std::ostringstream trace;  // a sweep keeps the series only
   // A run that fails alone fails in the sweep: its rows would start from

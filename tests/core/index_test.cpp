@@ -6,7 +6,11 @@
 #include <random>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "model/errors.h"
 #include "plate/plate.h"
+#include "plate/state_file.h"
 #include "scenario.h"
 #include "competing_load.h"
 #include "test_support.h"
@@ -130,6 +134,97 @@ TEST(BandedIndex, SwitchingTheSearchKeepsDeferredLists) {
     return trace + DumpState(plate);
   };
   EXPECT_EQ(run(true), run(false));
+}
+
+}  // namespace
+}  // namespace mp
+
+namespace mp {
+namespace {
+
+// The state file's bytes, which hold the frame and the image.
+std::string SavedBytes(Plate& plate, const std::string& name) {
+  const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
+  std::string why;
+  if (!SaveState(plate, path, why)) return "cannot save: " + why;
+  return test::ReadFile(path);
+}
+
+// Steps that paint only when a picture is read give, wherever one is read
+// (at random points, by a command that draws on the image, by a save), the
+// pictures of the reference, which paints every step in list order; so do
+// the frame and the state; one thread or two.
+TEST(PaintOnDemand, PicturesReadAtRandomPointsAreThoseOfPaintingEveryStep) {
+  std::mt19937 gen(20261217);
+  std::vector<std::string> scenarios;
+  for (int round = 0; round < 8; ++round) scenarios.push_back(RandomScenario(gen));
+  std::string crowd;
+  for (int k = 0; k < 25; ++k) crowd += "create-pts\n";
+  scenarios.push_back(crowd + "step 5\nmouse 300 200\nclick\nstep 3\ndelete\nstep 4\n");
+  for (const int threads : {1, 2}) {
+    test::ThreadCount use(threads);
+    for (const std::string& scenario : scenarios) {
+      const ParseResult parsed = ParseScenario(scenario);
+      ASSERT_TRUE(parsed.ok());
+      Plate reference, fast;
+      reference.UseReference(true);
+      fast.PaintEveryStep = false;
+      for (Plate* p : {&reference, &fast}) p->Start();
+      int reads = 0;
+      for (const Command& c : parsed.commands) {
+        std::ostringstream out[2];
+        std::string problem;
+        RunScenario({c}, reference, out[0], problem);
+        RunScenario({c}, fast, out[1], problem);
+        ASSERT_EQ(out[1].str(), out[0].str()) << "line " << c.line;
+        if (gen() % 3 == 0) {
+          ++reads;
+          ASSERT_EQ(test::HashOf(fast.Image()), test::HashOf(reference.Image())) << "line " << c.line << ":\n" << scenario;
+        }
+      }
+      EXPECT_GT(reads, 0);
+      EXPECT_EQ(SavedBytes(fast, "fast.state"), SavedBytes(reference, "reference.state")) << scenario;
+    }
+  }
+}
+
+// A step that fails on a link beyond the list (made here by hand, as no
+// command can make one) keeps the last presented picture visible; the frame
+// holds the failed step's cells and the lines before the failing one; the
+// steps after go on as when every step paints.
+TEST(PaintOnDemand, AFailedStepKeepsTheLastPresentedPicture) {
+  Plate every, onDemand;
+  onDemand.PaintEveryStep = false;
+  for (Plate* p : {&every, &onDemand}) {
+    p->Start();
+    for (int k = 0; k < 3; ++k) p->CreatePoints();
+    for (int k = 0; k < 6; ++k) p->Step();
+  }
+  for (int k = 0; k < 2; ++k) {
+    std::string errors[2];
+    Plate* plates[2] = {&every, &onDemand};
+    for (int i = 0; i < 2; ++i) {
+      // An agent off the grid, which no gate checks, keeps a link beyond the list.
+      plates[i]->PaintPending();  // before the state is changed by hand
+      Agent& a = *plates[i]->Agents.Get(7);
+      a.X = -100;
+      a.Links = {5, 400};
+      try {
+        plates[i]->Step();
+      } catch (const PlateError& e) {
+        errors[i] = e.what();
+      }
+    }
+    EXPECT_EQ(errors[0], "Listenindex überschreitet das Maximum (400)");
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(onDemand.Stats().Steps, every.Stats().Steps);
+  }
+  EXPECT_EQ(test::HashOf(onDemand.Frame), test::HashOf(every.Frame));
+  EXPECT_EQ(test::HashOf(onDemand.Image()), test::HashOf(every.Image()));
+  for (Plate* p : {&every, &onDemand}) p->Agents.Get(7)->Links = {5};
+  for (int k = 0; k < 3; ++k)
+    for (Plate* p : {&every, &onDemand}) p->Step();
+  EXPECT_EQ(SavedBytes(onDemand, "on_demand.state"), SavedBytes(every, "every.state"));
 }
 
 }  // namespace

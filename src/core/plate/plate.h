@@ -103,7 +103,12 @@ class Plate {
   // Whether every step paints its picture (as the original does). Off, a
   // step's picture is painted only when it can be seen: Image(), a save, a
   // command that draws on the image. Every picture read is the same either
-  // way. The reference always paints every step.
+  // way. The reference always paints every step. While it is off, change the
+  // plate through its commands, or call PaintPending before changing its
+  // state directly: the picture not painted yet is painted from that state.
+  // (A step can fail only on such a change: a delete drops the links beyond
+  // the list and a load refuses them, so the last picture is always painted
+  // before the state that makes a step fail.)
   bool PaintEveryStep = true;
   // The cells as last published, onto any canvas.
   void PaintCells(Canvas& canvas) const;
@@ -164,9 +169,6 @@ class Plate {
   void ForgetDrawnDiscs() { imageRedrawFrom_ = frameRedrawFrom_ = 0; }
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
   std::int64_t CountLinks(bool* stale, const StepCopies* step) const;
-  // Whether an agent the gate will not let check this step holds a link
-  // beyond the list: the step will fail in CountBonds.
-  bool StepWillFail() const;
   // Where the gate puts an agent: 1 checked, 0 held back, -1 neither (off the grid).
   int GateOf(const Agent& agent) const;
   BondLineDrawer& LineDrawer(bool stale);

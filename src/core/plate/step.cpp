@@ -45,22 +45,8 @@ int Plate::GateOf(const Agent& a) const {
   return a.Kind == AgentKind::Red || (a.Kind == AgentKind::Blue && v <= 0) || (a.Kind == AgentKind::Yellow && v >= 0);
 }
 
-bool Plate::StepWillFail() const {
-  const int n = Agents.Count();
-  for (int i = 0; i < n; ++i) {
-    const Agent& a = *Agents.Get(i);
-    if (a.Links.empty() || GateOf(a) == 1) continue;
-    for (const std::int32_t l : a.Links.Unordered())
-      if (l < 0 || l >= n) return true;
-  }
-  return false;
-}
-
 void Plate::Interact() {
   ForgetDrawnDiscs();  // kinds change, and the colours follow at the next drawing
-  // A step that fails leaves the last presented picture visible: if it is
-  // not painted yet, it is painted now, while the state it shows is here.
-  if (unpainted_ && StepWillFail()) PaintPending();
   const int n = Agents.Count();
   StepCopies& step = Copies;
   step.Resize(static_cast<std::size_t>(n));
