@@ -47,10 +47,11 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Step(benchmark::State& state, bool reference) {
+void Step(benchmark::State& state, bool reference, bool paint = true) {
   const auto plate = Population(static_cast<int>(state.range(0)));
   // Switching fills every list the index left to be filled: only when asked.
   if (reference) plate->UseReference(true);
+  plate->PaintEveryStep = paint;
   bool done = false;
   plate->IdleStep(done);  // buffers take their size
   const long before = gAllocations.load();
@@ -71,6 +72,8 @@ void Step(benchmark::State& state, bool reference) {
 
 void BM_StepIndexed(benchmark::State& state) { Step(state, false); }
 void BM_StepReference(benchmark::State& state) { Step(state, true); }
+// No picture read: the runner's and the sweep's step.
+void BM_StepUnpainted(benchmark::State& state) { Step(state, false, false); }
 
 // "Create Pts" pressed again and again on a fresh plate: each press costs
 // what it adds, whatever is on the plate already.
@@ -123,6 +126,8 @@ void BM_Clusters(benchmark::State& state) {
 BENCHMARK(BM_Clusters)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StepUnpainted)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepUnpainted)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CreatePts)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepReference)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepReference)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

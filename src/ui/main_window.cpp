@@ -105,6 +105,11 @@ void MainWindow::CreateMenus() {
   });
   file->addSeparator();
   ActionQuit = file->addAction("Beenden", QKeySequence::Quit, this, &QWidget::close);
+  QMenu* view = menuBar()->addMenu("&Ansicht");
+  ActionVisibleOnly = view->addAction("Nur sichtbare Bilder zeichnen");
+  ActionVisibleOnly->setCheckable(true);
+  ActionVisibleOnly->setToolTip("Die Schritte laufen weiter; gezeichnet wird nur, was der Bildschirm zeigen kann");
+  connect(ActionVisibleOnly, &QAction::toggled, this, [this](bool on) { Plate->SetVisibleOnly(on); });
   QMenu* help = menuBar()->addMenu("&Hilfe");
   ActionGuide = help->addAction("Kurzanleitung", QKeySequence::HelpContents, this,
                                 [this] { QMessageBox::information(this, "Kurzanleitung", kGuide); });

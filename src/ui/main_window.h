@@ -22,7 +22,7 @@ class MainWindow : public QMainWindow {
   PlateWindow* Plate;
   PlotPanel* Panel;
   QAction *ActionNew, *ActionLoad, *ActionSave, *ActionImage, *ActionRecord, *ActionExport, *ActionQuit,
-      *ActionGuide, *ActionAbout;
+      *ActionGuide, *ActionAbout, *ActionVisibleOnly;
 
   // Asks for a file to open (save false) or to write; an empty string is a
   // cancel. The menu's dialogs, replaceable for tests.

@@ -20,6 +20,7 @@ void PlateImage::SetForce(int radius, bool attracts) {
 }
 
 void PlateImage::paintEvent(QPaintEvent*) {
+  if (BeforePaint) BeforePaint();
   QPainter painter(this);
   if (image_.isNull()) painter.fillRect(rect(), Qt::white);
   else painter.drawImage(0, 0, image_);

@@ -21,6 +21,9 @@ class PlateImage : public QWidget {
 
   std::function<void(int x, int y)> OnMouseMove;
   std::function<void()> OnClick;
+  // Called before the pixels are shown: the plate paints a picture it has
+  // not painted yet.
+  std::function<void()> BeforePaint;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

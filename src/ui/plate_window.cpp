@@ -30,6 +30,13 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   plate_.Start();
   const mp::Bitmap& image = plate_.Image();
   ImagePaint->SetPixels(image.Bits(), image.Width(), image.Height());
+  ImagePaint->BeforePaint = [this] { plate_.PaintPending(); };
+  showTimer_.setSingleShot(true);
+  connect(&showTimer_, &QTimer::timeout, this, [this] {
+    shownClock_.start();
+    ImagePaint->update();
+  });
+  shownClock_.start();
   SyncFromPlate();
   ConnectControls();
   if (monitors) CreateExtras();
@@ -250,6 +257,20 @@ void PlateWindow::Sync() {
   }
   if (plate_.ImageVersion != shownVersion_) {
     shownVersion_ = plate_.ImageVersion;
+    if (!VisibleOnly()) {
+      ImagePaint->update();
+    } else if (!showTimer_.isActive()) {
+      // One repaint per screen refresh at most: the steps between are not painted.
+      const qint64 wait = 1000 / kShownPerSecond - shownClock_.elapsed();
+      showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
+    }
+  }
+}
+
+void PlateWindow::SetVisibleOnly(bool on) {
+  plate_.PaintEveryStep = !on;
+  if (!on) {
+    plate_.PaintPending();
     ImagePaint->update();
   }
 }

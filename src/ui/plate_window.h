@@ -60,6 +60,12 @@ class PlateWindow : public QWidget {
   // Called after each step the plate completes, and after the plate was
   // reset because memory ran out.
   std::function<void()> AfterStep, AfterReset;
+  // Beyond the original: the plate's picture is painted only when the screen
+  // can show a new one (at most kShownPerSecond a second), while the steps
+  // run on. Off by default: every step paints, as the original does.
+  void SetVisibleOnly(bool on);
+  bool VisibleOnly() const { return !plate_.PaintEveryStep; }
+  static constexpr int kShownPerSecond = 60;
   // Shows the plate's state in the controls: labels, scroll bars, the check
   // box, the window's colour, the mouse circle.
   void Sync();
@@ -90,4 +96,6 @@ class PlateWindow : public QWidget {
   bool showingError_ = false;
   StepPacer pacer_;
   QElapsedTimer paceClock_;
+  QTimer showTimer_;          // the next repaint, while pictures are painted only when seen
+  QElapsedTimer shownClock_;  // since the last repaint it asked for
 };

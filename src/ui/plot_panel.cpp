@@ -107,7 +107,7 @@ void PlotPanel::Sample() {
   const mp::Attached attached = mp::CountAttached(plate_);
   const mp::ClusterSummary clusters = mp::SummariseClusters(plate_.Agents);
   samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, static_cast<int>(attached.Blue + attached.Yellow),
-                      clusters.Largest, s.Bonds, mp::SeriesRow(plate_)});
+                      clusters.Largest, s.Bonds, mp::SeriesRow(plate_, clusters)});
   if (samples_.size() >= kMostSamples) {
     // Every other sample goes and the interval doubles: a long run keeps
     // its whole course at half the detail.

@@ -23,6 +23,7 @@
 #include "plot_panel.h"
 #include "model/clusters.h"
 #include "plate/series.h"
+#include "plate/state_file.h"
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -121,6 +122,38 @@ class MainWindowTest : public QObject {
     w->ActionNew->trigger();
     QCOMPARE(w->Panel->Samples(), std::size_t{0});
     QCOMPARE(w->Plate->Label2->text(), QString("0000"));
+  }
+
+  // "Ansicht > Nur sichtbare Bilder zeichnen": the steps paint no picture,
+  // the plot follows every step, and what the screen shows is the picture of
+  // the last step, as a plate painting every step has it.
+  void visibleOnlyPaintsWhatIsShown() {
+    QVERIFY(!w->ActionVisibleOnly->isChecked() && plate().PaintEveryStep);
+    w->ActionVisibleOnly->setChecked(true);
+    QVERIFY(!plate().PaintEveryStep);
+    PausedWith(3);
+    const std::size_t before = w->Panel->Samples();
+    Steps(4);
+    QCOMPARE(w->Panel->Samples(), before + 4);
+    QCOMPARE(plate().Profile().Lines, 0.0);  // the last step painted nothing
+    const QImage shown = w->Plate->ImagePaint->grab().toImage();  // the repaint paints the picture
+    const mp::Bitmap& image = plate().Image();
+    int differ = 0;
+    for (int y = 0; y < 450; ++y)
+      for (int x = 0; x < 777; ++x) differ += (shown.pixel(x, y) & 0xFFFFFF) != (image.Bits()[y * 777 + x] & 0xFFFFFF);
+    QCOMPARE(differ, 0);
+    // The same plate, saved and loaded into one that paints every step, steps on alike.
+    QVERIFY(w->SaveTo(File("visible.mpstate")));
+    w->ActionVisibleOnly->setChecked(false);
+    QVERIFY(plate().PaintEveryStep);
+    Steps(1);
+    mp::Plate every;
+    every.Start();
+    std::string why;
+    QVERIFY(mp::LoadState(every, File("visible.mpstate").toStdString(), why));
+    every.Step();
+    QCOMPARE(plate().Stats().Steps, every.Stats().Steps);
+    QVERIFY(std::equal(every.Image().Bits(), every.Image().Bits() + 777 * 450, plate().Image().Bits()));
   }
 
   // A long run keeps at most so many samples, evenly spaced.

@@ -21,10 +21,11 @@ Attached CountAttached(const Plate& p) {
   return attached;
 }
 
-std::string SeriesRow(const Plate& p) {
+std::string SeriesRow(const Plate& p) { return SeriesRow(p, SummariseClusters(p.Agents)); }
+
+std::string SeriesRow(const Plate& p, const ClusterSummary& clusters) {
   const PlateStats& s = p.Stats();
   const Attached attached = CountAttached(p);
-  const ClusterSummary clusters = SummariseClusters(p.Agents);
   const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
   return std::to_string(s.Steps) + ',' + std::to_string(p.Seed()) + ',' + std::to_string(p.Agents.Count()) + ',' +
          std::to_string(s.Red) + ',' + std::to_string(s.Blue) + ',' + std::to_string(s.Yellow) + ',' +

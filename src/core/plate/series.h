@@ -11,6 +11,7 @@
 namespace mp {
 
 class Plate;
+struct ClusterSummary;
 
 // Attachers attached to a red node (bond state 1), by kind.
 struct Attached {
@@ -21,6 +22,8 @@ Attached CountAttached(const Plate& plate);
 // The header line, and the row of the plate as it stands, each with its "\r\n".
 std::string SeriesHeader();
 std::string SeriesRow(const Plate& plate);
+// The same, with the plate's clusters already found.
+std::string SeriesRow(const Plate& plate, const ClusterSummary& clusters);
 
 // Writes a series through the safe output: a file at the target is replaced
 // when the series is closed, so it holds whole rows only.
