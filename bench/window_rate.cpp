@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 
 #include "main_window.h"
 #include "model/thread_waiting.h"
+#include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
 #include "x_session.h"
@@ -117,24 +119,39 @@ int XcbMain(int argc, char** argv, int ms) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
   FakePointer pointer(server.Display());
-  for (const int agents : {1000, 20000}) {
-    MainWindow w;
-    w.move(0, 0);
-    w.show();
-    for (int i = 0; i < agents / 100; ++i) w.Plate->Plate().CreatePoints();
-    w.Plate->Sync();
-    const double rate = StepsShown(w.Plate->Plate(), ms);
-    std::printf("%5d agents on xcb: %.1f steps/s shown", agents, rate);
-    if (pointer.Ok()) {
-      std::vector<double> l = PauseLatencies(w, pointer, 20);
-      std::sort(l.begin(), l.end());
-      if (!l.empty())
-        std::printf("; \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)", l[l.size() / 2], l.back(),
-                    l.size());
+  for (const bool visibleOnly : {false, true})
+    for (const int agents : {1000, 20000}) {
+      MainWindow w;
+      w.move(0, 0);
+      w.show();
+      w.ActionVisibleOnly->setChecked(visibleOnly);
+      for (int i = 0; i < agents / 100; ++i) w.Plate->Plate().CreatePoints();
+      w.Plate->Sync();
+      // Pictures shown: every repaint of the plate's image.
+      long pictures = 0;
+      const std::function<void()> paint = w.Plate->ImagePaint->BeforePaint;
+      w.Plate->ImagePaint->BeforePaint = [&] {
+        ++pictures;
+        paint();
+      };
+      QTest::qWait(300);
+      const long before = pictures;
+      QElapsedTimer clock;
+      clock.start();
+      const double rate = StepsShown(w.Plate->Plate(), ms);
+      const double shown = static_cast<double>(pictures - before) * 1000.0 / static_cast<double>(clock.elapsed());
+      std::printf("%5d agents on xcb%s: %.1f steps/s, %.1f pictures/s shown", agents,
+                  visibleOnly ? " (Nur sichtbare Bilder zeichnen)" : "", rate, shown);
+      if (pointer.Ok() && !visibleOnly) {
+        std::vector<double> l = PauseLatencies(w, pointer, 20);
+        std::sort(l.begin(), l.end());
+        if (!l.empty())
+          std::printf("; \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)", l[l.size() / 2],
+                      l.back(), l.size());
+      }
+      std::printf("\n");
+      std::fflush(stdout);
     }
-    std::printf("\n");
-    std::fflush(stdout);
-  }
   return 0;
 }
 
