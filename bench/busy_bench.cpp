@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "competing_load.h"
-#include "model/thread_waiting.h"
+#include "startup/thread_waiting.h"
 #include "plate/plate.h"
 #include "plate/state_file.h"
 #include "population.h"

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "model/clusters.h"
-#include "model/thread_waiting.h"
+#include "startup/thread_waiting.h"
 #include "plate/plate.h"
 #include "population.h"
 #include "search/banded_index.h"

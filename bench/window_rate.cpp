@@ -22,7 +22,7 @@
 #include <QDir>
 
 #include "main_window.h"
-#include "model/thread_waiting.h"
+#include "startup/thread_waiting.h"
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"

@@ -21,7 +21,7 @@
 #include <omp.h>
 #endif
 
-#include "model/thread_waiting.h"
+#include "startup/thread_waiting.h"
 #include "plate/plate.h"
 #include "printable.h"
 #include "scenario.h"

@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "main_window.h"
-#include "model/thread_waiting.h"
+#include "startup/thread_waiting.h"
 
 int main(int, char** argv) {
   mp::WaitBrieflyThenSleep(argv);

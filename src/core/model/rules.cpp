@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "model/agent_list.h"
-#include "model/parallel.h"
-#include "model/region_errors.h"
+#include "model/parallel_for.h"
 
 namespace mp {
 
@@ -141,9 +140,7 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
   // First each half's draws, and every velocity as it is before any check.
   scratch.before.resize(static_cast<std::size_t>(n));
   std::uint64_t draws[2] = {};
-  RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) num_threads(2)
-  for (int p = 0; p < 2; ++p) errors.Guard([&] {
+  parallel::ForParts(2, true, [&](int p) {
     std::uint64_t sum = 0;
     for (int i = parallel::PartBegin(n, p, 2); i < parallel::PartEnd(n, p, 2); ++i) {
       const Agent& a = *agents.Get(i);
@@ -153,12 +150,10 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
     }
     draws[p] = sum;
   });
-  errors.Rethrow();
   const std::uint32_t seeds[2] = {generator, SeedAfter(generator, draws[0])};
   generator = SeedAfter(seeds[1], draws[1]);
   scratch.late.clear();
-#pragma omp parallel for schedule(static, 1) num_threads(2)
-  for (int p = 0; p < 2; ++p) errors.Guard([&] {
+  parallel::ForParts(2, true, [&](int p) {
     std::uint32_t seed = seeds[p];
     const int begin = parallel::PartBegin(n, p, 2);
     for (int i = begin; i < parallel::PartEnd(n, p, 2); ++i) {
@@ -180,7 +175,6 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
       });
     }
   });
-  errors.Rethrow();
   for (const BondingScratch::Late& late : scratch.late) {
     Agent& a = *agents.Get(late.index);
     const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].Leader);
@@ -199,8 +193,7 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
   const auto size = static_cast<std::size_t>(n);
   tally.bonds.assign(size * static_cast<std::size_t>(parts), 0);
   tally.last.assign(size * static_cast<std::size_t>(parts), -1);
-#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(parts)) if (parts > 1)
-  for (int p = 0; p < parts; ++p) {
+  parallel::ForParts(parts, true, [&](int p) {
     std::int32_t* bonds = tally.bonds.data() + size * static_cast<std::size_t>(p);
     std::int32_t* last = tally.last.data() + size * static_cast<std::size_t>(p);
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
@@ -211,21 +204,21 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
         last[static_cast<std::size_t>(l)] = i;
       }
     }
-  }
+  });
   // Each partner's own sums and its own fields only.
-#pragma omp parallel for schedule(static) if (parts > 1)
-  for (std::size_t j = 0; j < size; ++j) {
+  parallel::For(n, parts > 1, [&](int partner) {
+    const auto j = static_cast<std::size_t>(partner);
     std::int32_t bonds = 0, last = -1;
     for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
       bonds += tally.bonds[j + size * p];
       last = std::max(last, tally.last[j + size * p]);
     }
-    if (bonds == 0) continue;
-    Agent& a = *agents.Get(static_cast<int>(j));
+    if (bonds == 0) return;
+    Agent& a = *agents.Get(partner);
     a.BondsLeft = WrapSub(a.BondsLeft, bonds);
     const bool ownPass = checked[j] && a.AttachDistance > a.NearestDistance;
-    if (last > static_cast<std::int32_t>(j) || !ownPass) a.BondState = 2;
-  }
+    if (last > partner || !ownPass) a.BondState = 2;
+  });
 }
 
 }  // namespace mp

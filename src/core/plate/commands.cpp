@@ -2,7 +2,7 @@
 // the four settings.
 #include <algorithm>
 
-#include "model/parallel.h"
+#include "model/parallel_for.h"
 #include "plate/plate.h"
 
 namespace mp {
@@ -24,22 +24,24 @@ void Plate::Append(std::unique_ptr<Agent> agent) {
 
 std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
   const int n = Agents.Count();
-  std::int64_t links = 0;
-  bool beyond = false;
   // Every agent is read from wherever it lies in memory: two threads wait on
-  // that side by side.
-#pragma omp parallel for schedule(static) reduction(+ : links) reduction(|| : beyond) if (n >= parallel::kAgentsPerPass)
-  for (int i = 0; i < n; ++i) {
-    const std::vector<std::int32_t>& ls = Agents.Get(i)->Links.Unordered();
-    // Links found in this step's scans name agents of this list.
-    const auto si = static_cast<std::size_t>(i);
-    const bool fresh = step && si < step->Checked.size() && step->Checked[si];
-    if (stale && !fresh)
-      for (const std::int32_t l : ls) beyond = beyond || l < 0 || l >= n;
-    links += static_cast<std::int64_t>(ls.size());
-  }
-  if (stale) *stale = *stale || beyond;
-  return links;
+  // that side by side, each half of the list into counters of its own.
+  const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
+  std::int64_t links[2] = {};
+  bool beyond[2] = {};
+  parallel::ForParts(parts, true, [&](int p) {
+    for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
+      const std::vector<std::int32_t>& ls = Agents.Get(i)->Links.Unordered();
+      // Links found in this step's scans name agents of this list.
+      const auto si = static_cast<std::size_t>(i);
+      const bool fresh = step && si < step->Checked.size() && step->Checked[si];
+      if (stale && !fresh)
+        for (const std::int32_t l : ls) beyond[p] = beyond[p] || l < 0 || l >= n;
+      links[p] += static_cast<std::int64_t>(ls.size());
+    }
+  });
+  if (stale) *stale = *stale || beyond[0] || beyond[1];
+  return links[0] + links[1];
 }
 
 void Plate::MoveMouse(std::int32_t x, std::int32_t y) {

@@ -2,7 +2,7 @@
 // the field, counting the bonds, the colours, presentation.
 #include <cmath>
 
-#include "model/parallel.h"
+#include "model/parallel_for.h"
 #include "plate/plate.h"
 #include "raster/agent_discs.h"
 #include "search/neighbour_search.h"
@@ -54,8 +54,7 @@ void Plate::Interact() {
   // The gate depends only on last step's published field and on each agent's
   // own kind and position, none of which change in this phase, so it can be
   // decided for everyone before any check runs, side by side.
-#pragma omp parallel for schedule(static) if (n >= parallel::kAgentsPerPass)
-  for (int i = 0; i < n; ++i) {
+  parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
     const Agent& a = *Agents.Get(i);
     const auto si = static_cast<std::size_t>(i);
     step.Positions[si] = {a.X, a.Y};
@@ -64,7 +63,7 @@ void Plate::Interact() {
     step.Colors[si] = a.Color;
     const int gate = GateOf(a);
     if (gate >= 0) (gate == 1 ? step.Checked : step.Held)[si] = 1;
-  }
+  });
   search_->Interact(Agents, step, generator_);
 }
 
@@ -109,8 +108,7 @@ void Plate::Move() {
   const int n = Agents.Count();
   const std::int32_t radius = Get(SettingId::MouseRadius).Value;
   // Each agent moves on its own.
-#pragma omp parallel for schedule(static) if (n >= parallel::kAgentsPerPass)
-  for (int i = 0; i < n; ++i) {
+  parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
     Agent& a = *Agents.Get(i);
     // The mouse force replaces the velocity within its radius: away from the
     // pointer when repelling, towards it when attracting.
@@ -125,7 +123,7 @@ void Plate::Move() {
     if (a.Y > Wrap.Bottom) a.Y = Wrap.Top;
     a.X = WrapAdd(a.X, StepOf(a.VX));
     a.Y = WrapAdd(a.Y, StepOf(a.VY));
-  }
+  });
 }
 
 void Plate::UpdateField() {
@@ -151,11 +149,14 @@ void Plate::CountBonds() {
 
 void Plate::TakeKindColours() {
   const int n = Agents.Count();
-  int changed = n;
-  // Each agent on its own; the first whose colour changed is the least.
-#pragma omp parallel for schedule(static) reduction(min : changed) if (n >= parallel::kAgentsPerPass)
-  for (int i = 0; i < n; ++i)
-    if (TakeKindColour(*Agents.Get(i))) changed = std::min(changed, i);
+  // Each half of the list on its own; the first whose colour changed is the least.
+  const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
+  int first[2] = {n, n};
+  parallel::ForParts(parts, true, [&](int p) {
+    for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i)
+      if (TakeKindColour(*Agents.Get(i)) && first[p] == n) first[p] = i;
+  });
+  const int changed = std::min(first[0], first[1]);
   // From there on a disc shows a colour a second drawing would not.
   imageRedrawFrom_ = std::min(imageRedrawFrom_, changed);
   frameRedrawFrom_ = changed;

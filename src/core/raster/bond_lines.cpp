@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "model/agent_list.h"
-#include "model/parallel.h"
-#include "model/region_errors.h"
+#include "model/parallel_for.h"
 #include "model/step_copies.h"
 #include "raster/agent_discs.h"
 
@@ -106,9 +105,7 @@ void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& fra
   const std::int64_t w = frame.Width(), h = frame.Height();
   const int n = in.Agents.Count();
   // The two halves of the list side by side.
-  RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(2)) if (n >= parallel::kAgentsPerPass)
-  for (int part = 0; part < 2; ++part) errors.Guard([&] {
+  parallel::ForParts(2, n >= parallel::kAgentsPerPass, [&](int part) {
     std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
     for (int i = parallel::PartBegin(n, part, 2); i < parallel::PartEnd(n, part, 2); ++i) {
       const Disc d = DiscBox(*in.Agents.Get(i));
@@ -126,7 +123,6 @@ void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& fra
       }
     }
   });
-  errors.Rethrow();
 }
 
 // Every line that would be drawn, latest first, through the painter: batches
@@ -143,12 +139,11 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
   lineCounts_.resize(static_cast<std::size_t>(n));
   // Reading every agent's list is a walk through memory: done side by side,
   // so that cutting the batches below reads a flat array.
-#pragma omp parallel for schedule(static) if (n >= parallel::kAgentsPerPass)
-  for (int i = 0; i < n; ++i) {
+  parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
     const Pos& p = in.From[static_cast<std::size_t>(i)];
     outer_[static_cast<std::size_t>(i)] = !painter_.Inner(p.X, p.Y);
     lineCounts_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(in.Agents.Get(i)->Links.size());
-  }
+  });
   edgeOps_.clear();
   constexpr int kParts = LinkPainter::kParts;
   for (int hi = n; hi > 0;) {
@@ -160,15 +155,12 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
       for (; cut < kParts && lines >= kLineBatch * static_cast<std::size_t>(cut) / kParts; ++cut) bound[cut] = lo;
     }
     for (; cut <= kParts; ++cut) bound[cut] = lo;
-    RegionErrors errors;
     // Taken as threads come free: how much of a part is skipped varies.
-#pragma omp parallel for schedule(dynamic, 1) if (lines >= kLineBatch / 4)
-    for (int part = 0; part < kParts; ++part) errors.Guard([&] {
+    parallel::ForDynamic(kParts, 1, lines >= kLineBatch / 4, [&](int part) {
       std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)].value;
       edges.clear();
       for (int i = bound[part] - 1; i >= bound[part + 1]; --i) QueueLines(in, i, part, edges);
     });
-    errors.Rethrow();
     for (const auto& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.value.begin(), edges.value.end());
     painter_.Flush();
     hi = lo;
@@ -204,9 +196,7 @@ void BandedLines::Draw(Bitmap& frame, const BondLineInput& in) {
   // The two halves of the list are turned into lines side by side, then row
   // bands draw them side by side, the first half's lines first.
   const int parts = n >= parallel::kAgentsPerScan ? 2 : 1;
-  RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) if (parts > 1)
-  for (int part = 0; part < parts; ++part) errors.Guard([&] {
+  parallel::ForParts(parts, true, [&](int part) {
     std::vector<LinkPainter::Op>& ops = partOps_[static_cast<std::size_t>(part)].value;
     ops.clear();
     for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
@@ -231,11 +221,9 @@ void BandedLines::Draw(Bitmap& frame, const BondLineInput& in) {
       if (dot && !drawn) ops.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
     }
   });
-  errors.Rethrow();
   const int bands = partOps_[0].value.size() + partOps_[1].value.size() >= parallel::kLinesPerPass ? 2 : 1;
   const int w = frame.Width(), h = frame.Height();
-#pragma omp parallel for schedule(static, 1) if (bands > 1)
-  for (int b = 0; b < bands; ++b) {
+  parallel::ForParts(bands, true, [&](int b) {
     const int rowLo = h * b / bands, rowHi = h * (b + 1) / bands - 1;
     for (int part = 0; part < parts; ++part) {
       for (const LinkPainter::Op& op : partOps_[static_cast<std::size_t>(part)].value) {
@@ -245,7 +233,7 @@ void BandedLines::Draw(Bitmap& frame, const BondLineInput& in) {
           frame.Bits()[static_cast<std::size_t>(op.y0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(op.x0)] = op.pixel;
       }
     }
-  }
+  });
   for (auto& ops : partOps_) ops.value.clear();
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/parallel.h"
+#include "model/parallel_for.h"
 #include "raster/line_rule.h"
 
 namespace mp {
@@ -199,12 +199,12 @@ void BitBlt(Canvas& dst, int x, int y, int w, int h, const Canvas& src, int sx, 
   const int x1 = std::min({w, d.Width() - x, s.Width() - sx});
   const int y1 = std::min({h, d.Height() - y, s.Height() - sy});
   if (x0 >= x1 || y0 >= y1) return;
-#pragma omp parallel for schedule(static) \
-    if (threads == parallel::Threads::Shared && std::int64_t{x1 - x0} * (y1 - y0) >= parallel::kPixelsPerPass)
-  for (int r = y0; r < y1; ++r) {
+  const bool shared = threads == parallel::Threads::Shared && std::int64_t{x1 - x0} * (y1 - y0) >= parallel::kPixelsPerPass;
+  parallel::For(y1 - y0, shared, [&](int k) {
+    const int r = y0 + k;
     const std::uint32_t* from = s.Bits() + static_cast<std::size_t>(sy + r) * s.Width() + sx + x0;
     std::copy(from, from + (x1 - x0), d.Bits() + static_cast<std::size_t>(y + r) * d.Width() + x + x0);
-  }
+  });
 }
 
 }  // namespace mp

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/parallel.h"
+#include "model/parallel_for.h"
 
 namespace mp {
 
@@ -33,11 +33,9 @@ void DrawRegularCells(Canvas& canvas, const CellGrid& grid, parallel::Threads th
   }
   // Every pixel row of one row of cells is the same: build the first, copy it.
   // Rows of cells write apart, so the two halves of the frame go side by side.
-#pragma omp parallel for schedule(static) \
-    if (threads == parallel::Threads::Shared && std::int64_t{w} * h >= parallel::kPixelsPerPass)
-  for (int i = 0; i < rows; ++i) {
+  parallel::For(rows, threads == parallel::Threads::Shared && std::int64_t{w} * h >= parallel::kPixelsPerPass, [&](int i) {
     const int y0 = std::max(10 * i - 1, 0), y1 = std::min(i == rows - 1 ? 10 * i + 10 : 10 * i + 8, h - 1);
-    if (y0 > y1) continue;
+    if (y0 > y1) return;
     std::uint32_t* first = bm.Bits() + static_cast<std::size_t>(y0) * static_cast<std::size_t>(w);
     int covered = -1;  // columns up to here come from the cells
     for (int j = 0; j < cols; ++j) {
@@ -48,7 +46,7 @@ void DrawRegularCells(Canvas& canvas, const CellGrid& grid, parallel::Threads th
     }
     for (int y = y0 + 1; y <= y1; ++y)
       std::copy(first, first + covered + 1, bm.Bits() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
-  }
+  });
   // The canvas is left as the last cell's drawing leaves it.
   if (rows > 0 && cols > 0) {
     const auto last = static_cast<ColorRef>(grid.At(rows - 1, cols - 1).FillColor);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/parallel.h"
+#include "model/parallel_for.h"
 #include "raster/canvas.h"
 #include "raster/line_rule.h"
 
@@ -37,8 +37,7 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
   open_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
   // Two halves of the tile rows side by side, each taking the covered runs
   // in its own rows.
-#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(2)) if (std::int64_t{width_} * height_ >= parallel::kPixelsPerPass)
-  for (int part = 0; part < 2; ++part) {
+  parallel::ForParts(2, std::int64_t{width_} * height_ >= parallel::kPixelsPerPass, [&](int part) {
     const int first = tilesY * part / 2, end = tilesY * (part + 1) / 2;
     const int rowLo = rows_.First(first), rowHi = rows_.LastBefore(end);
     // The edge strips count as painted: only PaintEdges draws there.
@@ -62,7 +61,7 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
         open[tx] += unpainted;
       }
     }
-  }
+  });
   wordsPerRow_ = (tilesX + 63) / 64;
   openBits_.assign(static_cast<std::size_t>(wordsPerRow_) * static_cast<std::size_t>(tilesY), 0);
   for (int ty = 0; ty < tilesY; ++ty)
@@ -103,8 +102,7 @@ void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
                             {innerTop, innerBottom - 1, 0, innerLeft - 1},
                             {innerTop, innerBottom - 1, innerRight, width_ - 1}};
   // The strips do not overlap: each is drawn on its own, its lines in list order.
-#pragma omp parallel for schedule(dynamic, 1) if (ops.size() >= parallel::kLinesPerPass)
-  for (int k = 0; k < 4; ++k) {
+  parallel::ForDynamic(4, 1, ops.size() >= parallel::kLinesPerPass, [&](int k) {
     const int rowLo = strips[k][0], rowHi = strips[k][1], colLo = strips[k][2], colHi = strips[k][3];
     for (std::size_t j = ops.size(); j-- > 0;) {
       const Op& op = ops[j];
@@ -113,7 +111,7 @@ void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
       RasterizeSegment(width_, height_, op.x0, op.y0, op.x1, op.y1, rowLo, rowHi, colLo, colHi,
                        [bits, &op](std::int64_t, std::int64_t, std::int64_t at) { bits[at] = op.pixel; });
     }
-  }
+  });
 }
 
 void LinkPainter::Add(const Op& op, int part) {
@@ -161,8 +159,7 @@ void LinkPainter::Flush() {
   std::size_t queued = 0;
   for (const auto& part : queue_)
     for (const std::vector<Op>& q : part.value) queued += q.size();
-#pragma omp parallel for schedule(dynamic, 1) if (queued >= parallel::kLinesPerPass)
-  for (int b = 0; b < kBands; ++b) Paint(b);
+  parallel::ForDynamic(kBands, 1, queued >= parallel::kLinesPerPass, [&](int b) { Paint(b); });
   for (auto& part : queue_)
     for (std::vector<Op>& q : part.value) q.clear();
   NoteOpenTiles();

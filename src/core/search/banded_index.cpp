@@ -8,8 +8,7 @@
 #include "model/agent_list.h"
 #include "model/agent.h"
 #include "model/numerics.h"
-#include "model/region_errors.h"
-#include "model/parallel.h"
+#include "model/parallel_for.h"
 #include "model/step_copies.h"
 #include "search/scan_kernels.h"
 
@@ -126,9 +125,7 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
     return static_cast<std::size_t>(((p.Y - minY_) >> bandShift_) * cols_ + ((p.X - minX_) >> kColShift));
   };
   // The two layers side by side, each with its own fill positions.
-  RegionErrors errors;
-#pragma omp parallel for schedule(static, 1) num_threads(parallel::ThreadsFor(2)) if (n >= parallel::kAgentsPerPass)
-  for (int red = 0; red < 2; ++red) errors.Guard([&] {
+  parallel::ForParts(2, n >= parallel::kAgentsPerPass, [&](int red) {
     Layer& layer = layers_[red ? 0 : 1];
     std::vector<std::int32_t>& fill = fill_[red];
     auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == AgentKind::Red) == (red == 1); };
@@ -151,7 +148,6 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
       layer.index[slot] = i;
     }
   });
-  errors.Rethrow();
 }
 
 template <typename Run>
@@ -439,32 +435,21 @@ void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
   Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
-  RegionErrors errors;
-#pragma omp parallel if (n >= parallel::kAgentsPerScan)
-  {
-    bool ready = false;
-    errors.Guard([&] {
-      if (tScratch.reds.size() < static_cast<std::size_t>(n) + 8) tScratch.reds.resize(static_cast<std::size_t>(n) + 8);
-      ready = true;
-    });
-#pragma omp for schedule(dynamic, 32)
-    for (int i = 0; i < n; ++i) {
-      if (ready && flags[static_cast<std::size_t>(i)])
-        errors.Guard([&] { ScanOne(*list.Get(i), i, kinds, plans[static_cast<std::size_t>(i)]); });
-    }
-  }
-  errors.Rethrow();
+  parallel::ForDynamic(n, 32, n >= parallel::kAgentsPerScan, [&](int i) {
+    if (!flags[static_cast<std::size_t>(i)]) return;
+    // Each thread's scratch takes the list's size once.
+    if (tScratch.reds.size() < static_cast<std::size_t>(n) + 8) tScratch.reds.resize(static_cast<std::size_t>(n) + 8);
+    ScanOne(*list.Get(i), i, kinds, plans[static_cast<std::size_t>(i)]);
+  });
 }
 
 void BandedIndex::Interact(AgentList& agents, const StepCopies& step, std::uint32_t& generator) {
   const int n = agents.Count();
   // Arrays left to the index by the last step must be filled before it takes
   // the new positions, unless this step's scan replaces them.
-  RegionErrors errors;
-#pragma omp parallel for schedule(dynamic, 64) if (n >= parallel::kAgentsPerPass)
-  for (int i = 0; i < n; ++i)
-    if (!step.Checked[static_cast<std::size_t>(i)]) errors.Guard([&] { agents.Get(i)->Neighbours.Materialise(); });
-  errors.Rethrow();
+  parallel::ForDynamic(n, 64, n >= parallel::kAgentsPerPass, [&](int i) {
+    if (!step.Checked[static_cast<std::size_t>(i)]) agents.Get(i)->Neighbours.Materialise();
+  });
   ScanAll(agents, step.Positions, step.Checked, step.Kinds, plans_);
   BondInListOrder(agents, step, plans_, bonding_, generator);
   SettleRedPartners(agents, step.Checked, step.Kinds, tally_);

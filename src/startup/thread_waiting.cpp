@@ -1,4 +1,4 @@
-#include "model/thread_waiting.h"
+#include "startup/thread_waiting.h"
 
 #include <unistd.h>
 
