@@ -22,14 +22,10 @@
 namespace mp {
 namespace {
 
-namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TraceOf;
 
-// A name of this process's own: ctest runs the tests side by side.
-std::string Temp(const std::string& name) {
-  return (fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name)).string();
-}
+std::string Temp(const std::string& name) { return test::TempPath(name); }
 
 std::string Lines(const std::string& text, const std::string& prefix) {
   std::istringstream in(text);

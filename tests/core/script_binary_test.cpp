@@ -187,13 +187,7 @@ TEST(ScriptBinary, SetsHowThreadsWaitUnlessTheUserDid) {
 // Memory running out in a step is an error in the trace, a message naming
 // what ran out, status 1; the trace so far is kept.
 TEST(ScriptBinary, OutOfMemoryIsAnErrorNotACrash) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
-#endif
-#endif
+  if (test::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
   std::string input;
   for (int k = 0; k < 500; ++k) input += "create-pts\n";
   input += "stats\nstep 3\nstats\n";

@@ -18,13 +18,10 @@
 namespace mp {
 namespace {
 
-namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TraceOf;
 
-std::string Temp(const std::string& name) {
-  return (fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "_" + name)).string();
-}
+std::string Temp(const std::string& name) { return test::TempPath(name); }
 
 void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) s[at + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
@@ -172,13 +169,7 @@ TEST(StateFile, FormatOneAndNeighboursFromBeforeADeleteLoad) {
 // under a 100 MB address limit, /dev/zero and a bomb of zeros (1 MB packed,
 // 256 MB announced and unpacked) are refused, and a real file loads.
 TEST(StateFile, LoadingStaysWithinBoundsWhateverTheFileClaims) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
-#endif
-#endif
+  if (test::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
   const std::string bomb = Temp("bomb.state"), real = Temp("small.state");
   {
     z_stream zs{};

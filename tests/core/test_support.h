@@ -1,7 +1,9 @@
 // Small helpers shared by the core tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -21,6 +23,26 @@
 #include "scenario.h"
 
 namespace mp::test {
+
+// AddressSanitizer reserves more address space than any limit allows: tests
+// that set one are skipped under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// A file name of this process's own in the tests' folder: ctest runs the
+// tests side by side.
+inline std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
+}
 
 // OpenMP's thread count for the life of this object.
 class ThreadCount {
