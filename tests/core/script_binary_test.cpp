@@ -184,6 +184,22 @@ TEST(ScriptBinary, SetsHowThreadsWaitUnlessTheUserDid) {
   }
 }
 
+// The runner starts where no desktop is: it links neither FFmpeg nor X11 nor
+// Qt (the video plugin is loaded only by `video`), and a scenario runs under
+// a 100 MB address limit.
+TEST(ScriptBinary, LeanRunnerNeedsNoDesktopLibraries) {
+  FILE* pipe = popen((std::string("readelf -d ") + MOVEPLATE_SCRIPT + " 2>&1").c_str(), "r");
+  const std::string needed = test::Slurp(pipe);
+  if (test::StatusOf(pclose(pipe)) == 127) GTEST_SKIP() << "readelf is not installed";
+  EXPECT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
+  for (const char* library : {"libav", "libsw", "libX11", "libxcb", "libQt"})
+    EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+  if (test::kAddressSanitizer) return;
+  const Outcome o = RunScript("-", "create-pts\nstep 3\nstats\n", "ulimit -v 100000;");
+  EXPECT_EQ(o.status, 0) << o.out;
+  EXPECT_EQ(o.out.rfind("stats step=3 agents=100 ", 0), 0u) << o.out;
+}
+
 // Memory running out in a step is an error in the trace, a message naming
 // what ran out, status 1; the trace so far is kept.
 TEST(ScriptBinary, OutOfMemoryIsAnErrorNotACrash) {
