@@ -87,12 +87,17 @@ class Reader {
     if (static_cast<std::uint64_t>(n) * itemSize > Left()) ok_ = false;
     return Ok() ? n : 0;
   }
-  // Grown as read, never sized from the count alone.
+  // Grown as read, a block at a time, never sized from the count alone.
   std::vector<std::int32_t> Positions() {
+    static_assert(std::endian::native == std::endian::little, "positions are stored little-endian");
     const std::uint32_t n = Count(4);
     std::vector<std::int32_t> v;
-    v.reserve(std::min<std::uint32_t>(n, 1024));
-    for (std::uint32_t k = 0; k < n && Ok(); ++k) v.push_back(I32());
+    for (std::uint32_t done = 0; done < n && Ok();) {
+      const std::uint32_t take = std::min<std::uint32_t>(n - done, 1 << 16);
+      v.resize(done + take);
+      Take(v.data() + done, 4 * std::size_t{take});
+      done += take;
+    }
     return v;
   }
   void Bytes(void* to, std::size_t n) { Take(to, n); }
@@ -296,8 +301,8 @@ struct PlateStateAccess {
       a.LastDistance = fields.LastDistance;
     }
     for (std::uint32_t i = 0; i < n; ++i) {
-      agents[i]->Neighbours.Assign(records[i].neighbours);
-      agents[i]->Links.Assign(records[i].links);
+      agents[i]->Neighbours.Assign(std::move(records[i].neighbours));
+      agents[i]->Links.Assign(std::move(records[i].links));
     }
     for (auto& a : agents) p.Agents.Add(std::move(a));
     p.longestList_ = static_cast<int>(version >= 2 ? longest : n);
