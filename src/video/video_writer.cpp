@@ -27,14 +27,25 @@ std::string FolderOfProgram() {
   return self.substr(0, self.rfind('/'));
 }
 
-// Beside the program, where an installed program keeps its own libraries,
-// and where this build put it. Never a path from the environment: what code
-// the program loads is not for outside input to decide.
+// The folder of the file this code was loaded from: the program, or the
+// Python module that holds the core.
+std::string FolderOfThisCode() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<const void*>(&FolderOfProgram), &info) == 0 || !info.dli_fname) return {};
+  const std::string file = info.dli_fname;
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
+// Beside the program (or the module holding this code), where an installed
+// program keeps its own libraries, and where this build put it. Never a path
+// from the environment: what code the program loads is not for outside input
+// to decide.
 Plugin Find() {
   Plugin plugin;
-  const std::string folder = FolderOfProgram();
   std::vector<std::string> places;
-  if (!folder.empty()) {
+  for (const std::string& folder : {FolderOfProgram(), FolderOfThisCode()}) {
+    if (folder.empty()) continue;
     places.push_back(folder + "/" + kMoveplateVideoPluginName);
     places.push_back(folder + "/../lib/moveplate/" + kMoveplateVideoPluginName);
   }

@@ -1,6 +1,7 @@
 #include "plate/state_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -347,17 +348,14 @@ struct PlateStateAccess {
   }
 };
 
-bool SaveState(Plate& plate, const std::string& path, std::string& why) {
+std::vector<std::uint8_t> EncodeState(Plate& plate) {
   plate.PaintPending();
   Writer payload;
   PlateStateAccess::Put(plate, payload);
   const std::vector<std::uint8_t>& raw = payload.Bytes();
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) {
-    why = "cannot compress the state";
-    return false;
-  }
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) throw std::bad_alloc();
   Writer file;
   for (const char c : kMagic) file.U8(static_cast<std::uint8_t>(c));
   file.U32(kStateFormatVersion);
@@ -366,7 +364,12 @@ bool SaveState(Plate& plate, const std::string& path, std::string& why) {
   file.U64(packedSize);
   file.U32(static_cast<std::uint32_t>(crc32_z(0L, raw.data(), raw.size())));
   file.Bytes().insert(file.Bytes().end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
-  return WriteOutputFile(path, file.Bytes().data(), file.Bytes().size(), &why);
+  return std::move(file.Bytes());
+}
+
+bool SaveState(Plate& plate, const std::string& path, std::string& why) {
+  const std::vector<std::uint8_t> bytes = EncodeState(plate);
+  return WriteOutputFile(path, bytes.data(), bytes.size(), &why);
 }
 
 namespace {
@@ -398,10 +401,11 @@ constexpr std::uint64_t kMostRatio = 1032;
 
 }  // namespace
 
-bool LoadState(Plate& plate, const std::string& path, std::string& why) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+namespace {
+
+bool LoadStateFrom(Plate& plate, const Descriptor& file, std::string& why) {
   struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+  if (::fstat(file.fd, &info) != 0) {
     why = std::strerror(errno);
     return false;
   }
@@ -481,6 +485,34 @@ bool LoadState(Plate& plate, const std::string& path, std::string& why) {
   }
   PlateStateAccess::Adopt(plate, loaded, generator);
   return true;
+}
+
+}  // namespace
+
+bool LoadState(Plate& plate, const std::string& path, std::string& why) {
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return LoadStateFrom(plate, file, why);
+}
+
+bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, std::string& why) {
+  // A file in memory, read as any file is.
+  Descriptor file{::memfd_create("moveplate-state", MFD_CLOEXEC)};
+  std::size_t done = 0;
+  while (file.fd >= 0 && done < size) {
+    const ssize_t n = ::write(file.fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (file.fd < 0 || done != size || ::lseek(file.fd, 0, SEEK_SET) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return LoadStateFrom(plate, file, why);
 }
 
 }  // namespace mp

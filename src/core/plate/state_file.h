@@ -2,7 +2,10 @@
 // goes on exactly where it stopped. The format is in docs/STATE_FORMAT.md.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mp {
 
@@ -14,10 +17,14 @@ inline constexpr unsigned kStateFormatVersion = 2;
 // Writes through the safe output (raster/output_file.h).
 // The picture is painted first if it is behind: it is part of the state.
 bool SaveState(Plate& plate, const std::string& path, std::string& why);
+// The bytes SaveState writes.
+std::vector<std::uint8_t> EncodeState(Plate& plate);
 
 // Checks the file as it reads it, within bounds its header cannot stretch,
 // before anything changes: on failure the plate is as it was and why says
 // what is wrong with the file.
 bool LoadState(Plate& plate, const std::string& path, std::string& why);
+// The same from bytes in memory (what EncodeState gave).
+bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, std::string& why);
 
 }  // namespace mp

@@ -1,0 +1,344 @@
+// The plate as a Python object: the module moveplate._core, wrapped by the
+// package in python/moveplate. Every call is the core's own; a step releases
+// the GIL, so plates (each with its own generator) run side by side on
+// Python threads.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/clusters.h"
+#include "model/errors.h"
+#include "plate/plate.h"
+#include "plate/state_file.h"
+#include "scenario.h"
+#include "sweep.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Raised for what the window shows in its error box (the German text).
+py::object& PlateErrorType() {
+  static py::object type;
+  return type;
+}
+
+[[noreturn]] void RaisePlateError(const std::string& message) {
+  PyErr_SetString(PlateErrorType().ptr(), message.c_str());
+  throw py::error_already_set();
+}
+
+class PyPlate {
+ public:
+  PyPlate(std::uint32_t seed, std::optional<int> threads) : threads_(threads) {
+    if (threads && *threads < 1) throw py::value_error("threads must be 1 or more");
+    plate_.PaintEveryStep = false;  // pictures are painted when read
+    plate_.Start();
+    plate_.SetSeed(seed);
+  }
+
+  mp::Plate& Plate() { return plate_; }
+  std::optional<int> Threads() const { return threads_; }
+
+  // A command as the window runs it: a plate error raises PlateError with
+  // the box's text; whatever the command changed before stays.
+  template <typename F>
+  void Command(F&& f) {
+    UseThreads();
+    std::string message;
+    try {
+      f();
+      return;
+    } catch (const mp::PlateError& e) {
+      message = mp::ErrorDisplayText(e.what());
+    }
+    RaisePlateError(message);
+  }
+
+  void Step(std::int64_t n) {
+    if (n < 0) throw py::value_error("step takes a count of 0 or more");
+    std::string message;
+    {
+      py::gil_scoped_release free;
+      UseThreads();
+      try {
+        for (std::int64_t k = 0; k < n; ++k) {
+          bool done = true;
+          plate_.IdleStep(done);
+        }
+      } catch (const mp::PlateError& e) {
+        message = mp::ErrorDisplayText(e.what());
+      }
+    }
+    if (!message.empty()) RaisePlateError(message);
+  }
+
+  std::string Run(const std::string& text) {
+    const mp::ParseResult parsed = mp::ParseScenario(text);
+    if (!parsed.ok()) throw py::value_error(parsed.error);
+    std::ostringstream trace;
+    std::string problem;
+    mp::RunEnd end;
+    {
+      py::gil_scoped_release free;
+      UseThreads();
+      end = mp::RunScenario(parsed.commands, plate_, trace, problem);
+    }
+    if (end == mp::RunEnd::OutOfMemory) throw std::bad_alloc();
+    if (end != mp::RunEnd::Finished) RaisePlateError(problem);
+    return trace.str();
+  }
+
+ private:
+  void UseThreads() {
+#ifdef _OPENMP
+    if (threads_) omp_set_num_threads(*threads_);
+#endif
+  }
+
+  mp::Plate plate_;
+  std::optional<int> threads_;
+};
+
+void SetSetting(PyPlate& p, mp::SettingId id, int value) { p.Command([&] { p.Plate().Set(id, value); }); }
+
+py::dict Stats(PyPlate& p) {
+  const mp::PlateStats& s = p.Plate().Stats();
+  py::dict d;
+  d["step"] = s.Steps;
+  d["agents"] = p.Plate().Agents.Count();
+  d["red"] = s.Red;
+  d["blue"] = s.Blue;
+  d["yellow"] = s.Yellow;
+  d["bonds"] = s.Bonds;
+  return d;
+}
+
+template <typename T, typename F>
+py::array_t<T> Column(const mp::AgentList& agents, F&& field) {
+  py::array_t<T> out(agents.Count());
+  auto v = out.template mutable_unchecked<1>();
+  for (int i = 0; i < agents.Count(); ++i) v(i) = field(*agents.Get(i));
+  return out;
+}
+
+py::dict Agents(PyPlate& p) {
+  const mp::AgentList& a = p.Plate().Agents;
+  py::dict d;
+  d["x"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.X; });
+  d["y"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.Y; });
+  d["vx"] = Column<double>(a, [](const mp::Agent& g) { return g.VX; });
+  d["vy"] = Column<double>(a, [](const mp::Agent& g) { return g.VY; });
+  d["kind"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return static_cast<std::int32_t>(g.Kind); });
+  d["bonds_left"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.BondsLeft; });
+  d["bond_state"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.BondState; });
+  return d;
+}
+
+py::tuple Links(PyPlate& p) {
+  const mp::AgentList& a = p.Plate().Agents;
+  std::vector<std::int32_t> offsets{0}, targets;
+  for (int i = 0; i < a.Count(); ++i) {
+    const mp::LinkList& links = a.Get(i)->Links;
+    targets.insert(targets.end(), links.begin(), links.end());
+    offsets.push_back(static_cast<std::int32_t>(targets.size()));
+  }
+  return py::make_tuple(py::array_t<std::int32_t>(offsets.size(), offsets.data()),
+                        py::array_t<std::int32_t>(targets.size(), targets.data()));
+}
+
+py::array_t<std::uint8_t> Image(PyPlate& p) {
+  const mp::Bitmap& image = p.Plate().Image();
+  const int w = image.Width(), h = image.Height();
+  py::array_t<std::uint8_t> out({h, w, 3});
+  auto v = out.mutable_unchecked<3>();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t px = image.Bits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+      v(y, x, 0) = static_cast<std::uint8_t>(px >> 16);
+      v(y, x, 1) = static_cast<std::uint8_t>(px >> 8);
+      v(y, x, 2) = static_cast<std::uint8_t>(px);
+    }
+  return out;
+}
+
+// The rows of the runner's `clusters FILE`, as lists of columns.
+py::dict Clusters(PyPlate& p) {
+  mp::ClusterFinder finder;
+  py::list step, cluster, size, red, blue, yellow;
+  int number = 0;
+  for (const mp::Cluster& c : finder.Find(p.Plate().Agents)) {
+    step.append(p.Plate().Stats().Steps);
+    cluster.append(++number);
+    size.append(c.Size);
+    red.append(c.Red);
+    blue.append(c.Blue);
+    yellow.append(c.Yellow);
+  }
+  py::dict d;
+  d["step"] = step;
+  d["cluster"] = cluster;
+  d["size"] = size;
+  d["red"] = red;
+  d["blue"] = blue;
+  d["yellow"] = yellow;
+  return d;
+}
+
+py::bytes StateBytes(PyPlate& p) {
+  const std::vector<std::uint8_t> bytes = mp::EncodeState(p.Plate());
+  return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+void Save(PyPlate& p, const std::string& path) {
+  std::string why;
+  if (!mp::SaveState(p.Plate(), path, why)) {
+    PyErr_SetString(PyExc_OSError, ("cannot save '" + path + "': " + why).c_str());
+    throw py::error_already_set();
+  }
+}
+
+void LoadFile(PyPlate& p, const std::string& path) {
+  std::string why;
+  if (!mp::LoadState(p.Plate(), path, why)) throw py::value_error("cannot load '" + path + "': " + why);
+}
+
+void LoadBytes(PyPlate& p, const std::string& bytes) {
+  std::string why;
+  if (!mp::LoadStateFromBytes(p.Plate(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), why))
+    throw py::value_error("cannot load the state: " + why);
+}
+
+// One sweep, planned as the runner plans it; its runs are what the runner's
+// workers compute, row for row.
+class PySweep {
+ public:
+  PySweep(const std::string& scenario, const std::vector<std::string>& vary, const std::string& seeds,
+          std::int64_t steps, std::int64_t every) {
+    mp::SweepOptions options;
+    options.vary = vary;
+    options.seeds = seeds;
+    options.steps = steps;
+    options.every = every;
+    std::string why;
+    if (!mp::PlanSweep(options, plan_, why)) throw py::value_error(why);
+    const mp::ParseResult parsed = mp::ParseScenario(scenario);
+    if (!parsed.ok()) throw py::value_error(parsed.error);
+    commands_ = parsed.commands;
+    steps_ = steps;
+    every_ = every;
+  }
+  std::int64_t Runs() const { return plan_.Runs(); }
+  std::string Header() const { return mp::SweepHeader(plan_); }
+  std::string Run(std::int64_t run) const {
+    if (run < 0 || run >= plan_.Runs()) throw py::index_error("no such run");
+    std::string rows, why;
+    bool ok;
+    {
+      py::gil_scoped_release free;
+#ifdef _OPENMP
+      omp_set_num_threads(1);  // runs go side by side, one thread each, as the runner's workers
+#endif
+      ok = mp::SweepRunRows(plan_, run, commands_, steps_, every_, rows, why);
+    }
+    if (!ok) RaisePlateError(Name(run) + ": " + why);
+    return rows;
+  }
+
+ private:
+  std::string Name(std::int64_t run) const {
+    std::string name = "sweep run " + std::to_string(run) + " (";
+    const std::vector<std::size_t> values = plan_.ValuesOf(run);
+    for (std::size_t k = 0; k < plan_.varied.size(); ++k)
+      name += plan_.varied[k].name + "=" + plan_.varied[k].values[values[k]] + ", ";
+    return name + "seed " + std::to_string(plan_.SeedOf(run)) + ")";
+  }
+  mp::SweepPlan plan_;
+  std::vector<mp::Command> commands_;
+  std::int64_t steps_ = 0, every_ = 1;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The MovePlate core: the exact plate and the runner's sweep runs.";
+  PlateErrorType() = py::reinterpret_borrow<py::object>(
+      PyErr_NewExceptionWithDoc("moveplate.PlateError",
+                                "An error the plate raises; its message is the text the window's error box shows.",
+                                PyExc_RuntimeError, nullptr));
+  m.attr("PlateError") = PlateErrorType();
+  m.attr("IMAGE_WIDTH") = mp::Plate::kImageWidth;
+  m.attr("IMAGE_HEIGHT") = mp::Plate::kImageHeight;
+
+  py::class_<PyPlate>(m, "Plate", "The plate: agents, cells and field, the settings, and its own generator.")
+      .def(py::init<std::uint32_t, std::optional<int>>(), py::arg("seed") = 0, py::arg("threads") = py::none(),
+           "A fresh plate whose generator starts at seed (0 is the original program); threads limits the "
+           "threads its steps use (default: the machine's).")
+      .def("create_points", [](PyPlate& p) { p.Command([&] { p.Plate().CreatePoints(); }); },
+           "\"Create Pts\": 100 agents, 24 red, 25 blue, 51 yellow.")
+      .def("create_blues", [](PyPlate& p) { p.Command([&] { p.Plate().CreateBlues(); }); },
+           "\"Create Blues\": 50 blue agents.")
+      .def("create_yellows", [](PyPlate& p) { p.Command([&] { p.Plate().CreateYellows(); }); },
+           "\"Create Yellows\": 50 yellow agents.")
+      .def("move_mouse", [](PyPlate& p, std::int32_t x, std::int32_t y) { p.Command([&] { p.Plate().MoveMouse(x, y); }); },
+           py::arg("x"), py::arg("y"), "The mouse moves to (x, y) on the plate.")
+      .def("click", [](PyPlate& p) { p.Command([&] { p.Plate().Click(); }); }, "A red node where the mouse is.")
+      .def("delete_hundred", [](PyPlate& p) { p.Command([&] { p.Plate().DeleteHundred(); }); },
+           "\"Delete 100 Pts\": the 100 agents created last.")
+      .def("toggle_pause", [](PyPlate& p) { p.Command([&] { p.Plate().TogglePause(); }); }, "\"Pause\".")
+      .def("toggle_force", [](PyPlate& p) { p.Command([&] { p.Plate().ToggleForce(); }); },
+           "\"Attract/Repel\": the mouse between pushing and pulling.")
+      .def("step", &PyPlate::Step, py::arg("n") = 1,
+           "n passes of the idle loop: a step each unless paused. The GIL is released meanwhile.")
+      .def("reset", [](PyPlate& p) { p.Command([&] { p.Plate().Reset(); }); },
+           "The simulation's start-up state; settings, field switch, pause, force, mouse and seed stay.")
+      .def_property("seed", [](PyPlate& p) { return p.Plate().Seed(); },
+                    [](PyPlate& p, std::uint32_t seed) { p.Plate().SetSeed(seed); },
+                    "The generator's start: set now and at every reset.")
+      .def_property("mouse_radius", [](PyPlate& p) { return p.Plate().Get(mp::SettingId::MouseRadius).Value; },
+                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MouseRadius, v); },
+                    "\"MausRadius\", 0 to 200 (clamped as the scroll bar clamps).")
+      .def_property("min_distance", [](PyPlate& p) { return p.Plate().Get(mp::SettingId::MinDistance).Value; },
+                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MinDistance, v); },
+                    "\"Mindestabstand\", 1 to 50 (clamped).")
+      .def_property("yellow_attach_distance",
+                    [](PyPlate& p) { return p.Plate().Get(mp::SettingId::YellowAttachDistance).Value; },
+                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::YellowAttachDistance, v); },
+                    "\"Anlager Dist. Gelb\", 5 to 100 (clamped): sets every yellow agent's attach distance.")
+      .def_property("blue_attach_distance",
+                    [](PyPlate& p) { return p.Plate().Get(mp::SettingId::BlueAttachDistance).Value; },
+                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::BlueAttachDistance, v); },
+                    "\"Anlager Dist. Blau\", 5 to 100 (clamped): sets every blue agent's attach distance.")
+      .def_property("field_on", [](PyPlate& p) { return p.Plate().FieldOn; },
+                    [](PyPlate& p, bool on) { p.Plate().FieldOn = on; }, "\"Zellen markieren\": the field on or off.")
+      .def_property_readonly("paused", [](PyPlate& p) { return p.Plate().Paused; }, "Whether the plate is paused.")
+      .def_property_readonly("threads", &PyPlate::Threads, "The threads a step may use (None: the machine's).")
+      .def("stats", &Stats, "The counters of the runner's stats line, as a dict.")
+      .def("agents", &Agents, "Every agent in list order: a dict of NumPy arrays.")
+      .def("links", &Links, "The links as (offsets, targets): agent i links to targets[offsets[i]:offsets[i + 1]].")
+      .def("image", &Image, "The visible picture: uint8 array (450, 777, 3), the pixels `png` writes.")
+      .def("_clusters", &Clusters, "The clusters' columns.")
+      .def("_state", &StateBytes, "The state file's bytes.")
+      .def("_load_state", &LoadBytes, "Takes the state from a state file's bytes.")
+      .def("save", &Save, py::arg("path"),
+           "Writes the whole state to path, as the runner's `save` does (a regular file is replaced whole, a "
+           "link's target written, a device or FIFO written directly); OSError with the reason if it cannot.")
+      .def("_load_file", &LoadFile, "Takes the state saved at path; ValueError with what is wrong.")
+      .def("run", &PyPlate::Run, py::arg("text"),
+           "Runs a scenario on this plate and returns the trace the runner prints for it.");
+
+  py::class_<PySweep>(m, "_Sweep", "One sweep as the runner plans it.")
+      .def(py::init<const std::string&, const std::vector<std::string>&, const std::string&, std::int64_t,
+                    std::int64_t>())
+      .def("runs", &PySweep::Runs, "How many runs.")
+      .def("header", &PySweep::Header, "The CSV header line.")
+      .def("run", &PySweep::Run, "The CSV rows of run r; raises PlateError with the run and reason if it fails.");
+}

@@ -1,0 +1,23 @@
+"""What the Python tests share: where the runner and the examples are."""
+import os
+import pathlib
+import subprocess
+
+import pytest
+
+
+@pytest.fixture(scope="session")
+def runner():
+    path = os.environ.get("MOVEPLATE_SCRIPT")
+    if not path:
+        pytest.skip("MOVEPLATE_SCRIPT is not set (ctest sets it)")
+    return path
+
+
+@pytest.fixture(scope="session")
+def examples():
+    return pathlib.Path(__file__).resolve().parents[2] / "examples"
+
+
+def run_script(runner, *args, stdin=""):
+    return subprocess.run([runner, *args], input=stdin, capture_output=True, text=True)
