@@ -11,9 +11,17 @@ Every result is the one the runner (moveplate-script) gives for the same
 commands; a failing command raises PlateError with the window's text.
 """
 
-from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError
-from ._core import Plate as _CorePlate
-from .sweep import sweep
+import os as _os
+
+# Waiting threads spin briefly, then sleep, as in the programs: the OpenMP
+# runtime reads this when the core is loaded, just below. A user's own
+# setting is kept.
+if "OMP_WAIT_POLICY" not in _os.environ and "GOMP_SPINCOUNT" not in _os.environ:
+    _os.environ["GOMP_SPINCOUNT"] = "10000"
+
+from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError  # noqa: E402
+from ._core import Plate as _CorePlate  # noqa: E402
+from .sweep import sweep  # noqa: E402
 
 __all__ = ["Plate", "PlateError", "sweep", "IMAGE_WIDTH", "IMAGE_HEIGHT"]
 
