@@ -1,6 +1,7 @@
 // The one way outputs are written, for every kind of thing that can stand at
 // the target, and the runner's commands through it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "raster/output_file.h"
 #include "test_support.h"
@@ -100,12 +100,16 @@ TEST(OutputFile, WhatIsNotARegularFileIsWrittenDirectlyOrRefused) {
   Folder dir;
   // A FIFO is written into, not replaced.
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = ReadFile(dir / "fifo"); });
+  const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);  // a reader before the writer
+  ASSERT_GE(reader, 0);
   EXPECT_EQ(Write(dir / "fifo", "down the pipe"), "ok");
-  reader.join();
-  EXPECT_EQ(received, "down the pipe");
+  char received[32] = {};
+  EXPECT_EQ(::read(reader, received, sizeof received), 13);
+  EXPECT_STREQ(received, "down the pipe");
+  ::close(reader);
   EXPECT_TRUE(S_ISFIFO(ModeOf(dir / "fifo")));
+  // A FIFO nobody reads is refused at once, not waited on.
+  EXPECT_EQ(Write(dir / "fifo", "nobody listens"), "No such device or address");
   // A file in memory, reached through the link the system makes for it, is
   // rewritten in place: it has no folder to be replaced in.
   const int memory = ::memfd_create("out", 0);

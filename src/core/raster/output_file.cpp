@@ -92,9 +92,20 @@ bool OutputFile::Open(const std::string& path, std::string& why) {
 bool OutputFile::OpenDirectly(const std::string& path, int flags, std::string& why) {
   direct_ = true;
   target_ = path;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags);
-  if (fd_ < 0) why = Reason(errno);
-  return fd_ >= 0;
+  // Not blocking on the open: a FIFO nobody reads is refused ("No such
+  // device or address") instead of waiting for ever. Writes then block as usual.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags);
+  if (fd_ < 0) {
+    why = Reason(errno);
+    return false;
+  }
+  const int mode = ::fcntl(fd_, F_GETFL);
+  if (mode < 0 || ::fcntl(fd_, F_SETFL, mode & ~O_NONBLOCK) != 0) {
+    why = Reason(errno);
+    Abandon();
+    return false;
+  }
+  return true;
 }
 
 bool OutputFile::CreateBeside(std::string& why) {
