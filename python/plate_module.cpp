@@ -249,18 +249,11 @@ class PySweep {
 #endif
       ok = mp::SweepRunRows(plan_, run, commands_, steps_, every_, rows, why);
     }
-    if (!ok) RaisePlateError(Name(run) + ": " + why);
+    if (!ok) RaisePlateError(mp::SweepRunName(plan_, run) + ": " + why);
     return rows;
   }
 
  private:
-  std::string Name(std::int64_t run) const {
-    std::string name = "sweep run " + std::to_string(run) + " (";
-    const std::vector<std::size_t> values = plan_.ValuesOf(run);
-    for (std::size_t k = 0; k < plan_.varied.size(); ++k)
-      name += plan_.varied[k].name + "=" + plan_.varied[k].values[values[k]] + ", ";
-    return name + "seed " + std::to_string(plan_.SeedOf(run)) + ")";
-  }
   mp::SweepPlan plan_;
   std::vector<mp::Command> commands_;
   std::int64_t steps_ = 0, every_ = 1;

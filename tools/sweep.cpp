@@ -182,14 +182,6 @@ void TakeMessages(std::string& bytes, std::map<std::int64_t, std::string>& done,
   }
 }
 
-// A run as a message names it: its number, varied settings and seed.
-std::string RunName(const SweepPlan& plan, std::int64_t run) {
-  std::string name = "sweep run " + std::to_string(run) + " (";
-  const std::vector<std::size_t> values = plan.ValuesOf(run);
-  for (std::size_t k = 0; k < plan.varied.size(); ++k)
-    name += plan.varied[k].name + "=" + plan.varied[k].values[values[k]] + ", ";
-  return name + "seed " + std::to_string(plan.SeedOf(run)) + ")";
-}
 
 void ShowProgress(std::int64_t done, std::int64_t total, double seconds) {
   const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
@@ -261,6 +253,14 @@ bool PlanSweep(const SweepOptions& options, SweepPlan& plan, std::string& why) {
   plan.firstRun = runs * (shard - 1) / shards;
   plan.endRun = runs * shard / shards;
   return true;
+}
+
+std::string SweepRunName(const SweepPlan& plan, std::int64_t run) {
+  std::string name = "sweep run " + std::to_string(run) + " (";
+  const std::vector<std::size_t> values = plan.ValuesOf(run);
+  for (std::size_t k = 0; k < plan.varied.size(); ++k)
+    name += plan.varied[k].name + "=" + plan.varied[k].values[values[k]] + ", ";
+  return name + "seed " + std::to_string(plan.SeedOf(run)) + ")";
 }
 
 std::string SweepHeader(const SweepPlan& plan) {
@@ -444,7 +444,7 @@ int RunSweep(const SweepOptions& options, const char* /*program*/, const volatil
   }
   if (!failed.empty()) {
     const auto& [run, reason] = *failed.begin();
-    say(RunName(plan, run) + ": " + reason);
+    say(SweepRunName(plan, run) + ": " + reason);
     return 1;
   }
   if (stop && *stop) {

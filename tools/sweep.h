@@ -56,6 +56,8 @@ bool PlanSweep(const SweepOptions& options, SweepPlan& plan, std::string& why);
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::int64_t steps,
                   std::int64_t every, std::string& rows, std::string& why);
 std::string SweepHeader(const SweepPlan& plan);
+// A run as messages name it: "sweep run K (NAME=V, ..., seed S)".
+std::string SweepRunName(const SweepPlan& plan, std::int64_t run);
 
 CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& options);
 

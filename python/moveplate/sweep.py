@@ -41,11 +41,11 @@ def _seed_range(seeds):
     raise TypeError("seeds takes range(A, B + 1) or (A, B)")
 
 
-def _run_rows(spec, run):
+def _run_rows(plan_args, run):
     """One run's CSV rows: module level, so a Dask worker can run it."""
     from ._core import _Sweep
 
-    return _Sweep(*spec).run(run)
+    return _Sweep(*plan_args).run(run)
 
 
 def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, jobs=None):
@@ -71,11 +71,11 @@ def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, 
     every = 1 if every is None else every
     if not isinstance(every, int) or isinstance(every, bool):
         raise TypeError("every is a whole number")
-    spec = (scenario, _vary_words(vary), _seed_range(seeds), steps, every)
-    plan = _Sweep(*spec)  # checks everything before anything runs
+    plan_args = (scenario, _vary_words(vary), _seed_range(seeds), steps, every)
+    plan = _Sweep(*plan_args)  # checks everything before anything runs
     runs = range(plan.runs())
     if client is not None:
-        futures = client.map(_run_rows, [spec] * len(runs), list(runs), pure=False)
+        futures = client.map(_run_rows, [plan_args] * len(runs), list(runs), pure=False)
         try:
             # In run order: the first run that failed is the one named.
             rows = [f.result() for f in futures]
