@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "plate/plate.h"
+#include "model/clusters.h"
 #include "plate/series.h"
+#include "plate/series_store.h"
 #include "plate/state_file.h"
 #include "scenario.h"
 #include "test_support.h"
@@ -33,6 +35,39 @@ std::string Lines(const std::string& text, const std::string& prefix) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind(prefix, 0) == 0) kept += line + "\n";
   return kept;
+}
+
+// The window's kept series writes the runner's rows; a larger interval keeps
+// the rows the runner writes at that interval; a full store keeps no more
+// until the interval thins it.
+TEST(Record, KeptSeriesEqualsTheRunnersRecord) {
+  const std::string path = Temp("moveplate_kept.csv"), every3 = Temp("moveplate_kept3.csv");
+  const std::string setup = "seed 4\ncreate-pts\ncreate-yellows\nmouse 200 200\nradius 60\n";
+  TraceOf(setup + "record " + path + "\nstep 12\n");
+  TraceOf(setup + "record " + every3 + " 3\nstep 12\n");
+  Plate plate;
+  plate.Start();
+  std::vector<Command> commands = ParseScenario(setup).commands;
+  std::ostringstream trace;
+  std::string problem;
+  RunScenario(commands, plate, trace, problem);
+  SeriesStore kept, small(5);
+  for (int k = 0; k < 12; ++k) {
+    bool done = true;
+    plate.IdleStep(done);
+    const SeriesValues v = SeriesValuesOf(plate, SummariseClusters(plate.Agents));
+    if (kept.Due(v.Step)) kept.Add(v);
+    if (small.Due(v.Step)) small.Add(v);
+  }
+  EXPECT_EQ(kept.Csv(), ReadFile(path));
+  EXPECT_TRUE(small.Full());
+  EXPECT_EQ(small.Values().back().Step, 5);
+  kept.SetEvery(3);
+  EXPECT_EQ(kept.Csv(), ReadFile(every3));
+  small.SetEvery(2);  // steps 2 and 4 stay
+  EXPECT_EQ(small.Rows(), 2u);
+  EXPECT_TRUE(small.Due(6));
+  EXPECT_FALSE(small.Due(7));
 }
 
 // Each plate owns its generator: plates stepped side by side on threads of

@@ -2,6 +2,7 @@
 
 #include "model/clusters.h"
 #include "plate/plate.h"
+#include "plate/series_store.h"
 
 namespace mp {
 
@@ -24,16 +25,7 @@ Attached CountAttached(const Plate& p) {
 std::string SeriesRow(const Plate& p) { return SeriesRow(p, SummariseClusters(p.Agents)); }
 
 std::string SeriesRow(const Plate& p, const ClusterSummary& clusters) {
-  const PlateStats& s = p.Stats();
-  const Attached attached = CountAttached(p);
-  const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
-  return std::to_string(s.Steps) + ',' + std::to_string(p.Seed()) + ',' + std::to_string(p.Agents.Count()) + ',' +
-         std::to_string(s.Red) + ',' + std::to_string(s.Blue) + ',' + std::to_string(s.Yellow) + ',' +
-         std::to_string(s.Bonds) + ',' + std::to_string(attached.Blue) + ',' + std::to_string(attached.Yellow) + ',' +
-         value(SettingId::MouseRadius) + ',' + value(SettingId::MinDistance) + ',' +
-         value(SettingId::YellowAttachDistance) + ',' + value(SettingId::BlueAttachDistance) + ',' +
-         (p.FieldOn ? "1" : "0") + ',' + (p.Paused ? "1" : "0") + ',' + std::to_string(p.ForceSign) + ',' + std::to_string(clusters.Count) + ',' +
-         std::to_string(clusters.Largest) + ',' + std::to_string(clusters.Clustered) + "\r\n";
+  return SeriesRow(SeriesValuesOf(p, clusters));
 }
 
 SeriesRecorder::~SeriesRecorder() {

@@ -1,0 +1,55 @@
+// A series kept in memory for a later export: one row after every so many
+// steps, in the runner's `record` columns. Rows are kept as numbers (72
+// bytes each) and bounded: when full, nothing more is kept until a larger
+// interval thins what is there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mp {
+
+class Plate;
+struct ClusterSummary;
+
+struct SeriesValues {
+  std::int64_t Step = 0, Bonds = 0;
+  std::uint32_t Seed = 0;
+  std::int32_t Agents = 0, Red = 0, Blue = 0, Yellow = 0, BondedBlue = 0, BondedYellow = 0;
+  std::int16_t MouseRadius = 0, MinDistance = 0, YellowDistance = 0, BlueDistance = 0;
+  std::int8_t Cells = 0, Paused = 0, Force = 0;
+  std::int32_t Clusters = 0, Largest = 0, Clustered = 0;
+};
+
+SeriesValues SeriesValuesOf(const Plate& plate, const ClusterSummary& clusters);
+// The CSV row of the values, with its "\r\n".
+std::string SeriesRow(const SeriesValues& values);
+
+class SeriesStore {
+ public:
+  static constexpr std::size_t kDefaultLimit = 10'000'000;
+  explicit SeriesStore(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+
+  // Whether the row after this step is kept (its step is a multiple of the interval).
+  bool Due(std::int64_t step) const { return step % every_ == 0 && !Full(); }
+  void Add(const SeriesValues& values);
+  bool Full() const { return rows_.size() >= limit_; }
+  void Clear() { rows_.clear(); }
+
+  std::int64_t Every() const { return every_; }
+  // A new interval; a larger one thins the rows kept to its multiples.
+  void SetEvery(std::int64_t every);
+  std::size_t Rows() const { return rows_.size(); }
+  std::size_t Limit() const { return limit_; }
+  const std::vector<SeriesValues>& Values() const { return rows_; }
+  // The header and every row kept.
+  std::string Csv() const;
+
+ private:
+  std::size_t limit_;
+  std::int64_t every_ = 1;
+  std::vector<SeriesValues> rows_;
+};
+
+}  // namespace mp
