@@ -12,6 +12,7 @@
 #include "plot_panel.h"
 #include "raster/output_file.h"
 #include "raster/png.h"
+#include "widgets.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MainWindow");
   setWindowTitle("MovePlate");
   auto* central = new QWidget(this);
+  TakePlateLook(central);
   auto* layout = new QHBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -58,16 +60,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   Plate->AfterReset = [this] { Panel->Clear(); };
   connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
   connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
-    bool ok = false;
-    const qulonglong seed = Panel->SeedField->text().toULongLong(&ok);
-    if (ok && seed <= 4294967295ULL) Plate->Plate().SetSeed(static_cast<std::uint32_t>(seed));
+    std::uint32_t seed = 0;
+    if (Panel->TakeSeed(seed)) Plate->Plate().SetSeed(seed);
     Panel->Refresh();
   });
   // The panel redraws ten times a second at most, whatever the step rate.
   connect(&refresh_, &QTimer::timeout, Panel, &PlotPanel::Refresh);
   refresh_.start(100);
-  setMinimumSize(Plate->width() + 380, Plate->height() + menuBar()->sizeHint().height());
-  resize(minimumSize());
+  // The layouts give the smallest size at which nothing is cut.
+  resize(minimumSizeHint());
 }
 
 MainWindow::~MainWindow() {

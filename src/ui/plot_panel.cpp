@@ -2,8 +2,9 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -12,6 +13,8 @@
 
 #include "model/clusters.h"
 #include "plate/series.h"
+#include "plot_ticks.h"
+#include "widgets.h"
 
 namespace {
 
@@ -23,91 +26,169 @@ QLineSeries* NewSeries(QChart* chart, const QString& name, QColor colour) {
   return s;
 }
 
+// An axis in the plate's colours, with round ticks from zero.
+QValueAxis* NewAxis(QChart* chart, const QString& title, Qt::Alignment where) {
+  auto* axis = new QValueAxis(chart);
+  axis->setTitleText(title);
+  axis->setLabelFormat("%.0f");
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setLabelsBrush(Qt::white);
+  axis->setTitleBrush(Qt::white);
+  axis->setLabelsFont(Tahoma(11));
+  axis->setTitleFont(Tahoma(11));
+  axis->setGridLineColor(QColor(60, 60, 60));
+  axis->setLinePenColor(QColor(140, 140, 140));
+  chart->addAxis(axis, where);
+  return axis;
+}
+
+void SetRoundRange(QValueAxis* axis, double low, double high) {
+  const double interval = RoundTickInterval(high - low);
+  axis->setTickInterval(interval);
+  axis->setRange(low, high);
+}
+
 }  // namespace
 
 PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent), plate_(plate) {
   setObjectName("PlotPanel");
+  TakePlateLook(this);
   auto* chart = new QChart;
   chart->setTitle("Verlauf");
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  Red = NewSeries(chart, "Rot", QColor(220, 0, 0));
-  Blue = NewSeries(chart, "Blau", QColor(0, 0, 230));
-  Yellow = NewSeries(chart, "Gelb", QColor(200, 170, 0));
-  Attached = NewSeries(chart, "Angelagert", QColor(0, 150, 0));
-  Largest = NewSeries(chart, "Größter Cluster", QColor(150, 0, 150));
-  Bonds = NewSeries(chart, "Bindungen", QColor(90, 90, 90));
-  steps_ = new QValueAxis(chart);
-  steps_->setTitleText("Schritt");
-  steps_->setLabelFormat("%d");
-  counts_ = new QValueAxis(chart);
-  counts_->setTitleText("Anzahl");
-  counts_->setLabelFormat("%d");
-  bondsAxis_ = new QValueAxis(chart);
-  bondsAxis_->setTitleText("Bindungen");
-  bondsAxis_->setLabelFormat("%d");
-  chart->addAxis(steps_, Qt::AlignBottom);
-  chart->addAxis(counts_, Qt::AlignLeft);
-  chart->addAxis(bondsAxis_, Qt::AlignRight);
+  chart->setTitleBrush(Qt::white);
+  chart->setTitleFont(Tahoma(11));
+  chart->setBackgroundBrush(Qt::black);
+  chart->setBackgroundRoundness(0);
+  chart->setMargins(QMargins(0, 0, 0, 0));
+  chart->legend()->hide();  // the entries below show every name in full
+  Red = NewSeries(chart, "Rot", QColor(230, 40, 40));
+  Blue = NewSeries(chart, "Blau", QColor(70, 110, 255));
+  Yellow = NewSeries(chart, "Gelb", QColor(230, 200, 0));
+  Attached = NewSeries(chart, "Angelagert", QColor(0, 190, 0));
+  Largest = NewSeries(chart, "Größter Cluster", QColor(210, 80, 210));
+  Bonds = NewSeries(chart, "Bindungen", QColor(180, 180, 180));
+  steps_ = NewAxis(chart, "Schritt", Qt::AlignBottom);
+  counts_ = NewAxis(chart, "Anzahl", Qt::AlignLeft);
+  bondsAxis_ = NewAxis(chart, "Bindungen", Qt::AlignRight);
   for (QLineSeries* s : {Red, Blue, Yellow, Attached, Largest, Bonds}) {
     s->attachAxis(steps_);
     s->attachAxis(s == Bonds ? bondsAxis_ : counts_);
   }
-  // A click on a legend entry hides its line or shows it again; the entry
-  // stays, greyed while its line is hidden.
-  for (QLegendMarker* marker : chart->legend()->markers()) {
-    connect(marker, &QLegendMarker::clicked, this, [marker] {
-      QAbstractSeries* line = marker->series();
-      line->setVisible(!line->isVisible());
-      marker->setVisible(true);
-      marker->setLabelBrush(line->isVisible() ? QBrush(Qt::black) : QBrush(Qt::gray));
-    });
-  }
   Chart = new QChartView(chart, this);
   Chart->setObjectName("Chart");
   Chart->setRenderHint(QPainter::Antialiasing, false);
-  Chart->setMinimumSize(380, 330);
+  Chart->setMinimumSize(380, 250);
+  Chart->setBackgroundBrush(Qt::black);
+  Chart->setFrameShape(QFrame::NoFrame);
+  Chart->setToolTip("Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
 
-  SeedLabel = new QLabel(this);
-  SeedLabel->setObjectName("LabelSeed");
+  const auto label = [this](const char* name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    return l;
+  };
+  SeedLabel = label("LabelSeed");
   SeedField = new QLineEdit(this);
   SeedField->setObjectName("SeedField");
-  SeedField->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,10}"), SeedField));
-  SeedField->setPlaceholderText("Seed (0 … 4294967295)");
+  // Digits only; whether they fit 32 bits is checked when the field is left.
+  SeedField->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), SeedField));
+  SeedField->setPlaceholderText("0 … 4294967295");
   SeedField->setToolTip("Startwert des Zufallsgenerators; gilt sofort und bei \"Neu\". 0 ist das ursprüngliche Programm.");
-  MouseLabel = new QLabel(this);
-  MouseLabel->setObjectName("LabelMaus");
-  RecordingLabel = new QLabel(this);
-  RecordingLabel->setObjectName("LabelAufnahme");
+  SeedMessage = label("LabelSeedMeldung");
+  SeedMessage->setWordWrap(true);
+  connect(SeedField, &QLineEdit::inputRejected, this,
+          [this] { SeedMessage->setText("Nur Ziffern: der Seed ist eine Zahl von 0 bis 4294967295."); });
+  MouseLabel = label("LabelMaus");
+  KeptEvery = new QSpinBox(this);
+  KeptEvery->setObjectName("KeptEvery");
+  KeptEvery->setRange(1, 1000000);
+  KeptEvery->setPrefix("Daten: jeder ");
+  KeptEvery->setSuffix(". Schritt");
+  KeptEvery->setToolTip("Welche Schritte \"Daten exportieren…\" schreibt: jeder, jeder zweite, …");
+  connect(KeptEvery, &QSpinBox::valueChanged, this, &PlotPanel::KeptEveryChanged);
+  KeptLabel = label("LabelDaten");
+  KeptLabel->setWordWrap(true);
+  ExportButton = new QPushButton("Daten exportieren…", this);
+  ExportButton->setObjectName("ButtonExport");
+  ExportButton->setToolTip("Schreibt jeden behaltenen Schritt seit \"Neu\" oder dem Laden als CSV-Datei");
   StepsPerFrame = new QSpinBox(this);
   StepsPerFrame->setObjectName("StepsPerFrame");
   StepsPerFrame->setRange(1, 1000);
   StepsPerFrame->setPrefix("Schritte je Aufnahmebild: ");
-
   StepsPerFrame->setToolTip("Wie viele Schritte zwischen zwei Bildern einer Aufnahme liegen");
-  Chart->setToolTip("Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
-  ExportButton = new QPushButton("Daten exportieren…", this);
-  ExportButton->setObjectName("ButtonExport");
-  ExportButton->setToolTip("Schreibt die Zählwerte des Verlaufs als CSV-Datei");
+  RecordingLabel = label("LabelAufnahme");
+  InspectLabel = label("LabelPunkt");
+  InspectLabel->setToolTip("Rechtsklick auf einen Punkt zeigt ihn hier; Rechtsklick daneben hebt die Auswahl auf");
+  InspectLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  InspectLabel->setMinimumHeight(9 * InspectLabel->fontMetrics().lineSpacing());
+  for (QWidget* w : std::initializer_list<QWidget*>{SeedField, KeptEvery, StepsPerFrame}) w->setFont(Tahoma(11));
 
+  auto* seedRow = new QHBoxLayout;
+  seedRow->addWidget(SeedLabel);
+  seedRow->addWidget(SeedField, 1);
+  seedRow->addWidget(MouseLabel);
+  auto* keptRow = new QHBoxLayout;
+  keptRow->addWidget(KeptEvery, 1);
+  keptRow->addWidget(ExportButton);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(10, 4, 6, 6);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(4);
   layout->addWidget(Chart, 1);
-  layout->addWidget(SeedLabel);
-  layout->addWidget(SeedField);
-  layout->addWidget(MouseLabel);
+  layout->addWidget(LegendRow());
+  layout->addLayout(seedRow);
+  layout->addWidget(SeedMessage);
+  layout->addLayout(keptRow);
+  layout->addWidget(KeptLabel);
   layout->addWidget(StepsPerFrame);
   layout->addWidget(RecordingLabel);
-  layout->addWidget(ExportButton);
+  layout->addWidget(InspectLabel);
   Refresh();
+}
+
+QWidget* PlotPanel::LegendRow() {
+  auto* row = new QWidget(this);
+  row->setObjectName("Legende");
+  auto* grid = new QGridLayout(row);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(0);
+  int n = 0;
+  for (QLineSeries* line : {Red, Blue, Yellow, Attached, Largest, Bonds}) {
+    auto* entry = new QCheckBox(line->name(), row);
+    entry->setObjectName("Legende" + line->name());
+    entry->setChecked(true);
+    entry->setFont(Tahoma(11));
+    QPalette p = entry->palette();
+    p.setColor(QPalette::WindowText, line->pen().color());
+    entry->setPalette(p);
+    entry->setToolTip("Linie zeigen oder verbergen");
+    connect(entry, &QCheckBox::toggled, line, &QLineSeries::setVisible);
+    Legend << entry;
+    grid->addWidget(entry, n / 3, n % 3);
+    ++n;
+  }
+  return row;
 }
 
 void PlotPanel::Sample() {
   const mp::PlateStats& s = plate_.Stats();
-  if (s.Steps % interval_ != 0) return;
-  const mp::Attached attached = mp::CountAttached(plate_);
+  // The plot begins with the first step that has agents; the kept series with every step.
+  if (first_ < 0 && plate_.Agents.Count() > 0) first_ = s.Steps;
+  const bool plotDue = first_ >= 0 && (s.Steps - first_) % interval_ == 0;
+  const bool keptDue = kept_.Due(s.Steps);
+  if (!plotDue && !keptDue) {
+    if (kept_.Full() && KeptLabel->text().isEmpty()) ShowKept();
+    return;
+  }
   const mp::ClusterSummary clusters = mp::SummariseClusters(plate_.Agents);
-  samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, static_cast<int>(attached.Blue + attached.Yellow),
-                      clusters.Largest, s.Bonds, mp::SeriesRow(plate_, clusters)});
+  const mp::SeriesValues v = mp::SeriesValuesOf(plate_, clusters);
+  if (keptDue) {
+    kept_.Add(v);
+    if (kept_.Full()) ShowKept();
+  }
+  if (!plotDue) return;
+  samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, v.BondedBlue + v.BondedYellow, clusters.Largest, s.Bonds});
   if (samples_.size() >= kMostSamples) {
     // Every other sample goes and the interval doubles: a long run keeps
     // its whole course at half the detail.
@@ -115,7 +196,7 @@ void PlotPanel::Sample() {
     kept.reserve(kMostSamples);
     interval_ *= 2;
     for (Point& p : samples_)
-      if (p.step % interval_ == 0) kept.push_back(std::move(p));
+      if ((p.step - first_) % interval_ == 0) kept.push_back(p);
     samples_ = std::move(kept);
     shown_ = 0;
   }
@@ -124,8 +205,47 @@ void PlotPanel::Sample() {
 void PlotPanel::Clear() {
   samples_.clear();
   interval_ = 1;
+  first_ = -1;
   shown_ = 0;
+  kept_.Clear();
+  ShowKept();
   Refresh();
+}
+
+void PlotPanel::LimitKept(std::size_t rows) {
+  kept_.SetLimit(rows);
+}
+
+void PlotPanel::KeptEveryChanged(int every) {
+  kept_.SetEvery(every);
+  ShowKept();
+}
+
+void PlotPanel::ShowKept() {
+  if (!kept_.Full()) {
+    KeptLabel->clear();
+    return;
+  }
+  KeptLabel->setText(QString("Die Daten sind voll (%1 Zeilen): bitte ein größeres Intervall wählen, "
+                             "sonst kommen keine weiteren Schritte hinzu.")
+                         .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(kept_.Limit()))));
+}
+
+bool PlotPanel::TakeSeed(std::uint32_t& seed) {
+  const QString text = SeedField->text();
+  bool ok = false;
+  const qulonglong value = text.toULongLong(&ok);
+  if (text.isEmpty()) {
+    SeedMessage->clear();
+    return false;
+  }
+  if (!ok || value > 4294967295ULL) {
+    SeedMessage->setText(QString("%1 ist zu groß: der Seed ist eine Zahl von 0 bis 4294967295.").arg(text));
+    return false;
+  }
+  SeedMessage->clear();
+  seed = static_cast<std::uint32_t>(value);
+  return true;
 }
 
 void PlotPanel::Refresh() {
@@ -152,15 +272,12 @@ void PlotPanel::Refresh() {
   Attached->replace(attached);
   Largest->replace(largest);
   Bonds->replace(bonds);
-  steps_->setRange(samples_.empty() ? 0 : static_cast<qreal>(samples_.front().step),
-                   samples_.empty() ? 10 : std::max<qreal>(10, static_cast<qreal>(samples_.back().step)));
-  counts_->setRange(0, most * 1.1);
-  bondsAxis_->setRange(0, static_cast<qreal>(mostBonds) * 1.1);
+  const double from = samples_.empty() ? 0 : static_cast<double>(samples_.front().step);
+  const double to = samples_.empty() ? 10 : std::max(from + 10, static_cast<double>(samples_.back().step));
+  SetRoundRange(steps_, from, to);
+  const double countsTick = RoundTickInterval(most * 1.05);
+  SetRoundRange(counts_, 0, RoundUp(most * 1.05, countsTick));
+  const double bondsTick = RoundTickInterval(static_cast<double>(mostBonds) * 1.05);
+  SetRoundRange(bondsAxis_, 0, RoundUp(static_cast<double>(mostBonds) * 1.05, bondsTick));
   shown_ = samples_.size();
-}
-
-std::string PlotPanel::Csv() const {
-  std::string csv = mp::SeriesHeader();
-  for (const Point& p : samples_) csv += p.row;
-  return csv;
 }

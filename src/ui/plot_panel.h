@@ -1,10 +1,13 @@
-// The panel beside the plate: counts over steps as a live plot (red, blue,
-// yellow, attached attachers; bonds on their own axis), the seed, the mouse
-// force and the recording. Samples thin out as a run grows long, so the
-// plot costs the same at any length; they are what "Daten exportieren…"
-// writes, in the runner's `record` format.
+// The panel beside the plate, in the plate's look: counts over steps as a
+// live plot (red, blue, yellow, attached attachers, the largest cluster;
+// bonds on their own axis) with a legend whose entries hide their lines, the
+// seed, the mouse force, the kept series for "Daten exportieren…", the
+// recording and the inspected agent. The plot starts at the first step with
+// agents and thins its samples as a run grows long, so it costs the same at
+// any length; the export keeps its own series, every step by default.
 #pragma once
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "plate/plate.h"
+#include "plate/series_store.h"
 
 QT_BEGIN_NAMESPACE
 class QChartView;
@@ -27,22 +31,30 @@ class PlotPanel : public QWidget {
  public:
   PlotPanel(QWidget* parent, const mp::Plate& plate);
 
-  // After each step: a sample when the step is due.
+  // After each step: a plot sample and a kept row when they are due.
   void Sample();
-  // Forgets every sample (reset, load).
+  // Forgets every sample and kept row ("Neu", load).
   void Clear();
   // Redraws the plot and the labels from the samples and the plate.
   void Refresh();
-  // The samples as CSV rows under the series header.
-  std::string Csv() const;
+  // The kept series as CSV, the runner's `record` columns.
+  std::string Csv() const { return kept_.Csv(); }
+  const mp::SeriesStore& Kept() const { return kept_; }
+  // Rows kept at most; a smaller bound for tests.
+  void LimitKept(std::size_t rows);
   std::size_t Samples() const { return samples_.size(); }
   std::int64_t Interval() const { return interval_; }
+  // The first step plotted: the first with agents since "Neu" or a load (-1: none yet).
+  std::int64_t FirstPlotted() const { return first_; }
+  // Takes a seed typed into the field; false, with the reason shown, when it cannot.
+  bool TakeSeed(std::uint32_t& seed);
 
   QChartView* Chart;
   QLineSeries *Red, *Blue, *Yellow, *Attached, *Largest, *Bonds;
+  QList<QCheckBox*> Legend;  // one entry per line, in the order above; unticked hides the line
   QLineEdit* SeedField;
-  QLabel *SeedLabel, *MouseLabel, *RecordingLabel;
-  QSpinBox* StepsPerFrame;
+  QLabel *SeedLabel, *SeedMessage, *MouseLabel, *RecordingLabel, *KeptLabel, *InspectLabel;
+  QSpinBox *StepsPerFrame, *KeptEvery;
   QPushButton* ExportButton;
 
   static constexpr std::size_t kMostSamples = 1000;
@@ -52,11 +64,16 @@ class PlotPanel : public QWidget {
     std::int64_t step;
     int red, blue, yellow, attached, largest;
     std::int64_t bonds;
-    std::string row;
   };
+  QWidget* LegendRow();
+  void KeptEveryChanged(int every);
+  void ShowKept();
+
   const mp::Plate& plate_;
   std::vector<Point> samples_;
   std::int64_t interval_ = 1;  // steps between samples
+  std::int64_t first_ = -1;
+  mp::SeriesStore kept_;
   QValueAxis *steps_, *counts_, *bondsAxis_;
   std::size_t shown_ = 0;  // samples the plot shows
 };

@@ -55,6 +55,19 @@ void MakeWhite(QWidget* widget) {
   widget->setPalette(p);
 }
 
+void TakePlateLook(QWidget* widget) {
+  QPalette p = widget->palette();
+  p.setColor(QPalette::Window, Qt::black);
+  p.setColor(QPalette::WindowText, Qt::white);
+  p.setColor(QPalette::Base, QColor(32, 32, 32));
+  p.setColor(QPalette::AlternateBase, QColor(48, 48, 48));
+  p.setColor(QPalette::Text, Qt::white);
+  p.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+  widget->setPalette(p);
+  widget->setAutoFillBackground(true);
+  widget->setFont(Tahoma(11));
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
   auto* l = new QLabel(text, parent);
   l->setObjectName(name);

@@ -12,6 +12,9 @@ QFont Tahoma(int pixels);
 
 // White text on the window's colour.
 void MakeWhite(QWidget* widget);
+// The plate form's look for a whole widget and its children: black ground,
+// white text, the labels' font; fields dark with white text.
+void TakePlateLook(QWidget* widget);
 
 // A white label in the labels' font, absolutely placed.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);

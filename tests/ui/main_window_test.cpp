@@ -5,8 +5,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
-#include <QLegend>
-#include <QLegendMarker>
+#include <QValueAxis>
+#include <cmath>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -40,6 +40,10 @@ class MainWindowTest : public QObject {
   void PausedWith(int creates) {
     QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
     for (int i = 0; i < creates; ++i) QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+  }
+  static QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) QTest::mouseClick(w->Plate->ButtonStep, Qt::LeftButton);
@@ -85,42 +89,68 @@ class MainWindowTest : public QObject {
     }
   }
 
-  // The plot follows the counters, and the export is the runner's series.
+  // The plot follows the counters from the first step with agents, on round
+  // ticks; the export is the runner's series of every step since "Neu".
   void plotFollowsTheCountersAndExports() {
+    Steps(0);
+    QTRY_VERIFY(plate().Stats().Steps > 3);  // steps with no agents count but are not plotted
     PausedWith(2);
     Steps(5);
     w->Panel->Refresh();
-    const auto steps = static_cast<std::size_t>(plate().Stats().Steps);  // with those before the pause
-    QCOMPARE(w->Panel->Samples(), steps);
-    QCOMPARE(w->Panel->Red->count(), static_cast<int>(steps));
-    QCOMPARE(w->Panel->Red->at(static_cast<int>(steps) - 1), QPointF(static_cast<qreal>(steps), 48));
-    QCOMPARE(w->Panel->Bonds->at(static_cast<int>(steps) - 1).y(), static_cast<qreal>(plate().Stats().Bonds));
+    const auto steps = static_cast<std::size_t>(plate().Stats().Steps);
+    QCOMPARE(w->Panel->Samples(), std::size_t{5});
+    QCOMPARE(w->Panel->FirstPlotted(), static_cast<std::int64_t>(steps) - 4);
+    QCOMPARE(w->Panel->Red->at(4), QPointF(static_cast<qreal>(steps), 48));
+    QCOMPARE(w->Panel->Bonds->at(4).y(), static_cast<qreal>(plate().Stats().Bonds));
     const mp::ClusterSummary clusters = mp::SummariseClusters(plate().Agents);
-    QCOMPARE(w->Panel->Largest->at(static_cast<int>(steps) - 1).y(), static_cast<qreal>(clusters.Largest));
+    QCOMPARE(w->Panel->Largest->at(4).y(), static_cast<qreal>(clusters.Largest));
+    const auto axes = w->Panel->Chart->chart()->axes();
+    QCOMPARE(axes.size(), 3);
+    for (QAbstractAxis* a : axes) {
+      auto* axis = static_cast<QValueAxis*>(a);
+      const double tick = axis->tickInterval(), power = std::pow(10.0, std::floor(std::log10(tick)));
+      QVERIFY2(tick / power == 1 || tick / power == 2 || tick / power == 5, qPrintable(QString::number(tick)));
+      QCOMPARE(axis->tickAnchor(), 0.0);
+      QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+    }
+    QCOMPARE(static_cast<QValueAxis*>(w->Panel->Chart->chart()->axes(Qt::Horizontal).front())->min(),
+             static_cast<double>(w->Panel->FirstPlotted()));
     w->Plate->Monitors->Refresh();
     QCOMPARE(w->Plate->Monitors->ClustersCaption->text(), QString("Cluster:"));
     QCOMPARE(w->Plate->Monitors->Clusters->text(), QString::number(clusters.Count));
     QCOMPARE(w->Plate->Monitors->LargestCaption->text(), QString("Größter Cluster:"));
     QCOMPARE(w->Plate->Monitors->Largest->text(), QString::number(clusters.Largest));
     // Every line hides and comes back by a click on its legend entry, which stays.
-    for (QLegendMarker* marker : w->Panel->Chart->chart()->legend()->markers()) {
-      emit marker->clicked();
-      QVERIFY(!marker->series()->isVisible());
-      QVERIFY(marker->isVisible());
-      emit marker->clicked();
-      QVERIFY(marker->series()->isVisible());
+    QCOMPARE(w->Panel->Legend.size(), 6);
+    for (QCheckBox* entry : w->Panel->Legend) {
+      QLineSeries* line = nullptr;
+      for (QAbstractSeries* s : w->Panel->Chart->chart()->series())
+        if (s->name() == entry->text()) line = static_cast<QLineSeries*>(s);
+      QVERIFY2(line, qPrintable(entry->text()));
+      QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(4, entry->height() / 2));
+      QVERIFY(!line->isVisible() && entry->isVisible());
+      QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(4, entry->height() / 2));
+      QVERIFY(line->isVisible());
     }
-    QCOMPARE(w->Panel->Chart->chart()->legend()->markers(w->Panel->Largest).front()->label(), QString("Größter Cluster"));
+    // Every step is exported, also those before the first agents.
     Answer(File("series.csv"));
     w->ActionExport->trigger();
-    QFile csv(File("series.csv"));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QList<QByteArray> rows = csv.readAll().split('\n');
+    const QList<QByteArray> rows = ReadAll(File("series.csv")).split('\n');
+    QCOMPARE(rows.size(), static_cast<int>(steps) + 2);
     QCOMPARE(rows[0] + "\n", QByteArray::fromStdString(mp::SeriesHeader()));
+    QVERIFY(rows[1].startsWith("1,0,0,"));
     QCOMPARE(rows[static_cast<int>(steps)] + "\n", QByteArray::fromStdString(mp::SeriesRow(plate())));
+    // A larger interval keeps its multiples; a full series says so and keeps no more.
+    w->Panel->KeptEvery->setValue(2);
+    QCOMPARE(w->Panel->Kept().Rows(), steps / 2);
+    w->Panel->LimitKept(steps / 2 + 1);
+    Steps(4);
+    QCOMPARE(w->Panel->Kept().Rows(), steps / 2 + 1);
+    QVERIFY(w->Panel->KeptLabel->text().contains("größeres Intervall"));
     // "Neu" clears it, and the count shows "0000" again.
     w->ActionNew->trigger();
     QCOMPARE(w->Panel->Samples(), std::size_t{0});
+    QCOMPARE(w->Panel->Kept().Rows(), std::size_t{0});
     QCOMPARE(w->Plate->Label2->text(), QString("0000"));
   }
 
@@ -158,7 +188,7 @@ class MainWindowTest : public QObject {
 
   // A long run keeps at most so many samples, evenly spaced.
   void samplesThinOutOnLongRuns() {
-    PausedWith(0);
+    PausedWith(1);
     for (int i = 0; i < 3000; ++i) {
       plate().Step();
       w->Panel->Sample();
@@ -178,6 +208,74 @@ class MainWindowTest : public QObject {
     w->ActionNew->trigger();
     QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
     QCOMPARE(plate().Agents.Get(0)->X, firstX);  // the same start again
+    // What the field cannot take is refused, with the reason beside it.
+    for (const char* text : {"4294967296", "99999999999999999999"}) {
+      w->Panel->SeedField->setText(text);
+      emit w->Panel->SeedField->editingFinished();
+      QCOMPARE(plate().Seed(), std::uint32_t{7});
+      QVERIFY2(w->Panel->SeedMessage->text().contains("zu groß"), text);
+    }
+    w->Panel->SeedField->clear();
+    QTest::keyClicks(w->Panel->SeedField, "1x");
+    QCOMPARE(w->Panel->SeedField->text(), QString("1"));
+    QVERIFY(w->Panel->SeedMessage->text().startsWith("Nur Ziffern"));
+    w->Panel->SeedField->setText("4294967295");
+    emit w->Panel->SeedField->editingFinished();
+    QCOMPARE(plate().Seed(), std::uint32_t{4294967295u});
+    QVERIFY(w->Panel->SeedMessage->text().isEmpty());
+  }
+
+  // At the smallest size and on a large screen, every control lies inside
+  // its parent and shows its whole text; the plate and the panel do not meet.
+  void nothingIsCutOrOverlaps() {
+    PausedWith(1);
+    Steps(3);
+    w->Panel->Refresh();
+    // The smallest a user can make it: the set minimum, else the layouts'.
+    const QSize smallest = w->minimumSize().isNull() ? w->minimumSizeHint() : w->minimumSize();
+    for (const QSize size : {w->size(), smallest, QSize(1400, 900), QSize(1920, 1200)}) {
+      w->resize(size);
+      QTest::qWait(50);
+      const QString at = QString(" at %1x%2").arg(w->width()).arg(w->height());
+      const QRect plate(w->Plate->mapTo(w.get(), QPoint(0, 0)), w->Plate->size());
+      const QRect panel(w->Panel->mapTo(w.get(), QPoint(0, 0)), w->Panel->size());
+      QVERIFY2(!plate.intersects(panel) && w->rect().contains(plate) && w->rect().contains(panel), qPrintable(at));
+      int checked = 0;
+      for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w.get()) || c->window() != w.get() || !c->parentWidget()) continue;
+        const QString name = c->metaObject()->className() + QString(" ") + c->objectName() + at;
+        QVERIFY2(c->parentWidget()->rect().contains(c->geometry()), qPrintable(name + " lies outside its parent"));
+        QString text;
+        int room = c->contentsRect().width();
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+          text = l->text();
+          if (l->wordWrap()) {
+            const int needed = l->heightForWidth(l->contentsRect().width());
+            QVERIFY2(needed <= l->height(), qPrintable(name + " is cut below"));
+            continue;
+          }
+        } else if (auto* box = qobject_cast<QCheckBox*>(c)) {
+          QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(name + " " + box->text()));
+          ++checked;
+          continue;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+          text = b->text();
+          room -= 2;
+        } else if (auto* spin = qobject_cast<QSpinBox*>(c)) {
+          QVERIFY2(spin->minimumSizeHint().width() <= spin->width(), qPrintable(name));
+          continue;
+        } else {
+          continue;
+        }
+        ++checked;
+        for (const QString& line : text.split('\n'))
+          QVERIFY2(c->fontMetrics().horizontalAdvance(line) <= room,
+                   qPrintable(name + ": '" + line + QString("' needs %1 of %2").arg(c->fontMetrics().horizontalAdvance(line)).arg(room)));
+        QVERIFY2(c->fontMetrics().lineSpacing() * static_cast<int>(text.count('\n') + 1) <= c->height() + 3,
+                 qPrintable(name + " is cut below"));
+      }
+      QVERIFY(checked > 30);
+    }
   }
 
   // Saved through the menu, loaded into a new window: the same plate, and it

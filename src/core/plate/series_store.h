@@ -42,6 +42,11 @@ class SeriesStore {
   void SetEvery(std::int64_t every);
   std::size_t Rows() const { return rows_.size(); }
   std::size_t Limit() const { return limit_; }
+  // A new bound; rows beyond it go, the latest first.
+  void SetLimit(std::size_t limit) {
+    limit_ = limit;
+    if (rows_.size() > limit_) rows_.resize(limit_);
+  }
   const std::vector<SeriesValues>& Values() const { return rows_; }
   // The header and every row kept.
   std::string Csv() const;
