@@ -8,6 +8,7 @@
 
 #include "plate/series.h"
 #include "plate/state_file.h"
+#include "german.h"
 #include "plate_window.h"
 #include "plot_panel.h"
 #include "raster/output_file.h"
@@ -15,21 +16,6 @@
 #include "widgets.h"
 
 namespace {
-
-const char* const kGuide =
-    "<b>MovePlate</b> bewegt Punkte auf einer Platte.<br><br>"
-    "<b>Die Regel:</b> Rote Knoten verbinden sich mit roten Nachbarn und bleiben stehen. Blaue und gelbe "
-    "Anlagerer lagern sich an rote Nachbarn an und fahren mit ihnen mit. Jeder Nachbar vor dem ersten roten "
-    "stößt einen Punkt zufällig an; wer näher als der Mindestabstand kommt, wird gebremst. Unter der Platte "
-    "zählt ein Feld die Punkte (blau −55, gelb +50 je 3 × 3 Zellen): Blaue lagern sich nur an, wo es nicht "
-    "positiv ist, gelbe nur, wo es nicht negativ ist.<br><br>"
-    "<b>Bedienung:</b> \"Create Pts\" setzt 100 gemischte Punkte, \"Create Blues\"/\"Create Yellows\" je 50; "
-    "ein Klick auf die Platte setzt einen roten Knoten; \"Delete 100 Pts\" entfernt die letzten 100. "
-    "\"Pause\" hält an (das Fenster wird rot), \"Step\" macht dann einen Schritt. \"Attract/Repel\" schaltet "
-    "die Maus zwischen Abstoßen und Anziehen im \"MausRadius\" um (der Kreis zeigt ihn). Die Schieber stellen "
-    "Mindestabstand und Anlagerdistanzen ein, \"Zellen markieren\" schaltet das Feld.<br><br>"
-    "<b>Datei:</b> Neu beginnt von vorn (Einstellungen bleiben), Laden/Speichern sichern den ganzen Zustand, "
-    "Bild speichern schreibt ein PNG, Aufnahme ein Video, Daten exportieren den Verlauf als CSV.";
 
 QString DefaultAsk(QWidget* parent, const QString& title, const QString& filter, bool save) {
   return save ? QFileDialog::getSaveFileName(parent, title, QString(), filter)
@@ -113,10 +99,9 @@ void MainWindow::CreateMenus() {
   connect(ActionVisibleOnly, &QAction::toggled, this, [this](bool on) { Plate->SetVisibleOnly(on); });
   QMenu* help = menuBar()->addMenu("&Hilfe");
   ActionGuide = help->addAction("Kurzanleitung", QKeySequence::HelpContents, this,
-                                [this] { QMessageBox::information(this, "Kurzanleitung", kGuide); });
+                                [this] { QMessageBox::information(this, "Kurzanleitung", GuideText()); });
   ActionAbout = help->addAction("Über", this, [this] {
-    QMessageBox::about(this, "Über MovePlate",
-                       "<b>MovePlate</b><br>Punkte, die sich verbinden, auf einer Platte von 777 × 450 Pixeln.");
+    QMessageBox::about(this, "Über MovePlate", AboutText());
   });
 }
 
@@ -137,7 +122,7 @@ void MainWindow::AfterStep() {
 }
 
 void MainWindow::Failed(const QString& what, const QString& path, const std::string& why) {
-  QMessageBox::warning(this, "MovePlate", what + ": " + path + "\n" + QString::fromStdString(why));
+  QMessageBox::warning(this, "MovePlate", what + ": " + path + "\n" + GermanReason(why));
 }
 
 bool MainWindow::LoadFrom(const QString& path) {

@@ -1,6 +1,9 @@
 // The main window: menu, plot panel, saving and loading, pictures, videos,
 // the mouse circle and labels that fit, on the offscreen platform.
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 #include <QTimer>
 
 #include "force_button.h"
+#include "german.h"
 #include "main_window.h"
 #include "monitor_panel.h"
 #include "plate_image.h"
@@ -40,6 +44,20 @@ class MainWindowTest : public QObject {
   void PausedWith(int creates) {
     QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
     for (int i = 0; i < creates; ++i) QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+  }
+  // The text of the message box an action shows; the box is closed.
+  static QString BoxTextDuring(const std::function<void()>& action) {
+    QString text;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        text = box->text();
+        box->accept();
+      }
+    });
+    poll.start(20);
+    action();
+    return text;
   }
   static QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -225,6 +243,81 @@ class MainWindowTest : public QObject {
     QVERIFY(w->Panel->SeedMessage->text().isEmpty());
   }
 
+  // Qt's standard dialogs, the reasons of failed loads and saves, "Über" and
+  // the guide speak German; the guide names every control, menu entry and
+  // panel element.
+  void germanThroughout() {
+    QVERIFY(InstallGermanTranslations());
+    QFileDialog dialog(w.get());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList buttons;
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) buttons << b->text();
+    QVERIFY2(buttons.contains("Abbrechen"), qPrintable(buttons.join("|")));
+    // Real failures of loads and saves, each shown in German only.
+    QDir(dir.path()).mkdir("folder");
+    QFile junk(File("junk.mpstate"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("MPSTATE but nothing more");
+    junk.close();
+    QVERIFY(w->SaveTo(File("good.mpstate")));
+    QFile good(File("good.mpstate"));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QFile cut(File("cut.mpstate"));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() - 10));
+    cut.close();
+    QByteArray flipped = bytes;
+    flipped[flipped.size() - 20] = static_cast<char>(flipped[flipped.size() - 20] ^ 0x55);
+    QFile sum(File("sum.mpstate"));
+    QVERIFY(sum.open(QIODevice::WriteOnly));
+    sum.write(flipped);
+    sum.close();
+    const struct {
+      std::function<void()> action;
+      const char* expected;
+    } cases[] = {
+        {[&] { w->LoadFrom(File("missing.mpstate")); }, "Datei oder Verzeichnis nicht gefunden"},
+        {[&] { w->LoadFrom(File("folder")); }, "Ist ein Verzeichnis"},
+        {[&] { w->LoadFrom(File("junk.mpstate")); }, "keine MovePlate-Zustandsdatei"},
+        {[&] { w->LoadFrom(File("cut.mpstate")); }, "abgeschnitten ("},
+        {[&] { w->LoadFrom(File("sum.mpstate")); }, "beschädigt ("},
+        {[&] { w->SaveTo(File("nowhere/plate.mpstate")); }, "Datei oder Verzeichnis nicht gefunden"},
+        {[&] { w->SaveTo(File("folder")); }, "Ist ein Verzeichnis"},
+        {[&] { w->SaveImageTo(File("nowhere/plate.png")); }, "Datei oder Verzeichnis nicht gefunden"},
+    };
+    const QRegularExpression english(R"(\b(the|is|not|no|such|file|directory|data|damaged|truncated|header|)"
+                                     R"(checksum|match|describe|plate|agent|position|list|space|device|denied)\b)",
+                                     QRegularExpression::CaseInsensitiveOption);
+    for (const auto& c : cases) {
+      const QString text = BoxTextDuring(c.action);
+      const QString reason = text.section('\n', 1);
+      QVERIFY2(reason.contains(QString::fromUtf8(c.expected)), qPrintable(text));
+      QVERIFY2(!english.match(reason).hasMatch(), qPrintable(text));
+    }
+    for (const char* why : {"damaged (the data does not describe a plate: agent 3's kind is 7)",
+                            "damaged (the data does not describe a plate: the mouse radius 500 is outside 0..200)",
+                            "damaged (an impossible size: 5368709120 bytes unpacked from 67000)",
+                            "written by a newer MovePlate (format 9; this one reads up to 2)"})
+      QVERIFY2(!english.match(GermanReason(why)).hasMatch(), qPrintable(GermanReason(why)));
+    const QString about = AboutText();
+    QVERIFY(about.contains(MOVEPLATE_TEST_VERSION) && about.contains(qVersion()) && about.contains("Gebaut am 20"));
+    // The guide names every caption a user sees.
+    const QString guide = GuideText();
+    QStringList names;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+      if (!b->text().isEmpty() && b->window() == w.get()) names << b->text();
+    for (QLabel* l : w->findChildren<QLabel*>())
+      if (l->text().contains(':') && l->window() == w.get()) names << l->text().section(':', 0, 0) + ":";
+    for (QSpinBox* s : w->findChildren<QSpinBox*>()) names << s->prefix().trimmed();
+    for (QAction* a : w->menuBar()->actions()) {
+      names << a->text().remove('&');
+      for (QAction* entry : a->menu()->actions())
+        if (!entry->isSeparator()) names << entry->text().remove('&');
+    }
+    for (const QString& name : names) QVERIFY2(guide.contains(name), qPrintable(name));
+  }
+
   // At the smallest size and on a large screen, every control lies inside
   // its parent and shows its whole text; the plate and the panel do not meet.
   void nothingIsCutOrOverlaps() {
@@ -303,14 +396,8 @@ class MainWindowTest : public QObject {
     bad.write("not a state");
     bad.close();
     Answer(File("bad.mpstate"));
-    QTimer::singleShot(50, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        QVERIFY(box->text().contains("not a MovePlate state file"));
-        box->accept();
-      }
-    });
     const int agents = plate().Agents.Count();
-    w->ActionLoad->trigger();
+    QVERIFY(BoxTextDuring([&] { w->ActionLoad->trigger(); }).contains("keine MovePlate-Zustandsdatei"));
     QCOMPARE(plate().Agents.Count(), agents);
   }
 
