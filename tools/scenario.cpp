@@ -1,5 +1,8 @@
 #include "scenario.h"
 
+#include <functional>
+#include <memory>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
@@ -248,12 +251,10 @@ std::string ClustersCsv(const Plate& p) {
   return csv;
 }
 
-namespace {
-
 // One run of a scenario: the commands in order, and the recording they start.
-class Run {
+class RunState {
  public:
-  Run(Plate& plate, std::ostream& out, std::string& problem, const volatile std::sig_atomic_t* stop)
+  RunState(Plate& plate, std::ostream& out, std::string& problem, const volatile std::sig_atomic_t* stop)
       : plate_(plate), out_(out), problem_(problem), stop_(stop) {}
 
   RunEnd All(const std::vector<Command>& commands) {
@@ -267,8 +268,12 @@ class Run {
       if (end == RunEnd::Finished && !out_.flush()) end = RunEnd::TraceFailed;
       if (end != RunEnd::Finished) break;
     }
+    return Finish(end);
+  }
+
+  // A recording still open is put in place, also when the run stopped early.
+  RunEnd Finish(RunEnd end) {
     out_.flush();
-    // A recording still open is put in place, also when the run stopped early.
     std::string why;
     if (recorder_.IsOpen() && !recorder_.Close(why) && (end == RunEnd::Finished || end == RunEnd::Stopped))
       end = Failed(last_, "cannot write", recorder_.Path(), why);
@@ -277,8 +282,27 @@ class Run {
     return end;
   }
 
+  RunEnd One(const Command& c) {
+    last_ = c.line;
+    try {
+      return Dispatch(c);
+    } catch (const std::bad_alloc&) {
+      Shown(ErrorDisplayText(kOutOfMemoryMessage));
+      problem_ = "line " + std::to_string(c.line) + ": memory ran out in '" + NameOf(c.op) + "' with " +
+                 std::to_string(plate_.Agents.Count()) + " agents on the plate";
+      return RunEnd::OutOfMemory;
+    }
+  }
+
+  std::function<void(const std::string&)> OnError;
+
  private:
   bool StopAsked() const { return stop_ && *stop_; }
+
+  void Shown(const std::string& text) {
+    out_ << "error: " << text << '\n';
+    if (OnError) OnError(text);
+  }
 
   RunEnd Failed(std::int64_t line, const char* what, const std::string& file, const std::string& why) {
     problem_ = "line " + std::to_string(line) + ": " + what + " " + Quoted(file) + ": " + why;
@@ -291,19 +315,7 @@ class Run {
     try {
       f();
     } catch (const PlateError& e) {
-      out_ << "error: " << ErrorDisplayText(e.what()) << '\n';
-    }
-  }
-
-  RunEnd One(const Command& c) {
-    last_ = c.line;
-    try {
-      return Dispatch(c);
-    } catch (const std::bad_alloc&) {
-      out_ << "error: " << ErrorDisplayText(kOutOfMemoryMessage) << '\n';
-      problem_ = "line " + std::to_string(c.line) + ": memory ran out in '" + NameOf(c.op) + "' with " +
-                 std::to_string(plate_.Agents.Count()) + " agents on the plate";
-      return RunEnd::OutOfMemory;
+      Shown(ErrorDisplayText(e.what()));
     }
   }
 
@@ -387,11 +399,22 @@ class Run {
   std::int64_t last_ = 0;
 };
 
-}  // namespace
+ScenarioRun::ScenarioRun(Plate& plate, std::ostream& out, std::string& problem)
+    : run_(std::make_unique<RunState>(plate, out, problem, nullptr)) {
+  run_->OnError = [this](const std::string& text) {
+    if (OnError) OnError(text);
+  };
+}
+
+ScenarioRun::~ScenarioRun() = default;
+
+RunEnd ScenarioRun::One(const Command& command) { return run_->One(command); }
+
+RunEnd ScenarioRun::Finish() { return run_->Finish(RunEnd::Finished); }
 
 RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem,
                    const volatile std::sig_atomic_t* stop) {
-  return Run(plate, out, problem, stop).All(commands);
+  return RunState(plate, out, problem, stop).All(commands);
 }
 
 }  // namespace mp

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -49,6 +51,22 @@ enum class RunEnd {
 // between steps (a signal handler sets it).
 RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem,
                    const volatile std::sig_atomic_t* stop = nullptr);
+
+// A run taken one command at a time (the window plays a scenario this way):
+// the same commands, trace and recordings as RunScenario. OnError, when set,
+// also hears each error the plate raises, as the error box would show it.
+class ScenarioRun {
+ public:
+  ScenarioRun(Plate& plate, std::ostream& out, std::string& problem);
+  ~ScenarioRun();
+  RunEnd One(const Command& command);
+  // Puts a recording still open in place.
+  RunEnd Finish();
+  std::function<void(const std::string& shown)> OnError;
+
+ private:
+  std::unique_ptr<class RunState> run_;
+};
 
 std::string DumpState(const Plate& plate);
 std::string StatsLine(const Plate& plate);

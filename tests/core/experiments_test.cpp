@@ -296,7 +296,7 @@ TEST(Sweep, InterruptedKeepsWholeRunsOnly) {
   std::remove(out.c_str());
   const pid_t pid = fork();
   if (pid == 0) {
-    execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, "sweep", "--seeds", "1..60", "--steps", "200", "--every", "50", "--jobs",
+    execl(MOVEPLATE_SCRIPT, MOVEPLATE_SCRIPT, "sweep", "--seeds", "1..200", "--steps", "2000", "--every", "500", "--jobs",
           "2", "--csv", out.c_str(), scenario.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -311,7 +311,7 @@ TEST(Sweep, InterruptedKeepsWholeRunsOnly) {
   ASSERT_TRUE(std::getline(rows, line));  // the header
   std::map<int, int> perRun;
   while (std::getline(rows, line)) ++perRun[std::stoi(line.substr(0, line.find(',')))];
-  EXPECT_LT(perRun.size(), 60u);
+  EXPECT_LT(perRun.size(), 200u);  // far more work than 1.5 s can do on any machine
   // Runs 0..K-1, each whole: no holes.
   int expected = 0;
   for (const auto& [run, count] : perRun) {
