@@ -77,6 +77,20 @@ const std::pair<const char*, const char*> kPhrases[] = {
     {R"(not a regular file, character device or FIFO)", "keine gewöhnliche Datei, kein Zeichengerät und kein FIFO"},
     {R"(video recording is not installed)", "Videoaufnahme ist nicht installiert"},
     {R"(out of memory)", "kein Speicher mehr"},
+    {R"(^line (\d+): )", "Zeile \\1: "},
+    {R"(unknown command )", "unbekannter Befehl "},
+    {R"(missing argument to )", "es fehlt ein Wert für "},
+    {R"(extra argument to )", "ein Wert zu viel für "},
+    {R"('cells' takes 'on' or 'off')", "'cells' nimmt 'on' oder 'off'"},
+    {R"('seed' takes a number from 0 to 4294967295, not )", "'seed' nimmt eine Zahl von 0 bis 4294967295, nicht "},
+    {R"(' takes a count of 1 or more, not )", "' nimmt eine Anzahl ab 1, nicht "},
+    {R"( is not a 32-bit integer)", " ist keine 32-Bit-Ganzzahl"},
+    {R"('step' takes a count of 0 or more)", "'step' nimmt eine Anzahl ab 0"},
+    {R"(larger than (\d+) MiB, the most a scenario may hold)", "größer als \\1 MiB, mehr darf ein Szenario nicht sein"},
+    {R"(cannot (write|save|load) )", "kann nicht schreiben: "},
+    {R"(the folder's name holds a blank or '#', which a scenario cannot name)",
+     "der Ordnername enthält ein Leerzeichen oder '#', das ein Szenario nicht nennen kann"},
+    {R"(cannot keep the loaded state beside the session: )", "der geladene Zustand lässt sich nicht neben der Sitzung ablegen: "},
 };
 
 }  // namespace

@@ -1,22 +1,77 @@
 // moveplate: the program's window and its event loop.
+//   moveplate [--record-session FILE] [--play FILE] [STATE_FILE]
 #include <QApplication>
-
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "german.h"
 #include "main_window.h"
 #include "startup/thread_waiting.h"
 
-int main(int, char** argv) {
+namespace {
+
+const char kUsage[] =
+    "Aufruf: moveplate [--record-session DATEI] [--play DATEI] [ZUSTAND]\n"
+    "  ZUSTAND                  lädt einen gespeicherten Zustand (.mpstate)\n"
+    "  --record-session DATEI   zeichnet die Sitzung als Szenario für moveplate-script auf\n"
+    "  --play DATEI             spielt ein Szenario im Fenster ab\n"
+    "  --version, --help\n";
+
+struct Arguments {
+  std::string state, session, play;
+};
+
+// 0: go on; otherwise the status to end with.
+int Parse(int argc, char** argv, Arguments& args) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    }
+    if (a == "--version") {
+      std::printf("moveplate %s\n", MOVEPLATE_VERSION);
+      return -1;
+    }
+    if (a == "--record-session" || a == "--play") {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "moveplate: %s braucht eine Datei\n%s", a.c_str(), kUsage);
+        return 2;
+      }
+      (a == "--play" ? args.play : args.session) = argv[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "moveplate: unbekannte Option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    } else if (args.state.empty()) {
+      args.state = a;
+    } else {
+      std::fprintf(stderr, "moveplate: nur ein Zustand kann geladen werden\n%s", kUsage);
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (const int status = Parse(argc, argv, args)) return status < 0 ? 0 : status;
   mp::WaitBrieflyThenSleep(argv);
-  // The program takes no command line: Qt sees only the program name.
+  // Qt sees only the program name: the options above are the program's own.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName("MovePlate");
+  QApplication::setApplicationVersion(MOVEPLATE_VERSION);
+  QApplication::setDesktopFileName("moveplate");
   if (!InstallGermanTranslations())
     std::fprintf(stderr, "moveplate: Qt's German texts are missing (Debian's qt6-translations-l10n); the file dialogs speak English\n");
   MainWindow window;
   window.move(0, 0);
   window.show();
+  if (!args.state.empty()) window.LoadFrom(QString::fromLocal8Bit(args.state.c_str()));
+  if (!args.session.empty() && !window.StartSession(QString::fromLocal8Bit(args.session.c_str()))) return 1;
+  if (!args.play.empty()) window.PlayFile(QString::fromLocal8Bit(args.play.c_str()));
   return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include "plate/state_file.h"
 #include "german.h"
 #include "plate_window.h"
+#include "script_input.h"
 #include "plot_panel.h"
 #include "raster/output_file.h"
 #include "raster/png.h"
@@ -42,12 +43,23 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     return DefaultAsk(this, title, filter, save);
   };
   CreateMenus();
+  Plate->AfterPlayedCommand = [this](mp::Op op) {
+    if (op == mp::Op::Reset || op == mp::Op::Load) Panel->Clear();
+  };
+  Plate->PlayEnded = [this](const std::string& problem) {
+    ActionPlay->setText("Szenario abspielen…");
+    if (!problem.empty())
+      QMessageBox::warning(this, "MovePlate", "Abspielen abgebrochen:\n" + GermanReason(problem));
+  };
   Plate->AfterStep = [this] { AfterStep(); };
   Plate->AfterReset = [this] { Panel->Clear(); };
   connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
   connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
     std::uint32_t seed = 0;
-    if (Panel->TakeSeed(seed)) Plate->Plate().SetSeed(seed);
+    if (Panel->TakeSeed(seed) && !Plate->Playing()) {
+      if (Recording()) session_.Command("seed " + std::to_string(seed));
+      Plate->Plate().SetSeed(seed);
+    }
     Panel->Refresh();
   });
   // The panel redraws ten times a second at most, whatever the step rate.
@@ -58,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
+  if (Recording()) StopSession();
   std::string why;
   video_.Close(why);
 }
@@ -91,6 +104,19 @@ void MainWindow::CreateMenus() {
     if (!path.isEmpty()) ExportTo(path);
   });
   file->addSeparator();
+  ActionSession = file->addAction("Sitzung aufzeichnen…", this, [this] {
+    if (Recording()) {
+      StopSession();
+      return;
+    }
+    const QString path = AskForFile("Sitzung aufzeichnen", "MovePlate-Szenario (*.mps)", true);
+    if (!path.isEmpty()) StartSession(path);
+  });
+  ActionPlay = file->addAction("Szenario abspielen…", this, [this] {
+    const QString path = AskForFile("Szenario abspielen", "MovePlate-Szenario (*.mps);;Alle Dateien (*)", false);
+    if (!path.isEmpty()) PlayFile(path);
+  });
+  file->addSeparator();
   ActionQuit = file->addAction("Beenden", QKeySequence::Quit, this, &QWidget::close);
   QMenu* view = menuBar()->addMenu("&Ansicht");
   ActionVisibleOnly = view->addAction("Nur sichtbare Bilder zeichnen");
@@ -105,7 +131,53 @@ void MainWindow::CreateMenus() {
   });
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (Recording()) StopSession();
+  QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::StartSession(const QString& path) {
+  std::string why;
+  bool ok = false;
+  Plate->Guarded([&] { ok = session_.Open(path.toStdString(), Plate->Plate(), why); });
+  if (!ok) {
+    Failed("Sitzung aufzeichnen fehlgeschlagen", path, why);
+    return false;
+  }
+  Plate->Session = &session_;
+  ActionSession->setText("Sitzung beenden");
+  return true;
+}
+
+bool MainWindow::StopSession() {
+  std::string why;
+  const QString path = QString::fromStdString(session_.Path());
+  Plate->Session = nullptr;
+  ActionSession->setText("Sitzung aufzeichnen…");
+  if (session_.Close(Plate->Plate(), why)) return true;
+  Failed("Sitzung aufzeichnen fehlgeschlagen", path, why);
+  return false;
+}
+
+bool MainWindow::PlayFile(const QString& path) {
+  std::string text, why;
+  if (!mp::ReadScenarioFile(path.toStdString(), text, why)) {
+    Failed("Abspielen fehlgeschlagen", path, why);
+    return false;
+  }
+  mp::ParseResult parsed = mp::ParseScenario(text);
+  if (!parsed.ok()) {
+    Failed("Abspielen fehlgeschlagen", path, parsed.error);
+    return false;
+  }
+  Plate->Play(std::move(parsed.commands));
+  ActionPlay->setText("Szenario abspielen… (läuft)");
+  return true;
+}
+
 void MainWindow::NewPlate() {
+  if (Plate->Playing()) return;
+  if (Recording()) session_.Command("reset");
   Plate->Guarded([this] { Plate->Plate().Reset(); });
   Panel->Clear();
   Plate->Sync();
@@ -133,6 +205,7 @@ bool MainWindow::LoadFrom(const QString& path) {
     if (!why.empty()) Failed("Laden fehlgeschlagen", path, why);
     return false;
   }
+  if (Recording()) session_.Load(path.toStdString(), Plate->Plate());
   Panel->Clear();
   Plate->Sync();
   return true;

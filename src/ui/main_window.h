@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "session_recorder.h"
 #include "video/video_writer.h"
 
 class PlateWindow;
@@ -22,7 +23,7 @@ class MainWindow : public QMainWindow {
   PlateWindow* Plate;
   PlotPanel* Panel;
   QAction *ActionNew, *ActionLoad, *ActionSave, *ActionImage, *ActionRecord, *ActionExport, *ActionQuit,
-      *ActionGuide, *ActionAbout, *ActionVisibleOnly;
+      *ActionGuide, *ActionAbout, *ActionVisibleOnly, *ActionSession, *ActionPlay;
 
   // Asks for a file to open (save false) or to write; an empty string is a
   // cancel. The menu's dialogs, replaceable for tests.
@@ -38,14 +39,22 @@ class MainWindow : public QMainWindow {
   bool StartRecording(const QString& path);
   bool StopRecording();
   const mp::VideoWriter& Video() const { return video_; }
+  // A session: what the user does from now on, written as a scenario.
+  bool StartSession(const QString& path);
+  bool StopSession();
+  bool Recording() const { return session_.IsOpen(); }
+  // Plays a scenario file in the window.
+  bool PlayFile(const QString& path);
 
  private:
   void CreateMenus();
   void NewPlate();
   void AfterStep();
   void Failed(const QString& what, const QString& path, const std::string& why);
+  void closeEvent(QCloseEvent* event) override;
 
   mp::VideoWriter video_;
+  mp::SessionRecorder session_;
   std::int64_t stepsRecorded_ = 0;
   QTimer refresh_;
 };

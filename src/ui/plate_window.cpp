@@ -4,11 +4,13 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "model/errors.h"
 #include "force_button.h"
 #include "monitor_panel.h"
 #include "plate_image.h"
+#include "scenario_player.h"
 #include "widgets.h"
 
 namespace {
@@ -48,6 +50,8 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
 }
 
 PlateWindow::~PlateWindow() = default;
+
+bool PlateWindow::PlayHeld() const { return player_ && player_->Held; }
 
 void PlateWindow::CreateControls() {
   // Client area of an 800 x 629 window with the usual frame.
@@ -103,26 +107,50 @@ void PlateWindow::CreateControls() {
 }
 
 void PlateWindow::ConnectControls() {
-  ImagePaint->OnMouseMove = [this](int x, int y) { Handle([&] { plate_.MoveMouse(x, y); }); };
-  ImagePaint->OnClick = [this] { Handle([&] { plate_.Click(); }); };
-  Button2->OnMouseUp = [this] { Handle([&] { plate_.ToggleForce(); }); };
-  auto onClick = [this](QPushButton* b, void (mp::Plate::*handler)()) {
-    connect(b, &QPushButton::clicked, this, [this, handler] { Handle([&] { (plate_.*handler)(); }); });
+  // Each command is noted for a session being recorded, in the runner's words.
+  // While a scenario plays, the plate takes no input but Pause and Step.
+  ImagePaint->OnMouseMove = [this](int x, int y) {
+    if (player_) return;
+    if (Session) Session->Mouse(x, y);
+    Handle([&] { plate_.MoveMouse(x, y); });
   };
-  onClick(Button_Create, &mp::Plate::CreatePoints);
-  onClick(ButtonCreateB, &mp::Plate::CreateBlues);
-  onClick(ButtonCreateY, &mp::Plate::CreateYellows);
-  onClick(Button_Delete, &mp::Plate::DeleteHundred);
-  onClick(ButtonPause, &mp::Plate::TogglePause);
-  auto onChange = [this](QScrollBar* s, mp::SettingId id) {
-    connect(s, &QScrollBar::valueChanged, this, [this, id](int v) { Handle([&] { plate_.Set(id, v); }); });
+  ImagePaint->OnClick = [this] {
+    if (player_) return;
+    Note("click");
+    Handle([&] { plate_.Click(); });
   };
-  onChange(ScrollBar1, mp::SettingId::MouseRadius);
-  onChange(ScrollBar_MinDist, mp::SettingId::MinDistance);
-  onChange(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance);
-  onChange(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance);
+  Button2->OnMouseUp = [this] {
+    if (player_) return;
+    Note("attract-repel");
+    Handle([&] { plate_.ToggleForce(); });
+  };
+  auto onClick = [this](QPushButton* b, void (mp::Plate::*handler)(), const char* command) {
+    connect(b, &QPushButton::clicked, this, [this, handler, command] {
+      if (player_) return;
+      Note(command);
+      Handle([&] { (plate_.*handler)(); });
+    });
+  };
+  onClick(Button_Create, &mp::Plate::CreatePoints, "create-pts");
+  onClick(ButtonCreateB, &mp::Plate::CreateBlues, "create-blues");
+  onClick(ButtonCreateY, &mp::Plate::CreateYellows, "create-yellows");
+  onClick(Button_Delete, &mp::Plate::DeleteHundred, "delete");
+  connect(ButtonPause, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
+  auto onChange = [this](QScrollBar* s, mp::SettingId id, const char* command) {
+    connect(s, &QScrollBar::valueChanged, this, [this, id, command](int v) {
+      if (player_) return Sync();
+      Note(std::string(command) + " " + std::to_string(v));
+      Handle([&] { plate_.Set(id, v); });
+    });
+  };
+  onChange(ScrollBar1, mp::SettingId::MouseRadius, "radius");
+  onChange(ScrollBar_MinDist, mp::SettingId::MinDistance, "min-dist");
+  onChange(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance, "dist-gelb");
+  onChange(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance, "dist-blau");
   // The check box has no handler: the step reads its state.
   connect(CheckB_Zellen, &QCheckBox::toggled, this, [this](bool on) {
+    if (player_) return Sync();
+    Note(on ? "cells on" : "cells off");
     plate_.FieldOn = on;
     WakeIdle();
   });
@@ -152,8 +180,16 @@ void PlateWindow::Handle(const std::function<void()>& handler) {
 
 void PlateWindow::IdleStep() {
   if (showingError_) return;
+  if (player_) {
+    if (player_->Held)
+      idleTimer_.stop();
+    else
+      PlayOne();
+    return;
+  }
   bool done = true;  // preset before each call
   const std::int64_t before = plate_.Stats().Steps;
+  if (Session && !plate_.Paused) Session->Stepped();
   Guarded([&] { plate_.IdleStep(done); });
   Stepped(before);
   if (done) {
@@ -193,22 +229,78 @@ void PlateWindow::SetTempo(int position) {
   if (idleTimer_.isActive()) idleTimer_.start(0);
 }
 
+void PlateWindow::ButtonPauseClick() {
+  if (player_) {
+    // While a scenario plays, Pause holds the scenario, not the plate.
+    player_->Held = !player_->Held;
+    Sync();
+    WakeIdle();
+    return;
+  }
+  Note("pause");
+  Handle([&] { plate_.TogglePause(); });
+}
+
+void PlateWindow::Play(std::vector<mp::Command> commands) {
+  // A scenario starts from a new plate, as in the runner.
+  Guarded([&] { plate_.StartAfresh(); });
+  if (AfterPlayedCommand) AfterPlayedCommand(mp::Op::Reset);
+  player_ = std::make_unique<ScenarioPlayer>(plate_, std::move(commands), std::cout);
+  player_->OnError() = [this](const std::string& shown) { ShowShownError(shown); };
+  player_->AfterCommand = [this](mp::Op op) {
+    if (AfterPlayedCommand) AfterPlayedCommand(op);
+  };
+  Sync();
+  WakeIdle();
+}
+
+void PlateWindow::PlayOne() {
+  const std::int64_t before = plate_.Stats().Steps;
+  ScenarioPlayer::Result result = ScenarioPlayer::Result::Failed;
+  Guarded([&] { result = player_->Advance(); });
+  Stepped(before);
+  if (result != ScenarioPlayer::Result::Stepped) {
+    const std::string problem = result == ScenarioPlayer::Result::Done ? std::string() : player_->Problem();
+    player_.reset();
+    Sync();
+    if (PlayEnded) PlayEnded(problem);
+    if (plate_.Paused) idleTimer_.stop();
+    return;
+  }
+  if (player_->Held) {
+    idleTimer_.stop();
+  } else if (pacer_.Tempo() > 0 && !showingError_) {
+    idleTimer_.start(static_cast<int>(pacer_.DelayAfterStep(paceClock_.nsecsElapsed())));
+  }
+  Sync();
+}
+
 // One step and its frame, only while paused.
 void PlateWindow::ButtonStepClick() {
+  if (player_) {
+    if (player_->Held) PlayOne();
+    if (Monitors) Monitors->Refresh();
+    return;
+  }
   if (!plate_.Paused) return;
+  // The runner steps only when not paused: the same step, in its words.
+  Note("pause");
+  if (Session) Session->Stepped();
+  Note("pause");
   const std::int64_t before = plate_.Stats().Steps;
   Handle([&] { plate_.Step(); });
   Stepped(before);
   if (Monitors) Monitors->Refresh();
 }
 
-void PlateWindow::ShowError(const std::string& message) {
+void PlateWindow::ShowError(const std::string& message) { ShowShownError(mp::ErrorDisplayText(message)); }
+
+void PlateWindow::ShowShownError(const std::string& text) {
   // No step and no input while the box is up; it does not pause the plate.
   const bool wasIdle = idleTimer_.isActive();
   idleTimer_.stop();
   showingError_ = true;
-  QMessageBox box(QMessageBox::Critical, kTitle, Text(mp::ErrorDisplayText(message)),
-                  QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, kTitle, Text(text), QMessageBox::Ok, this);
   box.setObjectName("ErrorBox");
   box.exec();
   showingError_ = false;
@@ -247,9 +339,10 @@ void PlateWindow::Sync() {
     CheckB_Zellen->setChecked(plate_.FieldOn);
   }
   ImagePaint->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign < 0);
-  if (ButtonStep) ButtonStep->setEnabled(plate_.Paused);
-  // Red while paused, black while running.
-  const QColor background = ToQColor(plate_.Paused ? mp::kRed : mp::kBlack);
+  const bool held = plate_.Paused || PlayHeld();
+  if (ButtonStep) ButtonStep->setEnabled(held);
+  // Red while paused (or a played scenario is held), black while running.
+  const QColor background = ToQColor(held ? mp::kRed : mp::kBlack);
   QPalette p = palette();
   if (p.color(QPalette::Window) != background) {
     p.setColor(QPalette::Window, background);

@@ -13,10 +13,14 @@
 #include "step_pacer.h"
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "plate/plate.h"
+#include "scenario.h"
+#include "session_recorder.h"
 
 class ForceButton;
+class ScenarioPlayer;
 class MonitorPanel;
 class PlateImage;
 
@@ -66,6 +70,18 @@ class PlateWindow : public QWidget {
   void SetVisibleOnly(bool on);
   bool VisibleOnly() const { return !plate_.PaintEveryStep; }
   static constexpr int kShownPerSecond = 60;
+  // Beyond the original: a session being recorded hears every command the
+  // user gives and every step (owned by the main window; null when none).
+  mp::SessionRecorder* Session = nullptr;
+  // Plays a scenario: one step of it per pass of the idle loop, at the
+  // Tempo; Pause holds it and Step then takes one step of it.
+  void Play(std::vector<mp::Command> commands);
+  bool Playing() const { return player_ != nullptr; }
+  bool PlayHeld() const;
+  // After each played command that is not a step; when the play ends
+  // (problem empty when it ran to its end).
+  std::function<void(mp::Op)> AfterPlayedCommand;
+  std::function<void(const std::string& problem)> PlayEnded;
   // Shows the plate's state in the controls: labels, scroll bars, the check
   // box, the window's colour, the mouse circle.
   void Sync();
@@ -83,14 +99,21 @@ class PlateWindow : public QWidget {
 
  private:
   void ShowError(const std::string& message);
+  void ShowShownError(const std::string& text);  // text as the box shows it
   void SyncFromPlate() { Sync(); }
   void Stepped(std::int64_t before);
   void WakeIdle();
   void CreateExtras();
   void SetTempo(int position);
   void ButtonStepClick();
+  void ButtonPauseClick();
+  void PlayOne();
+  void Note(const std::string& line) {
+    if (Session) Session->Command(line);
+  }
 
   mp::Plate plate_;
+  std::unique_ptr<ScenarioPlayer> player_;
   QTimer idleTimer_;
   std::uint64_t shownVersion_ = 0;
   bool showingError_ = false;

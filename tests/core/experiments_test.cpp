@@ -116,6 +116,29 @@ TEST(Reset, StartsTheSimulationAgainAndKeepsTheSettings) {
   EXPECT_NE(fresh.find("labels count=0000 radius=40 min-dist=20 gelb=50 blau=60"), std::string::npos);
 }
 
+// Starting afresh gives the state of a new plate, and the same steps after.
+TEST(Reset, StartingAfreshIsANewPlate) {
+  Plate used, fresh;
+  used.Start();
+  fresh.Start();
+  const std::vector<Command> commands =
+      ParseScenario("seed 3\nradius 40\nmin-dist 20\ndist-gelb 50\ndist-blau 60\ncells off\nmouse 10 20\n"
+                    "attract-repel\ncreate-pts\nstep 5\npause\n")
+          .commands;
+  std::ostringstream trace;
+  std::string problem;
+  RunScenario(commands, used, trace, problem);
+  used.StartAfresh();
+  EXPECT_EQ(DumpState(used), DumpState(fresh));
+  used.Image();
+  fresh.Image();
+  EXPECT_EQ(EncodeState(used), EncodeState(fresh));
+  const std::vector<Command> more = ParseScenario("create-pts\nmouse 300 200\nradius 50\nstep 7\n").commands;
+  RunScenario(more, used, trace, problem);
+  RunScenario(more, fresh, trace, problem);
+  EXPECT_EQ(DumpState(used), DumpState(fresh));
+}
+
 // Each recorded row holds the counters `stats` and `clusters` print at that step.
 TEST(Record, RowsEqualTheStatsCounters) {
   const std::string path = Temp("moveplate_series.csv");

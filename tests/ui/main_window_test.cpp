@@ -28,6 +28,8 @@
 #include "model/clusters.h"
 #include "plate/series.h"
 #include "plate/state_file.h"
+#include "scenario.h"
+#include <sstream>
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -241,6 +243,117 @@ class MainWindowTest : public QObject {
     emit w->Panel->SeedField->editingFinished();
     QCOMPARE(plate().Seed(), std::uint32_t{4294967295u});
     QVERIFY(w->Panel->SeedMessage->text().isEmpty());
+  }
+
+  // The pointer over the plate (offscreen, QTest moves no pointer).
+  void MoveTo(QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, w->Plate->ImagePaint->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w->Plate->ImagePaint, &move);
+  }
+  // What the runner makes of a scenario file with `stats` appended.
+  static std::string RunnerStats(const QString& path) {
+    const std::string text = ReadAll(path).toStdString() + "stats\n";
+    const mp::ParseResult parsed = mp::ParseScenario(text);
+    if (!parsed.ok()) return "malformed: " + parsed.error;
+    mp::Plate plate;
+    plate.Start();
+    std::ostringstream trace;
+    std::string problem;
+    mp::RunScenario(parsed.commands, plate, trace, problem);
+    const std::string out = trace.str();
+    return out.substr(out.rfind("stats "));
+  }
+  static std::string EndLine(const QString& path) {
+    const std::string text = ReadAll(path).toStdString();
+    const std::size_t at = text.rfind("# ende: ");
+    return at == std::string::npos ? std::string() : text.substr(at + 8);
+  }
+
+  // A session of every kind of command, with steps between them, replays in
+  // the runner to the plate the window had; one started on a plate with a
+  // history begins with a load of the state saved beside it.
+  void sessionsReplayInTheRunner() {
+    for (const bool fresh : {true, false}) {
+      init();
+      if (!fresh) {
+        QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+        QTRY_VERIFY(plate().Stats().Steps > 20);
+      }
+      const QString path = File(fresh ? "fresh.mps" : "later.mps");
+      QVERIFY(w->StartSession(path));
+      QVERIFY(w->Recording());
+      const auto some = [&] {
+        const std::int64_t at = plate().Stats().Steps;
+        QTRY_VERIFY(plate().Stats().Steps > at + 3);
+      };
+      w->Panel->SeedField->setText("12");
+      emit w->Panel->SeedField->editingFinished();
+      QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+      some();
+      MoveTo(QPoint(300, 200));
+      w->Plate->ScrollBar1->setValue(70);
+      some();
+      QTest::mouseClick(w->Plate->ImagePaint, Qt::LeftButton, {}, QPoint(320, 210));
+      QTest::mouseClick(w->Plate->Button2, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->ButtonCreateY, Qt::LeftButton);
+      some();
+      w->Plate->ScrollBar_DistGelb->setValue(55);
+      w->Plate->ScrollBar_MinDist->setValue(4);
+      QTest::mouseClick(w->Plate->CheckB_Zellen, Qt::LeftButton, {}, QPoint(5, 6));
+      some();
+      QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+      Steps(3);
+      w->Plate->ScrollBar_DistBlau->setValue(80);
+      QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+      some();
+      QVERIFY(w->SaveTo(File("mid.mpstate")));
+      QTest::mouseClick(w->Plate->Button_Delete, Qt::LeftButton);
+      w->ActionNew->trigger();
+      QTest::mouseClick(w->Plate->ButtonCreateB, Qt::LeftButton);
+      some();
+      QVERIFY(w->LoadFrom(File("mid.mpstate")));
+      some();
+      QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+      const std::string expected = mp::StatsLine(plate());
+      QVERIFY(w->StopSession());
+      QCOMPARE(EndLine(path), expected);
+      QCOMPARE(RunnerStats(path), expected);
+      const QByteArray text = ReadAll(path);
+      QVERIFY2(text.split('\n')[1].startsWith("load ") != fresh, text.constData());
+      for (const char* command : {"seed 12", "create-pts", "mouse 300 200", "radius 70", "click", "attract-repel",
+                                  "create-yellows", "dist-gelb 55", "min-dist 4", "cells off", "pause\nstep 1\npause",
+                                  "dist-blau 80", "delete", "reset", "create-blues", "step "})
+        QVERIFY2(text.contains(command), (command + QByteArray("\n") + text).constData());
+      cleanup();
+    }
+  }
+
+  // A scenario plays in the window to the plate the runner makes of it;
+  // Pause holds it (the window goes red), Step then takes one step of it.
+  void scenariosPlayInTheWindow() {
+    const QString path = File("play.mps");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("seed 3\ncreate-pts\nmouse 200 150\nradius 40\nstep 30\nattract-repel\npause\nstep 5\npause\nstep 40\npause\n");
+    f.close();
+    const std::string expected = RunnerStats(path);
+    w->Plate->ScrollBarTempo->setValue(40);  // 100 steps a second: slow enough to hold
+    QVERIFY(w->PlayFile(path));
+    QVERIFY(w->Plate->Playing());
+    QTRY_VERIFY(plate().Stats().Steps >= 3);
+    QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+    QVERIFY(w->Plate->PlayHeld() && w->Plate->ButtonStep->isEnabled());
+    const std::int64_t held = plate().Stats().Steps;
+    QTest::qWait(100);
+    QCOMPARE(plate().Stats().Steps, held);
+    QTest::mouseClick(w->Plate->ButtonStep, Qt::LeftButton);
+    QCOMPARE(plate().Stats().Steps, held + 1);
+    MoveTo(QPoint(600, 400));  // no input while it plays
+    QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+    w->Plate->ScrollBarTempo->setValue(PlateWindow::kTempoMax);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    QCOMPARE(QString::fromStdString(mp::StatsLine(plate())), QString::fromStdString(expected));
   }
 
   // Qt's standard dialogs, the reasons of failed loads and saves, "Über" and

@@ -63,6 +63,20 @@ void Plate::Reset() {
   ++ImageVersion;
 }
 
+void Plate::StartAfresh() {
+  const Plate fresh;
+  SetSeed(fresh.Seed());
+  Paused = fresh.Paused;
+  ForceSign = fresh.ForceSign;
+  FieldOn = fresh.FieldOn;
+  MouseX = fresh.MouseX;
+  MouseY = fresh.MouseY;
+  Reset();
+  for (const SettingId id : {SettingId::MouseRadius, SettingId::MinDistance, SettingId::YellowAttachDistance,
+                             SettingId::BlueAttachDistance})
+    Set(id, fresh.Get(id).Value);
+}
+
 void Plate::SetSeed(std::uint32_t seed) {
   seed_ = seed;
   generator_ = seed;

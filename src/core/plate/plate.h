@@ -56,6 +56,9 @@ class Plate {
   // seed. What the user set stays: settings, field switch, pause, force,
   // mouse, the seed.
   void Reset();
+  // As a new plate: Reset, and the seed, settings, mouse, force, field
+  // switch and pause as a plate has them at its start.
+  void StartAfresh();
   // The generator's state becomes seed now and at every later Reset. Seed 0
   // is the program as it always was.
   void SetSeed(std::uint32_t seed);

@@ -1,0 +1,35 @@
+// Plays a scenario in the window: its commands in order, one step of a
+// `step N` at a time, so the window's Tempo paces them and Pause holds them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+
+class ScenarioPlayer {
+ public:
+  ScenarioPlayer(mp::Plate& plate, std::vector<mp::Command> commands, std::ostream& trace);
+
+  enum class Result { Stepped, Done, Failed };
+  // Runs the commands up to and including the next step, or to the end.
+  Result Advance();
+  // Held by the window's Pause: no step runs until it is let go.
+  bool Held = false;
+  // Why the scenario stopped when Advance failed.
+  const std::string& Problem() const { return problem_; }
+  std::function<void(const std::string& shown)>& OnError() { return run_.OnError; }
+  // After each command that is not a step.
+  std::function<void(mp::Op)> AfterCommand;
+
+ private:
+  std::string problem_;
+  mp::ScenarioRun run_;
+  std::vector<mp::Command> commands_;
+  std::size_t next_ = 0;
+  mp::Command step_;
+  std::int32_t stepsLeft_ = 0;
+};
