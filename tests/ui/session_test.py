@@ -1,0 +1,99 @@
+"""Drives the real window under Xvfb through a session of buttons, clicks on
+the plate, scroll bars, the check box, Pause and Step while it records the
+session (moveplate --record-session), closes it, and checks that the runner,
+given the recorded scenario with `stats` appended, prints exactly the line
+the session ended with."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from smoke_test import SKIP, X, wait_for  # noqa: E402
+
+
+def main(window_binary, runner):
+    if not shutil.which("Xvfb"):
+        print("skipped: Xvfb is not installed")
+        return SKIP
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    line = xvfb.stdout.readline().strip()
+    if not line:
+        print("skipped: Xvfb could not start")
+        return SKIP
+    folder = tempfile.mkdtemp(prefix="moveplate-session")
+    try:
+        return run(window_binary, runner, ":" + line.decode(), folder)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run(window_binary, runner, display, folder):
+    session = os.path.join(folder, "session.mps")
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder)
+    program = subprocess.Popen([os.path.abspath(window_binary), "--record-session", session], env=env, cwd=folder)
+    try:
+        x = X(display)
+        window = wait_for(lambda: x.find("MovePlate"), 10)
+        if not window:
+            print("FAIL: no window named MovePlate appeared")
+            return 1
+        top = wait_for(x.client_top, 5) or 0
+        time.sleep(0.5)
+
+        def press(cx, cy, times=1):
+            for _ in range(times):
+                x.click(cx, top + cy)
+                time.sleep(0.15)
+
+        press(144 + 30, 469 + 7, 2)          # Create Pts
+        press(400, 8 + 220)                   # a red node on the plate
+        press(512 + 97 - 6, 469 + 7, 3)       # MausRadius, right arrow
+        press(300, 8 + 150)                   # the pointer over the plate, another node
+        press(342 + 33, 469 + 7)              # Attract/Repel
+        press(6 + 5, 492 + 6)                 # Zellen markieren off
+        press(144 + 34, 509 + 7)              # Create Yellows
+        press(144 + 5, 571 + 7, 2)            # Anlager Dist. Gelb, left arrow
+        press(216 + 34, 491 + 7)              # Pause
+        press(622 + 34, 550 + 7, 3)           # Step
+        press(144 + 97 - 6, 535 + 7)          # Mindestabstand, right arrow
+        press(216 + 34, 491 + 7)              # Pause again
+        time.sleep(0.5)
+        x.close(window)
+        code = program.wait(timeout=60)
+        if code != 0:
+            print("FAIL: exit status", code)
+            return 1
+        with open(session) as f:
+            text = f.read()
+        print(text if len(text) < 4000 else text[:4000] + "…")
+        for command in ("create-pts", "click", "radius ", "attract-repel", "cells off", "create-yellows",
+                        "dist-gelb ", "pause\nstep 1\npause", "min-dist ", "mouse "):
+            if command not in text:
+                print("FAIL: the session has no", repr(command))
+                return 1
+        ending = [line for line in text.splitlines() if line.startswith("# ende: ")]
+        if len(ending) != 1:
+            print("FAIL: no single '# ende: ' line")
+            return 1
+        replay = subprocess.run([runner, "-"], input=text + "stats\n", capture_output=True, text=True, timeout=300)
+        last = [line for line in replay.stdout.splitlines() if line.startswith("stats ")]
+        if replay.returncode != 0 or not last or last[-1] != ending[0][len("# ende: "):]:
+            print("FAIL: the runner gives", last[-1:] if last else replay.stderr, "not", ending[0])
+            return 1
+        print("replayed:", last[-1])
+        print("1 passed, 0 failed")
+        return 0
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
