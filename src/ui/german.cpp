@@ -148,7 +148,7 @@ QString GuideText() {
       "Bindungen). \"Seed:\" ist der Startwert des Zufalls (0 bis 4294967295; 0 ist das ursprüngliche "
       "Programm), er gilt sofort und bei \"Neu\". \"Maus:\" sagt, ob die Maus abstößt oder anzieht. "
       "\"Daten: jeder 1. Schritt\" wählt, welche Schritte \"Daten exportieren…\" als CSV schreibt. "
-      "\"Schritte je Aufnahmebild:\" gilt für Videos. \"Punkt\" zeigt den Punkt des letzten Rechtsklicks.<br><br>"
+      "\"Schritte je Aufnahmebild:\" gilt für Videos. \"Punkt:\" zeigt den Punkt des letzten Rechtsklicks.<br><br>"
       "<b>Menü Datei:</b> \"Neu\" beginnt von vorn (Einstellungen bleiben), \"Laden…\" und \"Speichern…\" "
       "sichern den ganzen Zustand, \"Bild speichern…\" schreibt ein PNG, \"Aufnahme starten\" ein Video, "
       "\"Daten exportieren…\" den Verlauf, \"Sitzung aufzeichnen…\" schreibt alles, was Sie tun, als Szenario "

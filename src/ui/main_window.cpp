@@ -44,15 +44,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   };
   CreateMenus();
   Plate->AfterPlayedCommand = [this](mp::Op op) {
-    if (op == mp::Op::Reset || op == mp::Op::Load) Panel->Clear();
+    if (op != mp::Op::Reset && op != mp::Op::Load) return;
+    Panel->Clear();
+    Plate->Inspect(-1);
   };
+  Plate->InspectedChanged = [this](int index) { Panel->ShowAgent(index); };
   Plate->PlayEnded = [this](const std::string& problem) {
     ActionPlay->setText("Szenario abspielen…");
     if (!problem.empty())
       QMessageBox::warning(this, "MovePlate", "Abspielen abgebrochen:\n" + GermanReason(problem));
   };
   Plate->AfterStep = [this] { AfterStep(); };
-  Plate->AfterReset = [this] { Panel->Clear(); };
+  Plate->AfterReset = [this] {
+    Panel->Clear();
+    Plate->Inspect(-1);
+  };
   connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
   connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
     std::uint32_t seed = 0;
@@ -178,6 +184,7 @@ bool MainWindow::PlayFile(const QString& path) {
 void MainWindow::NewPlate() {
   if (Plate->Playing()) return;
   if (Recording()) session_.Command("reset");
+  Plate->Inspect(-1);
   Plate->Guarded([this] { Plate->Plate().Reset(); });
   Panel->Clear();
   Plate->Sync();
@@ -206,6 +213,7 @@ bool MainWindow::LoadFrom(const QString& path) {
     return false;
   }
   if (Recording()) session_.Load(path.toStdString(), Plate->Plate());
+  Plate->Inspect(-1);
   Panel->Clear();
   Plate->Sync();
   return true;

@@ -19,6 +19,12 @@ void PlateImage::SetForce(int radius, bool attracts) {
   if (inside_) update();
 }
 
+void PlateImage::SetInspection(Inspection inspection) {
+  if (!inspection.at && !inspection_.at) return;
+  inspection_ = std::move(inspection);
+  update();
+}
+
 void PlateImage::paintEvent(QPaintEvent*) {
   if (BeforePaint) BeforePaint();
   QPainter painter(this);
@@ -29,6 +35,16 @@ void PlateImage::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(attracts_ ? QColor(0, 220, 220) : QColor(230, 0, 200), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QPointF(pointer_), radius_, radius_);
+  }
+  if (inspection_.at) {
+    const QPoint at = *inspection_.at;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 200), 1, Qt::DashLine));
+    for (const QPoint& n : inspection_.neighbours) painter.drawLine(at, n);
+    painter.setPen(QPen(QColor(0, 255, 90), 2));
+    for (const QPoint& l : inspection_.links) painter.drawLine(at, l);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawEllipse(QPointF(at), 7, 7);
   }
 }
 
@@ -55,6 +71,8 @@ void PlateImage::mouseMoveEvent(QMouseEvent* event) {
 
 void PlateImage::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) leftPressed_ = true;
+  if (event->button() == Qt::RightButton && OnRightClick)
+    OnRightClick(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void PlateImage::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QWidget>
+#include <QVector>
 #include <functional>
+#include <optional>
 
 class PlateImage : public QWidget {
   Q_OBJECT
@@ -19,7 +21,17 @@ class PlateImage : public QWidget {
   // Where the circle is drawn while the pointer is over the image.
   bool PointerInside() const { return inside_; }
 
+  // The inspected agent over the picture: a ring at it, lines to its
+  // neighbours (white) and its links (green); none when at is null.
+  struct Inspection {
+    std::optional<QPoint> at;
+    QVector<QPoint> neighbours, links;
+  };
+  void SetInspection(Inspection inspection);
+  const Inspection& Inspected() const { return inspection_; }
+
   std::function<void(int x, int y)> OnMouseMove;
+  std::function<void(int x, int y)> OnRightClick;
   std::function<void()> OnClick;
   // Called before the pixels are shown: the plate paints a picture it has
   // not painted yet.
@@ -40,5 +52,6 @@ class PlateImage : public QWidget {
   bool inside_ = false;
   QPoint pointer_;
   int radius_ = 0;
+  Inspection inspection_;
   bool attracts_ = false;
 };

@@ -9,6 +9,7 @@
 #include "model/errors.h"
 #include "force_button.h"
 #include "monitor_panel.h"
+#include "plate/inspect.h"
 #include "plate_image.h"
 #include "scenario_player.h"
 #include "widgets.h"
@@ -119,6 +120,7 @@ void PlateWindow::ConnectControls() {
     Note("click");
     Handle([&] { plate_.Click(); });
   };
+  ImagePaint->OnRightClick = [this](int x, int y) { Inspect(mp::AgentNear(plate_, x, y, 8)); };
   Button2->OnMouseUp = [this] {
     if (player_) return;
     Note("attract-repel");
@@ -339,6 +341,7 @@ void PlateWindow::Sync() {
     CheckB_Zellen->setChecked(plate_.FieldOn);
   }
   ImagePaint->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign < 0);
+  if (inspected_ >= 0) ShowInspection();
   const bool held = plate_.Paused || PlayHeld();
   if (ButtonStep) ButtonStep->setEnabled(held);
   // Red while paused (or a played scenario is held), black while running.
@@ -358,6 +361,34 @@ void PlateWindow::Sync() {
       showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
     }
   }
+}
+
+void PlateWindow::Inspect(int index) {
+  const bool changed = index != inspected_;
+  inspected_ = index;
+  ShowInspection();
+  if (changed && InspectedChanged) InspectedChanged(inspected_);
+}
+
+void PlateWindow::ShowInspection() {
+  if (inspected_ >= plate_.Agents.Count()) {
+    inspected_ = -1;
+    if (InspectedChanged) InspectedChanged(-1);
+  }
+  PlateImage::Inspection view;
+  if (inspected_ >= 0) {
+    const mp::Agent& a = *plate_.Agents.Get(inspected_);
+    view.at = QPoint(a.X, a.Y);
+    const int n = plate_.Agents.Count();
+    // Entries may name positions a delete has left behind: those show nothing.
+    const auto at = [&](std::int32_t i) { return QPoint(plate_.Agents.Get(i)->X, plate_.Agents.Get(i)->Y); };
+    for (std::size_t k = 0; k < a.Neighbours.size(); ++k)
+      if (a.Neighbours[k] >= 0 && a.Neighbours[k] < n && a.Neighbours[k] != inspected_)
+        view.neighbours << at(a.Neighbours[k]);
+    for (std::size_t k = 0; k < a.Links.size(); ++k)
+      if (a.Links[k] >= 0 && a.Links[k] < n) view.links << at(a.Links[k]);
+  }
+  ImagePaint->SetInspection(std::move(view));
 }
 
 void PlateWindow::SetVisibleOnly(bool on) {

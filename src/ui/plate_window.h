@@ -82,6 +82,12 @@ class PlateWindow : public QWidget {
   // (problem empty when it ran to its end).
   std::function<void(mp::Op)> AfterPlayedCommand;
   std::function<void(const std::string& problem)> PlayEnded;
+  // Beyond the original: the agent a right click picked (-1: none). Its
+  // neighbours and links are drawn over the picture and follow it; it is
+  // let go when the list no longer reaches it.
+  void Inspect(int index);
+  int Inspected() const { return inspected_; }
+  std::function<void(int index)> InspectedChanged;
   // Shows the plate's state in the controls: labels, scroll bars, the check
   // box, the window's colour, the mouse circle.
   void Sync();
@@ -114,6 +120,8 @@ class PlateWindow : public QWidget {
 
   mp::Plate plate_;
   std::unique_ptr<ScenarioPlayer> player_;
+  int inspected_ = -1;
+  void ShowInspection();
   QTimer idleTimer_;
   std::uint64_t shownVersion_ = 0;
   bool showingError_ = false;

@@ -121,7 +121,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   InspectLabel = label("LabelPunkt");
   InspectLabel->setToolTip("Rechtsklick auf einen Punkt zeigt ihn hier; Rechtsklick daneben hebt die Auswahl auf");
   InspectLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  InspectLabel->setMinimumHeight(9 * InspectLabel->fontMetrics().lineSpacing());
+  InspectLabel->setMinimumHeight(7 * InspectLabel->fontMetrics().lineSpacing() + 4);
   for (QWidget* w : std::initializer_list<QWidget*>{SeedField, KeptEvery, StepsPerFrame}) w->setFont(Tahoma(11));
 
   auto* seedRow = new QHBoxLayout;
@@ -231,6 +231,46 @@ void PlotPanel::ShowKept() {
                          .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(kept_.Limit()))));
 }
 
+void PlotPanel::ShowAgent(int index) {
+  agent_ = index;
+  DescribeAgent();
+}
+
+void PlotPanel::DescribeAgent() {
+  if (agent_ < 0 || agent_ >= plate_.Agents.Count()) {
+    InspectLabel->setText("Punkt: Rechtsklick auf einen Punkt der Platte");
+    return;
+  }
+  const mp::Agent& a = *plate_.Agents.Get(agent_);
+  static const char* const kinds[] = {"Rot", "Blau", "Gelb"};
+  static const char* const states[] = {"frei", "angelagert", "gebunden"};
+  const int kind = static_cast<int>(a.Kind);
+  const QString state = a.BondState >= 0 && a.BondState <= 2 ? states[a.BondState] : "?";
+  const int width = InspectLabel->contentsRect().width();
+  // Long lists are cut to the panel's width.
+  const auto list = [&](const QString& caption, auto& entries) {
+    QStringList items;
+    for (std::size_t k = 0; k < entries.size(); ++k) items << QString::number(entries[k]);
+    return InspectLabel->fontMetrics().elidedText(QString("%1 (%2): %3").arg(caption).arg(entries.size()).arg(items.join(", ")),
+                                                  Qt::ElideRight, width);
+  };
+  const QLocale german(QLocale::German);
+  InspectLabel->setText(
+      QString("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\nBindungen übrig: %7, Zustand: %8 (%9)\n"
+              "Anlagerdistanz: %10, nächster Abstand: %11\n")
+          .arg(agent_)
+          .arg(kind >= 0 && kind <= 2 ? kinds[kind] : "?")
+          .arg(a.X)
+          .arg(a.Y)
+          .arg(german.toString(a.VX, 'g', 6), german.toString(a.VY, 'g', 6))
+          .arg(a.BondsLeft)
+          .arg(a.BondState)
+          .arg(state)
+          .arg(a.AttachDistance)
+          .arg(german.toString(a.NearestDistance, 'g', 6)) +
+      list("Nachbarn", a.Neighbours) + "\n" + list("Verbindungen", a.Links));
+}
+
 bool PlotPanel::TakeSeed(std::uint32_t& seed) {
   const QString text = SeedField->text();
   bool ok = false;
@@ -251,6 +291,7 @@ bool PlotPanel::TakeSeed(std::uint32_t& seed) {
 void PlotPanel::Refresh() {
   SeedLabel->setText(QString("Seed: %1").arg(plate_.Seed()));
   MouseLabel->setText(plate_.ForceSign < 0 ? "Maus: Anziehen" : "Maus: Abstoßen");
+  DescribeAgent();
   if (shown_ == samples_.size() && shown_ > 0) return;
   QList<QPointF> red, blue, yellow, attached, largest, bonds;
   int most = 10;

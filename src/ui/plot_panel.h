@@ -46,6 +46,8 @@ class PlotPanel : public QWidget {
   std::int64_t Interval() const { return interval_; }
   // The first step plotted: the first with agents since "Neu" or a load (-1: none yet).
   std::int64_t FirstPlotted() const { return first_; }
+  // The agent shown under "Punkt" (-1: none); Refresh keeps it current.
+  void ShowAgent(int index);
   // Takes a seed typed into the field; false, with the reason shown, when it cannot.
   bool TakeSeed(std::uint32_t& seed);
 
@@ -73,6 +75,8 @@ class PlotPanel : public QWidget {
   std::vector<Point> samples_;
   std::int64_t interval_ = 1;  // steps between samples
   std::int64_t first_ = -1;
+  int agent_ = -1;
+  void DescribeAgent();
   mp::SeriesStore kept_;
   QValueAxis *steps_, *counts_, *bondsAxis_;
   std::size_t shown_ = 0;  // samples the plot shows

@@ -27,6 +27,7 @@
 #include "plot_panel.h"
 #include "model/clusters.h"
 #include "plate/series.h"
+#include "plate/inspect.h"
 #include "plate/state_file.h"
 #include "scenario.h"
 #include <sstream>
@@ -251,6 +252,52 @@ class MainWindowTest : public QObject {
                      Qt::NoModifier);
     QApplication::sendEvent(w->Plate->ImagePaint, &move);
   }
+  // A right click on an agent shows it in the panel and draws its
+  // neighbours and links over the picture, never into it; the view follows
+  // the agent as it moves, and a right click beside any agent lets it go.
+  void rightClickInspectsAnAgent() {
+    PausedWith(2);
+    Steps(40);
+    int chosen = -1;
+    for (int i = 0; i < plate().Agents.Count() && chosen < 0; ++i)
+      if (plate().Agents.Get(i)->Links.size() > 0) chosen = i;
+    QVERIFY(chosen >= 0);
+    const mp::Agent& a = *plate().Agents.Get(chosen);
+    QCOMPARE(mp::AgentNear(plate(), a.X + 2, a.Y - 1, 8), chosen);
+    QCOMPARE(mp::AgentNear(plate(), -100, -100, 8), -1);
+    const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
+    QTest::mouseClick(w->Plate->ImagePaint, Qt::RightButton, {}, QPoint(a.X, a.Y));
+    QCOMPARE(w->Plate->Inspected(), chosen);
+    QCOMPARE(plate().Agents.Count(), 200);      // a right click adds no node
+    const QString text = w->Panel->InspectLabel->text();
+    QVERIFY2(text.startsWith(QString("Punkt %1: ").arg(chosen)), qPrintable(text));
+    for (const char* part : {"Ort: ", "Geschwindigkeit: ", "Bindungen übrig: ", "Zustand: ", "Anlagerdistanz: ",
+                             "nächster Abstand: ", "Nachbarn (", "Verbindungen ("})
+      QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.X).arg(a.Y)));
+    const PlateImage::Inspection& shown = w->Plate->ImagePaint->Inspected();
+    QCOMPARE(shown.at, std::optional<QPoint>(QPoint(a.X, a.Y)));
+    QCOMPARE(shown.links.size(), static_cast<int>(a.Links.size()));
+    QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
+    const QImage screen = w->Plate->ImagePaint->grab().toImage();
+    QCOMPARE(screen.pixel(a.X + 7, a.Y) & 0xFFFFFF, 0xFFFFFFu);  // the ring, on screen only
+    // It follows the agent.
+    w->Plate->ScrollBar1->setValue(150);
+    MoveTo(QPoint(a.X + 30, a.Y));
+    QTest::mouseClick(w->Plate->Button2, Qt::LeftButton);  // attract, to move it
+    Steps(5);
+    const mp::Agent& moved = *plate().Agents.Get(chosen);
+    QCOMPARE(w->Plate->ImagePaint->Inspected().at, std::optional<QPoint>(QPoint(moved.X, moved.Y)));
+    // Deleting it, or a right click on nothing, lets it go.
+    QTest::mouseClick(w->Plate->ImagePaint, Qt::RightButton, {}, QPoint(1, 1));
+    if (w->Plate->Inspected() >= 0) QCOMPARE(mp::AgentNear(plate(), 1, 1, 8), w->Plate->Inspected());
+    w->Plate->Inspect(199);
+    QTest::mouseClick(w->Plate->Button_Delete, Qt::LeftButton);
+    QCOMPARE(w->Plate->Inspected(), -1);
+    QVERIFY(!w->Plate->ImagePaint->Inspected().at);
+    QVERIFY(w->Panel->InspectLabel->text().startsWith("Punkt: Rechtsklick"));
+  }
+
   // What the runner makes of a scenario file with `stats` appended.
   static std::string RunnerStats(const QString& path) {
     const std::string text = ReadAll(path).toStdString() + "stats\n";
@@ -566,8 +613,14 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
     QTest::mouseClick(w->Plate->ButtonCreateB, Qt::LeftButton);
     w->Plate->ScrollBar1->setValue(50);
-    QTest::mouseMove(w->Plate->ImagePaint, QPoint(400, 220));
+    MoveTo(QPoint(400, 220));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
+    for (int i = 0; i < plate().Agents.Count(); ++i)
+      if (plate().Agents.Get(i)->Links.size() >= 3) {
+        const mp::Agent& a = *plate().Agents.Get(i);
+        QTest::mouseClick(w->Plate->ImagePaint, Qt::RightButton, {}, QPoint(a.X, a.Y));
+        break;
+      }
     QTest::qWait(1000);
     w->Plate->Monitors->Refresh();
     w->Panel->Refresh();
