@@ -50,7 +50,11 @@ Plugin Find() {
     places.push_back(folder + "/../lib/moveplate/" + kMoveplateVideoPluginName);
   }
 #ifdef MOVEPLATE_PLUGIN_DIR
-  places.push_back(std::string(MOVEPLATE_PLUGIN_DIR) + "/" + kMoveplateVideoPluginName);
+  // The build folder, only for code run from inside it: an installed copy
+  // never looks there.
+  const std::string build = MOVEPLATE_PLUGIN_DIR;
+  const auto inside = [&build](const std::string& folder) { return folder == build || folder.rfind(build + "/", 0) == 0; };
+  if (inside(FolderOfProgram()) || inside(FolderOfThisCode())) places.push_back(build + "/" + kMoveplateVideoPluginName);
 #endif
   std::string reasons;
   for (const std::string& place : places) {

@@ -87,6 +87,41 @@ def run(window_binary, runner, display, folder):
             print("FAIL: the runner gives", last[-1:] if last else replay.stderr, "not", ending[0])
             return 1
         print("replayed:", last[-1])
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    # `moveplate STATE` opens a saved state: a session begun then starts from it.
+    state = os.path.join(folder, "given.mpstate")
+    made = subprocess.run([runner, "-"], input="seed 8\ncreate-pts\nstep 10\nsave " + state + "\n", text=True,
+                          capture_output=True)
+    if made.returncode != 0:
+        print("FAIL: the runner could not save a state:", made.stderr)
+        return 1
+    second = os.path.join(folder, "second.mps")
+    program = subprocess.Popen([os.path.abspath(window_binary), state, "--record-session", second], env=env,
+                               cwd=folder)
+    try:
+        x = X(display)
+        window = wait_for(lambda: x.find("MovePlate"), 10)
+        if not window:
+            print("FAIL: no window for the state")
+            return 1
+        time.sleep(1)
+        x.close(window)
+        if program.wait(timeout=60) != 0:
+            print("FAIL: exit status", program.returncode)
+            return 1
+        with open(second) as f:
+            text = f.read()
+        lines = text.splitlines()
+        if not lines[1].startswith("load ") or " agents=100 " not in lines[-1]:
+            print("FAIL: the window did not start from the given state:", text)
+            return 1
+        replay = subprocess.run([runner, "-"], input=text + "stats\n", capture_output=True, text=True, timeout=300)
+        if replay.stdout.splitlines()[-1] != lines[-1][len("# ende: "):]:
+            print("FAIL: replayed", replay.stdout.splitlines()[-1:], "not", lines[-1])
+            return 1
         print("1 passed, 0 failed")
         return 0
     finally:

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, has lintian check it (no errors
+# allowed), unpacks it with dpkg-deb into a temp folder and runs the programs
+# from there: versions, a short scenario with a picture and a video (the
+# plugin found beside the unpacked programs), the MIME type and the papers.
+set -euo pipefail
+build=$1
+for tool in cpack dpkg-deb lintian; do
+  command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$tmp/out" > "$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
+deb=$(ls "$tmp"/out/*.deb)
+echo "package: $(basename "$deb")"
+lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true
+lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian reports errors"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6charts6 qt6-qpa-plugins libavcodec zlib1g; do
+  [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+done
+
+root=$tmp/root
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/moveplate usr/bin/moveplate-script usr/lib/moveplate/moveplate-video.so \
+         usr/share/applications/moveplate.desktop usr/share/icons/hicolor/scalable/apps/moveplate.svg \
+         usr/share/mime/packages/moveplate.xml usr/share/man/man1/moveplate.1.gz \
+         usr/share/man/man1/moveplate-script.1.gz usr/share/doc/moveplate/copyright; do
+  [[ -e $root/$f ]] || fail "the package has no $f"
+done
+grep -q '^Name=MovePlate$' "$root/usr/share/applications/moveplate.desktop" || fail "the menu entry is not MovePlate"
+grep -q '^MimeType=application/x-moveplate-state;$' "$root/usr/share/applications/moveplate.desktop" ||
+  fail "the desktop entry does not open state files"
+
+version=$(sed -n 's/^project(MovePlate VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[[ $("$root/usr/bin/moveplate-script" --version) == *"$version"* ]] || fail "moveplate-script --version"
+[[ $("$root/usr/bin/moveplate" --version) == "moveplate $version" ]] || fail "moveplate --version"
+
+cd "$tmp"
+printf 'seed 5\ncreate-pts\nstep 20\npng plate.png\nvideo plate.mp4\nstep 4\nvideo off\nsave plate.mpstate\nstats\n' \
+  | "$root/usr/bin/moveplate-script" - > trace.txt || fail "the scenario: $(cat trace.txt)"
+grep -q '^stats step=24 agents=100 ' trace.txt || fail "unexpected trace: $(cat trace.txt)"
+[[ -s plate.png && -s plate.mp4 ]] || fail "no picture or no video from the unpacked runner"
+
+# The MIME type compiles, and a saved state is recognised by its name and by its first bytes.
+if command -v update-mime-database > /dev/null; then
+  update-mime-database "$root/usr/share/mime" > /dev/null 2>&1 || fail "update-mime-database"
+  grep -q 'application/x-moveplate-state:\*\.mpstate' "$root/usr/share/mime/globs2" || fail "no glob for *.mpstate"
+  grep -q 'application/x-moveplate-state' "$root/usr/share/mime/magic" || fail "no magic for state files"
+  head -c 16 plate.mpstate | grep -q 'MOVEPLATE STATE' || fail "state files no longer begin as the MIME type says"
+fi
+echo "1 passed, 0 failed"
