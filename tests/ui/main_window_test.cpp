@@ -423,6 +423,10 @@ class MainWindowTest : public QObject {
     QFile good(File("good.mpstate"));
     QVERIFY(good.open(QIODevice::ReadOnly));
     const QByteArray bytes = good.readAll();
+    QFile bogus(File("bogus.mps"));
+    QVERIFY(bogus.open(QIODevice::WriteOnly));
+    bogus.write("create-pts\nfly away\n");
+    bogus.close();
     QFile cut(File("cut.mpstate"));
     QVERIFY(cut.open(QIODevice::WriteOnly));
     cut.write(bytes.left(bytes.size() - 10));
@@ -445,6 +449,8 @@ class MainWindowTest : public QObject {
         {[&] { w->SaveTo(File("nowhere/plate.mpstate")); }, "Datei oder Verzeichnis nicht gefunden"},
         {[&] { w->SaveTo(File("folder")); }, "Ist ein Verzeichnis"},
         {[&] { w->SaveImageTo(File("nowhere/plate.png")); }, "Datei oder Verzeichnis nicht gefunden"},
+        {[&] { w->PlayFile(File("missing.mps")); }, "Datei oder Verzeichnis nicht gefunden"},
+        {[&] { w->PlayFile(File("bogus.mps")); }, "Zeile 2: unbekannter Befehl 'fly'"},
     };
     const QRegularExpression english(R"(\b(the|is|not|no|such|file|directory|data|damaged|truncated|header|)"
                                      R"(checksum|match|describe|plate|agent|position|list|space|device|denied)\b)",

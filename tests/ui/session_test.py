@@ -33,12 +33,29 @@ def main(window_binary, runner):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def replayed(runner, text):
+    """The last `stats` line the runner prints for the scenario with `stats` appended."""
+    replay = subprocess.run([runner, "-"], input=text + "stats\n", capture_output=True, text=True, timeout=300)
+    last = [line for line in replay.stdout.splitlines() if line.startswith("stats ")]
+    return last[-1] if replay.returncode == 0 and last else "runner failed: " + replay.stderr
+
+
+def closed_session(program, x, window, session):
+    """Closes the window as a window manager would; the session file, or None."""
+    x.close(window)
+    if program.wait(timeout=60) != 0:
+        print("FAIL: exit status", program.returncode)
+        return None
+    with open(session) as f:
+        return f.read()
+
+
 def run(window_binary, runner, display, folder):
     session = os.path.join(folder, "session.mps")
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder)
     program = subprocess.Popen([os.path.abspath(window_binary), "--record-session", session], env=env, cwd=folder)
+    x = X(display)
     try:
-        x = X(display)
         window = wait_for(lambda: x.find("MovePlate"), 10)
         if not window:
             print("FAIL: no window named MovePlate appeared")
@@ -64,13 +81,9 @@ def run(window_binary, runner, display, folder):
         press(144 + 97 - 6, 535 + 7)          # Mindestabstand, right arrow
         press(216 + 34, 491 + 7)              # Pause again
         time.sleep(0.5)
-        x.close(window)
-        code = program.wait(timeout=60)
-        if code != 0:
-            print("FAIL: exit status", code)
+        text = closed_session(program, x, window, session)
+        if text is None:
             return 1
-        with open(session) as f:
-            text = f.read()
         print(text if len(text) < 4000 else text[:4000] + "…")
         for command in ("create-pts", "click", "radius ", "attract-repel", "cells off", "create-yellows",
                         "dist-gelb ", "pause\nstep 1\npause", "min-dist ", "mouse "):
@@ -81,12 +94,11 @@ def run(window_binary, runner, display, folder):
         if len(ending) != 1:
             print("FAIL: no single '# ende: ' line")
             return 1
-        replay = subprocess.run([runner, "-"], input=text + "stats\n", capture_output=True, text=True, timeout=300)
-        last = [line for line in replay.stdout.splitlines() if line.startswith("stats ")]
-        if replay.returncode != 0 or not last or last[-1] != ending[0][len("# ende: "):]:
-            print("FAIL: the runner gives", last[-1:] if last else replay.stderr, "not", ending[0])
+        last = replayed(runner, text)
+        if last != ending[0][len("# ende: "):]:
+            print("FAIL: the runner gives", last, "not", ending[0])
             return 1
-        print("replayed:", last[-1])
+        print("replayed:", last)
     finally:
         if program.poll() is None:
             program.kill()
@@ -102,25 +114,20 @@ def run(window_binary, runner, display, folder):
     program = subprocess.Popen([os.path.abspath(window_binary), state, "--record-session", second], env=env,
                                cwd=folder)
     try:
-        x = X(display)
         window = wait_for(lambda: x.find("MovePlate"), 10)
         if not window:
             print("FAIL: no window for the state")
             return 1
         time.sleep(1)
-        x.close(window)
-        if program.wait(timeout=60) != 0:
-            print("FAIL: exit status", program.returncode)
+        text = closed_session(program, x, window, second)
+        if text is None:
             return 1
-        with open(second) as f:
-            text = f.read()
         lines = text.splitlines()
         if not lines[1].startswith("load ") or " agents=100 " not in lines[-1]:
             print("FAIL: the window did not start from the given state:", text)
             return 1
-        replay = subprocess.run([runner, "-"], input=text + "stats\n", capture_output=True, text=True, timeout=300)
-        if replay.stdout.splitlines()[-1] != lines[-1][len("# ende: "):]:
-            print("FAIL: replayed", replay.stdout.splitlines()[-1:], "not", lines[-1])
+        if replayed(runner, text) != lines[-1][len("# ende: "):]:
+            print("FAIL: replayed", replayed(runner, text), "not", lines[-1])
             return 1
         print("1 passed, 0 failed")
         return 0
