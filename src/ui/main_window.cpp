@@ -143,6 +143,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::StartSession(const QString& path) {
+  // A played scenario's steps are not the user's: the two do not mix.
+  if (Plate->Playing()) {
+    QMessageBox::warning(this, "MovePlate", "Während ein Szenario abgespielt wird, lässt sich keine Sitzung aufzeichnen.");
+    return false;
+  }
   std::string why;
   bool ok = false;
   Plate->Guarded([&] { ok = session_.Open(path.toStdString(), Plate->Plate(), why); });
@@ -166,6 +171,12 @@ bool MainWindow::StopSession() {
 }
 
 bool MainWindow::PlayFile(const QString& path) {
+  if (Recording() || Plate->Playing()) {
+    QMessageBox::warning(this, "MovePlate",
+                         Recording() ? "Während eine Sitzung aufgezeichnet wird, lässt sich kein Szenario abspielen."
+                                     : "Es wird schon ein Szenario abgespielt.");
+    return false;
+  }
   std::string text, why;
   if (!mp::ReadScenarioFile(path.toStdString(), text, why)) {
     Failed("Abspielen fehlgeschlagen", path, why);

@@ -330,6 +330,8 @@ class MainWindowTest : public QObject {
       const QString path = File(fresh ? "fresh.mps" : "later.mps");
       QVERIFY(w->StartSession(path));
       QVERIFY(w->Recording());
+      // A scenario does not play into a session.
+      QVERIFY(BoxTextDuring([&] { QVERIFY(!w->PlayFile(path)); }).contains("aufgezeichnet"));
       const auto some = [&] {
         const std::int64_t at = plate().Stats().Steps;
         QTRY_VERIFY(plate().Stats().Steps > at + 3);
