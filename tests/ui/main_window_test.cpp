@@ -466,7 +466,9 @@ class MainWindowTest : public QObject {
     for (const char* why : {"damaged (the data does not describe a plate: agent 3's kind is 7)",
                             "damaged (the data does not describe a plate: the mouse radius 500 is outside 0..200)",
                             "damaged (an impossible size: 5368709120 bytes unpacked from 67000)",
-                            "written by a newer MovePlate (format 9; this one reads up to 2)"})
+                            "written by a newer MovePlate (format 9; this one reads up to 2)",
+                            "video recording is not installed (moveplate-video.so was not found beside the program)",
+                            "line 4: memory ran out in 'create-pts' with 100 agents on the plate"})
       QVERIFY2(!english.match(GermanReason(why)).hasMatch(), qPrintable(GermanReason(why)));
     const QString about = AboutText();
     QVERIFY(about.contains(MOVEPLATE_TEST_VERSION) && about.contains(qVersion()) && about.contains("Gebaut am 20"));
