@@ -123,6 +123,13 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   InspectLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   InspectLabel->setMinimumHeight(7 * InspectLabel->fontMetrics().lineSpacing() + 4);
   for (QWidget* w : std::initializer_list<QWidget*>{SeedField, KeptEvery, StepsPerFrame}) w->setFont(Tahoma(11));
+  // The spin boxes' arrows, dark on dark like their fields.
+  for (QSpinBox* spin : {KeptEvery, StepsPerFrame}) {
+    QPalette p = spin->palette();
+    p.setColor(QPalette::Button, QColor(70, 70, 70));
+    p.setColor(QPalette::ButtonText, Qt::white);
+    spin->setPalette(p);
+  }
 
   auto* seedRow = new QHBoxLayout;
   seedRow->addWidget(SeedLabel);
