@@ -56,11 +56,14 @@ def run(window_binary, runner, display, folder):
     program = subprocess.Popen([os.path.abspath(window_binary), "--record-session", session], env=env, cwd=folder)
     x = X(display)
     try:
-        window = wait_for(lambda: x.find("MovePlate"), 10)
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
         if not window:
             print("FAIL: no window named MovePlate appeared")
             return 1
-        top = wait_for(x.client_top, 5) or 0
+        top = wait_for(x.client_top, 30)
+        if not top:
+            print("FAIL: the plate was not drawn")
+            return 1
         time.sleep(0.5)
 
         def press(cx, cy, times=1):
@@ -114,7 +117,7 @@ def run(window_binary, runner, display, folder):
     program = subprocess.Popen([os.path.abspath(window_binary), state, "--record-session", second], env=env,
                                cwd=folder)
     try:
-        window = wait_for(lambda: x.find("MovePlate"), 10)
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
         if not window:
             print("FAIL: no window for the state")
             return 1

@@ -68,6 +68,8 @@ class X:
         lib.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
         lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
         lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+            [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
         # A window can vanish between finding and using it: ignore the error
         # rather than let Xlib end the test.
         handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -94,6 +96,33 @@ class X:
             if found:
                 return found
         return None
+
+    def find_all(self, name, window=None, found=None):
+        found = [] if found is None else found
+        window = self.root if window is None else window
+        title = ctypes.c_char_p()
+        if self.lib.XFetchName(self.dpy, window, ctypes.byref(title)) and title.value == name.encode():
+            found.append(window)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if self.lib.XQueryTree(self.dpy, window, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(count)):
+            for i in range(count.value):
+                self.find_all(name, children[i], found)
+        return found
+
+    def find_main(self, name):
+        """The largest window of that name: Qt also names a 1 x 1 helper window after the program."""
+        best, area = None, 0
+        for window in self.find_all(name):
+            root = ctypes.c_ulong()
+            x, y = ctypes.c_int(), ctypes.c_int()
+            w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+            if self.lib.XGetGeometry(self.dpy, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                     ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
+                if w.value * h.value > area:
+                    best, area = window, w.value * h.value
+        return best if area > 1 else None
 
     def pixels(self, x, y, w, h, step=7):
         image = self.lib.XGetImage(self.dpy, self.root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
@@ -219,7 +248,7 @@ def run_in(binary, display, folder):
         x = X(display)
         window = None
         for _ in range(100):
-            window = x.find("MovePlate")
+            window = x.find_main("MovePlate")
             if window:
                 break
             time.sleep(0.1)
