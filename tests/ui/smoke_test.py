@@ -286,14 +286,17 @@ def run_in(binary, display, folder):
         if not save_through_dialog(x, window, "r", "Aufnahme speichern", movie):
             print("FAIL: the recording's file dialog did not take a path")
             return 1
-        # Recorded pictures come with steps: wait until the plate has changed
-        # twice (however slow the machine), then stop. The file appears only
-        # once the recording is closed, so the key is sent again until it does.
+        # Recorded pictures come with steps: wait until the step counter's
+        # monitor ("Schritte:") has changed twice (however slow the machine; the
+        # plate itself may have settled into a still picture), then stop. The
+        # file appears only once the recording is closed, so the key is sent
+        # again until it does.
         for _ in range(2):
-            before = x.pixels(8, top + 8, 777, 450)
-            wait_for(lambda: x.pixels(8, top + 8, 777, 450) != before, 30)
+            before = x.pixels(700, top + 468, 88, 13, 1)
+            wait_for(lambda: x.pixels(700, top + 468, 88, 13, 1) != before, 30)
         for _ in range(3):
             x.focus(window)
+            time.sleep(0.6)  # Qt takes a new keyboard focus after a short delay; a key before it is lost
             x.key("r", "Control_L")  # stops the recording
             if wait_for(lambda: os.path.exists(movie), 10):
                 break
