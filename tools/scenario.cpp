@@ -174,6 +174,22 @@ void AppendList(std::string& s, const List& v) {
 
 }  // namespace
 
+const char* SettingWord(SettingId id) {
+  const Op op = id == SettingId::MouseRadius            ? Op::MouseRadius
+                : id == SettingId::MinDistance          ? Op::MinDistance
+                : id == SettingId::YellowAttachDistance ? Op::YellowAttachDistance
+                                                        : Op::BlueAttachDistance;
+  for (const CommandShape& s : kCommands)
+    if (s.op == op) return s.name;
+  return "";
+}
+
+bool IsOneWord(std::string_view text) {
+  for (const char c : text)
+    if (IsSpace(c) || c == '\n' || c == '#') return false;
+  return !text.empty();
+}
+
 ParseResult ParseScenario(std::string_view text) {
   ParseResult result;
   std::int64_t lineNo = 0;
@@ -400,17 +416,15 @@ class RunState {
 };
 
 ScenarioRun::ScenarioRun(Plate& plate, std::ostream& out, std::string& problem)
-    : run_(std::make_unique<RunState>(plate, out, problem, nullptr)) {
-  run_->OnError = [this](const std::string& text) {
-    if (OnError) OnError(text);
-  };
-}
+    : run_(std::make_unique<RunState>(plate, out, problem, nullptr)) {}
 
 ScenarioRun::~ScenarioRun() = default;
 
 RunEnd ScenarioRun::One(const Command& command) { return run_->One(command); }
 
 RunEnd ScenarioRun::Finish() { return run_->Finish(RunEnd::Finished); }
+
+void ScenarioRun::OnError(std::function<void(const std::string& shown)> heard) { run_->OnError = std::move(heard); }
 
 RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, std::string& problem,
                    const volatile std::sig_atomic_t* stop) {

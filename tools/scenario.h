@@ -13,6 +13,7 @@
 namespace mp {
 
 class Plate;
+enum class SettingId;
 
 enum class Op {
   CreatePts, CreateBlues, CreateYellows, Mouse, Click, Delete, Pause, AttractRepel,
@@ -35,6 +36,12 @@ struct ParseResult {
 };
 
 ParseResult ParseScenario(std::string_view text);
+
+// The runner's word for a setting's command ("radius", "min-dist", "dist-gelb", "dist-blau").
+const char* SettingWord(SettingId id);
+// Whether text can stand as one word of a scenario line: not empty, no
+// blank, no line break, no '#'.
+bool IsOneWord(std::string_view text);
 
 // How a run ended. Errors the plate raises are part of the trace and do not
 // end it; these do, with a message in problem.
@@ -62,7 +69,7 @@ class ScenarioRun {
   RunEnd One(const Command& command);
   // Puts a recording still open in place.
   RunEnd Finish();
-  std::function<void(const std::string& shown)> OnError;
+  void OnError(std::function<void(const std::string& shown)> heard);
 
  private:
   std::unique_ptr<class RunState> run_;

@@ -18,15 +18,8 @@ std::string SettingsOf(const Plate& p) {
   std::string s;
   const Plate fresh;
   if (p.Seed() != 0) s += "seed " + std::to_string(p.Seed()) + "\n";
-  const struct {
-    SettingId id;
-    const char* name;
-  } settings[] = {{SettingId::MouseRadius, "radius"},
-                  {SettingId::MinDistance, "min-dist"},
-                  {SettingId::YellowAttachDistance, "dist-gelb"},
-                  {SettingId::BlueAttachDistance, "dist-blau"}};
-  for (const auto& [id, name] : settings)
-    if (p.Get(id).Value != fresh.Get(id).Value) s += std::string(name) + " " + std::to_string(p.Get(id).Value) + "\n";
+  for (const SettingId id : kSettings)
+    if (p.Get(id).Value != fresh.Get(id).Value) s += std::string(SettingWord(id)) + " " + std::to_string(p.Get(id).Value) + "\n";
   if (!p.FieldOn) s += "cells off\n";
   if (p.ForceSign < 0) s += "attract-repel\n";
   if (p.MouseX != 0 || p.MouseY != 0) s += "mouse " + std::to_string(p.MouseX) + " " + std::to_string(p.MouseY) + "\n";
@@ -53,20 +46,14 @@ bool Reaches(const std::string& commands, Plate& plate) {
 
 }  // namespace
 
-bool SessionRecorder::Expressible(const std::string& path) {
-  if (path.empty()) return false;
-  for (const char c : path)
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '#') return false;
-  return true;
-}
-
 bool SessionRecorder::Open(const std::string& path, Plate& plate, std::string& why) {
   if (IsOpen()) return false;
+  path_ = path;
   std::string start = SettingsOf(plate);
   if (!Reaches(start, plate)) {
     // A plate with agents or a history: its state goes beside the session.
-    const std::string state = std::filesystem::absolute(path).string() + ".start.mpstate";
-    if (!Expressible(state)) {
+    const std::string state = Beside("start");
+    if (!IsOneWord(state)) {
       why = "the folder's name holds a blank or '#', which a scenario cannot name";
       return false;
     }
@@ -74,7 +61,6 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, std::string& w
     start = "load " + state + "\n";
   }
   if (!file_.Open(path, why)) return false;
-  path_ = path;
   problem_.clear();
   steps_ = 0;
   mousePending_ = false;
@@ -88,14 +74,9 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, std::string& w
 }
 
 void SessionRecorder::Flush() {
-  if (steps_ > 0) {
-    // The runner's step takes a 32-bit count.
-    while (steps_ > 0) {
-      const std::int64_t n = std::min<std::int64_t>(steps_, 2147483647);
-      Write("step " + std::to_string(n) + "\n");
-      steps_ -= n;
-    }
-  }
+  // The runner's step takes a 32-bit count.
+  for (; steps_ > 0; steps_ -= std::min<std::int64_t>(steps_, 2147483647))
+    Write("step " + std::to_string(std::min<std::int64_t>(steps_, 2147483647)) + "\n");
   if (mousePending_) {
     Write("mouse " + std::to_string(mouseX_) + " " + std::to_string(mouseY_) + "\n");
     mousePending_ = false;
@@ -130,10 +111,10 @@ std::string SessionRecorder::Beside(const std::string& what) {
 void SessionRecorder::Load(const std::string& file, Plate& plate) {
   if (!IsOpen()) return;
   std::string path = std::filesystem::absolute(file).string();
-  if (!Expressible(path)) {
+  if (!IsOneWord(path)) {
     path = Beside("load" + std::to_string(++copies_));
     std::string why;
-    if (!Expressible(path) || !SaveState(plate, path, why)) {
+    if (!IsOneWord(path) || !SaveState(plate, path, why)) {
       problem_ = "cannot keep the loaded state beside the session: " + why;
       file_.Abandon();
       return;

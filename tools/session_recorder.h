@@ -38,9 +38,6 @@ class SessionRecorder {
   // What went wrong while writing, if anything (the session then stops).
   const std::string& Problem() const { return problem_; }
 
-  // Whether a path can stand as one word in a scenario.
-  static bool Expressible(const std::string& path);
-
  private:
   void Flush();
   void Write(const std::string& text);

@@ -50,10 +50,9 @@ std::vector<std::string> Split(const std::string& text, char by) {
 }
 
 SettingId SettingOf(const std::string& name) {
-  if (name == "radius") return SettingId::MouseRadius;
-  if (name == "min-dist") return SettingId::MinDistance;
-  if (name == "dist-gelb") return SettingId::YellowAttachDistance;
-  return SettingId::BlueAttachDistance;
+  for (const SettingId id : kSettings)
+    if (name == SettingWord(id)) return id;
+  return SettingId::BlueAttachDistance;  // the names were checked before
 }
 
 // NAME=V1,V2,... or NAME=FROM:TO:STEP (whole numbers, TO included).

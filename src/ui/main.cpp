@@ -2,7 +2,6 @@
 //   moveplate [--record-session FILE] [--play FILE] [STATE_FILE]
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "german.h"

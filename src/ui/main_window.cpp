@@ -44,9 +44,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   };
   CreateMenus();
   Plate->AfterPlayedCommand = [this](mp::Op op) {
-    if (op != mp::Op::Reset && op != mp::Op::Load) return;
-    Panel->Clear();
-    Plate->Inspect(-1);
+    if (op == mp::Op::Reset || op == mp::Op::Load) StartedAgain();
   };
   Plate->InspectedChanged = [this](int index) { Panel->ShowAgent(index); };
   Plate->PlayEnded = [this](const std::string& problem) {
@@ -55,10 +53,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
       QMessageBox::warning(this, "MovePlate", "Abspielen abgebrochen:\n" + GermanReason(problem));
   };
   Plate->AfterStep = [this] { AfterStep(); };
-  Plate->AfterReset = [this] {
-    Panel->Clear();
-    Plate->Inspect(-1);
-  };
+  Plate->AfterReset = [this] { StartedAgain(); };
   connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
   connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
     std::uint32_t seed = 0;
@@ -195,10 +190,14 @@ bool MainWindow::PlayFile(const QString& path) {
 void MainWindow::NewPlate() {
   if (Plate->Playing()) return;
   if (Recording()) session_.Command("reset");
-  Plate->Inspect(-1);
   Plate->Guarded([this] { Plate->Plate().Reset(); });
-  Panel->Clear();
+  StartedAgain();
   Plate->Sync();
+}
+
+void MainWindow::StartedAgain() {
+  Panel->Clear();
+  Plate->Inspect(-1);
 }
 
 void MainWindow::AfterStep() {
@@ -224,8 +223,7 @@ bool MainWindow::LoadFrom(const QString& path) {
     return false;
   }
   if (Recording()) session_.Load(path.toStdString(), Plate->Plate());
-  Plate->Inspect(-1);
-  Panel->Clear();
+  StartedAgain();
   Plate->Sync();
   return true;
 }

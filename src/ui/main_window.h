@@ -49,6 +49,9 @@ class MainWindow : public QMainWindow {
  private:
   void CreateMenus();
   void NewPlate();
+  // The plate began again ("Neu", load, a reset): the plot, the kept series
+  // and the inspected agent start afresh.
+  void StartedAgain();
   void AfterStep();
   void Failed(const QString& what, const QString& path, const std::string& why);
   void closeEvent(QCloseEvent* event) override;

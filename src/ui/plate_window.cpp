@@ -138,17 +138,17 @@ void PlateWindow::ConnectControls() {
   onClick(ButtonCreateY, &mp::Plate::CreateYellows, "create-yellows");
   onClick(Button_Delete, &mp::Plate::DeleteHundred, "delete");
   connect(ButtonPause, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
-  auto onChange = [this](QScrollBar* s, mp::SettingId id, const char* command) {
-    connect(s, &QScrollBar::valueChanged, this, [this, id, command](int v) {
+  auto onChange = [this](QScrollBar* s, mp::SettingId id) {
+    connect(s, &QScrollBar::valueChanged, this, [this, id](int v) {
       if (player_) return Sync();
-      Note(std::string(command) + " " + std::to_string(v));
+      Note(std::string(mp::SettingWord(id)) + " " + std::to_string(v));
       Handle([&] { plate_.Set(id, v); });
     });
   };
-  onChange(ScrollBar1, mp::SettingId::MouseRadius, "radius");
-  onChange(ScrollBar_MinDist, mp::SettingId::MinDistance, "min-dist");
-  onChange(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance, "dist-gelb");
-  onChange(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance, "dist-blau");
+  onChange(ScrollBar1, mp::SettingId::MouseRadius);
+  onChange(ScrollBar_MinDist, mp::SettingId::MinDistance);
+  onChange(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance);
+  onChange(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance);
   // The check box has no handler: the step reads its state.
   connect(CheckB_Zellen, &QCheckBox::toggled, this, [this](bool on) {
     if (player_) return Sync();
@@ -194,13 +194,17 @@ void PlateWindow::IdleStep() {
   if (Session && !plate_.Paused) Session->Stepped();
   Guarded([&] { plate_.IdleStep(done); });
   Stepped(before);
-  if (done) {
-    idleTimer_.stop();  // sleep until the next event
+  ComeBack(done);
+  SyncFromPlate();
+}
+
+void PlateWindow::ComeBack(bool sleep) {
+  if (sleep) {
+    idleTimer_.stop();  // until the next event
   } else if (pacer_.Tempo() > 0 && !showingError_) {
     // Paced: the next step waits for its time, with no processor used meanwhile.
     idleTimer_.start(static_cast<int>(pacer_.DelayAfterStep(paceClock_.nsecsElapsed())));
   }
-  SyncFromPlate();
 }
 
 void PlateWindow::CreateExtras() {
@@ -248,7 +252,7 @@ void PlateWindow::Play(std::vector<mp::Command> commands) {
   Guarded([&] { plate_.StartAfresh(); });
   if (AfterPlayedCommand) AfterPlayedCommand(mp::Op::Reset);
   player_ = std::make_unique<ScenarioPlayer>(plate_, std::move(commands), std::cout);
-  player_->OnError() = [this](const std::string& shown) { ShowShownError(shown); };
+  player_->OnError([this](const std::string& shown) { ShowShownError(shown); });
   player_->AfterCommand = [this](mp::Op op) {
     if (AfterPlayedCommand) AfterPlayedCommand(op);
   };
@@ -269,11 +273,7 @@ void PlateWindow::PlayOne() {
     if (plate_.Paused) idleTimer_.stop();
     return;
   }
-  if (player_->Held) {
-    idleTimer_.stop();
-  } else if (pacer_.Tempo() > 0 && !showingError_) {
-    idleTimer_.start(static_cast<int>(pacer_.DelayAfterStep(paceClock_.nsecsElapsed())));
-  }
+  ComeBack(player_->Held);
   Sync();
 }
 

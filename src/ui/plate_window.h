@@ -114,6 +114,9 @@ class PlateWindow : public QWidget {
   void ButtonStepClick();
   void ButtonPauseClick();
   void PlayOne();
+  // After a pass of the idle loop: sleep until the next event, or come back
+  // when the Tempo allows (at once without one).
+  void ComeBack(bool sleep);
   void Note(const std::string& line) {
     if (Session) Session->Command(line);
   }

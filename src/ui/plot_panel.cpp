@@ -184,10 +184,7 @@ void PlotPanel::Sample() {
   if (first_ < 0 && plate_.Agents.Count() > 0) first_ = s.Steps;
   const bool plotDue = first_ >= 0 && (s.Steps - first_) % interval_ == 0;
   const bool keptDue = kept_.Due(s.Steps);
-  if (!plotDue && !keptDue) {
-    if (kept_.Full() && KeptLabel->text().isEmpty()) ShowKept();
-    return;
-  }
+  if (!plotDue && !keptDue) return;
   const mp::ClusterSummary clusters = mp::SummariseClusters(plate_.Agents);
   const mp::SeriesValues v = mp::SeriesValuesOf(plate_, clusters);
   if (keptDue) {
@@ -221,6 +218,7 @@ void PlotPanel::Clear() {
 
 void PlotPanel::LimitKept(std::size_t rows) {
   kept_.SetLimit(rows);
+  ShowKept();
 }
 
 void PlotPanel::KeptEveryChanged(int every) {

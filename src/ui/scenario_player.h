@@ -21,7 +21,8 @@ class ScenarioPlayer {
   bool Held = false;
   // Why the scenario stopped when Advance failed.
   const std::string& Problem() const { return problem_; }
-  std::function<void(const std::string& shown)>& OnError() { return run_.OnError; }
+  // Hears each error the plate raises, as the error box would show it.
+  void OnError(std::function<void(const std::string& shown)> heard) { run_.OnError(std::move(heard)); }
   // After each command that is not a step.
   std::function<void(mp::Op)> AfterCommand;
 

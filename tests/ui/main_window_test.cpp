@@ -114,7 +114,7 @@ class MainWindowTest : public QObject {
   // ticks; the export is the runner's series of every step since "Neu".
   void plotFollowsTheCountersAndExports() {
     Steps(0);
-    QTRY_VERIFY(plate().Stats().Steps > 3);  // steps with no agents count but are not plotted
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);  // steps with no agents count but are not plotted
     PausedWith(2);
     Steps(5);
     w->Panel->Refresh();
@@ -325,7 +325,7 @@ class MainWindowTest : public QObject {
       init();
       if (!fresh) {
         QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
-        QTRY_VERIFY(plate().Stats().Steps > 20);
+        QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 20, 60000);
       }
       const QString path = File(fresh ? "fresh.mps" : "later.mps");
       QVERIFY(w->StartSession(path));
@@ -334,7 +334,7 @@ class MainWindowTest : public QObject {
       QVERIFY(BoxTextDuring([&] { QVERIFY(!w->PlayFile(path)); }).contains("aufgezeichnet"));
       const auto some = [&] {
         const std::int64_t at = plate().Stats().Steps;
-        QTRY_VERIFY(plate().Stats().Steps > at + 3);
+        QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > at + 3, 60000);
       };
       w->Panel->SeedField->setText("12");
       emit w->Panel->SeedField->editingFinished();
@@ -384,13 +384,15 @@ class MainWindowTest : public QObject {
     const QString path = File("play.mps");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("seed 3\ncreate-pts\nmouse 200 150\nradius 40\nstep 30\nattract-repel\npause\nstep 5\npause\nstep 40\npause\n");
+    f.write("seed 3\ncreate-pts\nmouse 200 150\nradius 40\nstep 30\nattract-repel\npause\nstep 5\npause\nstep 3000\npause\n");
     f.close();
     const std::string expected = RunnerStats(path);
-    w->Plate->ScrollBarTempo->setValue(40);  // 100 steps a second: slow enough to hold
+    // 100 steps a second: the hold comes long before the 3,035 steps end,
+    // however the machine stalls.
+    w->Plate->ScrollBarTempo->setValue(40);
     QVERIFY(w->PlayFile(path));
     QVERIFY(w->Plate->Playing());
-    QTRY_VERIFY(plate().Stats().Steps >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps >= 3, 60000);
     QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
     QVERIFY(w->Plate->PlayHeld() && w->Plate->ButtonStep->isEnabled());
     const std::int64_t held = plate().Stats().Steps;

@@ -11,26 +11,17 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import SKIP, X, wait_for  # noqa: E402
+from smoke_test import X, on_xvfb, stop, wait_for  # noqa: E402
 
 
 def main(window_binary, runner):
-    if not shutil.which("Xvfb"):
-        print("skipped: Xvfb is not installed")
-        return SKIP
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    line = xvfb.stdout.readline().strip()
-    if not line:
-        print("skipped: Xvfb could not start")
-        return SKIP
-    folder = tempfile.mkdtemp(prefix="moveplate-session")
-    try:
-        return run(window_binary, runner, ":" + line.decode(), folder)
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+    def in_folder(display):
+        folder = tempfile.mkdtemp(prefix="moveplate-session")
+        try:
+            return run(window_binary, runner, display, folder)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    return on_xvfb("1400x900x24", in_folder)
 
 
 def replayed(runner, text):
@@ -103,9 +94,7 @@ def run(window_binary, runner, display, folder):
             return 1
         print("replayed:", last)
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        stop(program)
     # `moveplate STATE` opens a saved state: a session begun then starts from it.
     state = os.path.join(folder, "given.mpstate")
     made = subprocess.run([runner, "-"], input="seed 8\ncreate-pts\nstep 10\nsave " + state + "\n", text=True,
@@ -135,9 +124,7 @@ def run(window_binary, runner, display, folder):
         print("1 passed, 0 failed")
         return 0
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        stop(program)
 
 
 if __name__ == "__main__":

@@ -15,21 +15,32 @@ SKIP = 77
 
 
 def main(binary):
+    return on_xvfb("1280x800x24", lambda display: run(binary, display))
+
+
+def on_xvfb(screen, work):
+    """work(display) on a private Xvfb of that screen, stopped after; SKIP where Xvfb cannot start."""
     if not shutil.which("Xvfb"):
         print("skipped: Xvfb is not installed")
         return SKIP
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = xvfb.stdout.readline().strip()
     if not line:
         print("skipped: Xvfb could not start")
         return SKIP
-    display = ":" + line.decode()
     try:
-        return run(binary, display)
+        return work(":" + line.decode())
     finally:
         xvfb.terminate()
         xvfb.wait()
+
+
+def stop(program):
+    """Ends a program the test started, if it still runs."""
+    if program.poll() is None:
+        program.kill()
+        program.wait()
 
 
 class X:
@@ -321,9 +332,7 @@ def run_in(binary, display, folder):
         print("1 passed, 0 failed")
         return 0
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        stop(program)
 
 
 if __name__ == "__main__":

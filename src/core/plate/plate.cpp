@@ -72,9 +72,7 @@ void Plate::StartAfresh() {
   MouseX = fresh.MouseX;
   MouseY = fresh.MouseY;
   Reset();
-  for (const SettingId id : {SettingId::MouseRadius, SettingId::MinDistance, SettingId::YellowAttachDistance,
-                             SettingId::BlueAttachDistance})
-    Set(id, fresh.Get(id).Value);
+  for (const SettingId id : kSettings) Set(id, fresh.Get(id).Value);
 }
 
 void Plate::SetSeed(std::uint32_t seed) {

@@ -28,6 +28,8 @@ struct Setting {
   int Min, Max, Value, Page;
 };
 enum class SettingId { MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance };
+inline constexpr SettingId kSettings[] = {SettingId::MouseRadius, SettingId::MinDistance,
+                                          SettingId::YellowAttachDistance, SettingId::BlueAttachDistance};
 
 // Counters for the monitors, kept current by the commands and the step.
 struct PlateStats {
