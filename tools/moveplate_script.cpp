@@ -23,10 +23,11 @@
 
 #include "startup/thread_waiting.h"
 #include "plate/plate.h"
-#include "printable.h"
-#include "scenario.h"
-#include "script_input.h"
-#include "sweep.h"
+#include "script/parse.h"
+#include "script/printable.h"
+#include "script/scenario_run.h"
+#include "script/script_input.h"
+#include "sweep_workers.h"
 #include "trace_output.h"
 
 #ifndef MOVEPLATE_VERSION
@@ -66,14 +67,15 @@ struct Options {
 
 // Reads and parses the scenario; on failure says why and gives false.
 bool ReadScenario(const std::string& path, mp::ParseResult& parsed) {
-  std::string text, why;
+  std::string text;
+  mp::Reason why;
   if (!mp::ReadScenarioFile(path, text, why)) {
-    Say(mp::Printable(path) + ": " + why);
+    Say(mp::Printable(path) + ": " + why.English());
     return false;
   }
   parsed = mp::ParseScenario(text);
   if (!parsed.ok()) {
-    Say(parsed.error);
+    Say(parsed.error.English());
     return false;
   }
   return true;
@@ -90,18 +92,12 @@ int RunOne(const Options& options) {
     mp::ParseResult parsed;
     if (!ReadScenario(options.path, parsed)) return 2;
     // --seed N is `seed N` before the first line.
-    if (options.seed) {
-      mp::Command seed;
-      seed.op = mp::Op::Seed;
-      seed.seed = static_cast<std::uint32_t>(*options.seed);
-      parsed.commands.insert(parsed.commands.begin(), seed);
-    }
-    mp::Plate plate;
+    if (options.seed)
+      parsed.commands.insert(parsed.commands.begin(), mp::Command::SeedTo(static_cast<std::uint32_t>(*options.seed)));
+    mp::Plate plate(mp::Plate::Headless);  // a picture is painted when a command reads it
     plate.UseReference(options.reference);
-    plate.PaintEveryStep = false;  // a picture is painted when a command reads it
-    plate.Start();
-    std::string problem;
-    const mp::RunEnd end = mp::RunScenario(parsed.commands, plate, trace, problem, &stopSignal);
+    mp::Reason problem;
+    const mp::RunEnd end = mp::RunScenario(parsed.commands, plate, trace, problem, [] { return stopSignal != 0; });
     trace.flush();
     if (traceBuffer.Error()) return TraceLost(traceBuffer.Error());
     switch (end) {
@@ -111,7 +107,7 @@ int RunOne(const Options& options) {
         Say(std::string("stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
         return 128 + stopSignal;
       case mp::RunEnd::FileFailed:
-      case mp::RunEnd::OutOfMemory: Say(problem); return 1;
+      case mp::RunEnd::OutOfMemory: Say(problem.English()); return 1;
     }
   } catch (const std::bad_alloc&) {
     trace.flush();
@@ -156,7 +152,7 @@ int main(int argc, char** argv) {
   }
   if (sweepCommand->parsed()) {
     CatchStopSignals();
-    return mp::RunSweep(sweep, argv[0], &stopSignal);
+    return mp::RunSweep(sweep, &stopSignal);
   }
   return RunOne(options);
 }

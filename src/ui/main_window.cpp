@@ -12,7 +12,7 @@
 #include "plate_window.h"
 #include "script_input.h"
 #include "plot_panel.h"
-#include "raster/output_file.h"
+#include "io/output_file.h"
 #include "raster/png.h"
 #include "widgets.h"
 

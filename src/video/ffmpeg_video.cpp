@@ -41,8 +41,10 @@ struct MoveplateVideo {
 
 namespace {
 
-void Tell(char* why, int capacity, const std::string& reason) {
-  if (why && capacity > 0) std::snprintf(why, static_cast<std::size_t>(capacity), "%s", reason.c_str());
+void Tell(MoveplateVideoWhy* why, int code, const std::string& words = {}) {
+  if (!why) return;
+  why->code = code;
+  std::snprintf(why->words, sizeof why->words, "%s", words.c_str());
 }
 
 std::string Reason(int error) {
@@ -65,11 +67,11 @@ int Drain(MoveplateVideo& s, const AVFrame* frame) {
   return result;
 }
 
-MoveplateVideo* Open(const char* path, int width, int height, int framesPerSecond, char* why, int capacity) {
+MoveplateVideo* Open(const char* path, int width, int height, int framesPerSecond, MoveplateVideoWhy* why) {
   av_log_set_level(AV_LOG_ERROR);  // the encoders' chatter stays off the terminal
   auto s = std::make_unique<MoveplateVideo>();
-  const auto fail = [&](const std::string& reason) -> MoveplateVideo* {
-    Tell(why, capacity, reason);
+  const auto fail = [&](const std::string& words, int code = kMoveplateVideoFFmpegWords) -> MoveplateVideo* {
+    Tell(why, code, words);
     return nullptr;
   };
   // H.264 needs even sides: the picture is padded by its last column or row.
@@ -77,7 +79,7 @@ MoveplateVideo* Open(const char* path, int width, int height, int framesPerSecon
   s->height = height;
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  if (!codec) return fail("no video encoder in this FFmpeg build");
+  if (!codec) return fail({}, kMoveplateVideoNoEncoder);
   s->encoder = codec->name;
   int result = avformat_alloc_output_context2(&s->format, nullptr, "mp4", path);
   if (result < 0 || !s->format) return fail(Reason(result));
@@ -85,7 +87,7 @@ MoveplateVideo* Open(const char* path, int width, int height, int framesPerSecon
   s->codec = avcodec_alloc_context3(codec);
   s->frame = av_frame_alloc();
   s->packet = av_packet_alloc();
-  if (!s->stream || !s->codec || !s->frame || !s->packet) return fail("out of memory");
+  if (!s->stream || !s->codec || !s->frame || !s->packet) return fail({}, kMoveplateVideoOutOfMemory);
   s->codec->width = (width + 1) & ~1;
   s->codec->height = (height + 1) & ~1;
   s->codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -109,7 +111,7 @@ MoveplateVideo* Open(const char* path, int width, int height, int framesPerSecon
   if ((result = av_frame_get_buffer(s->frame, 0)) < 0) return fail(Reason(result));
   s->scale = sws_getContext(s->codec->width, s->codec->height, AV_PIX_FMT_BGRA, s->codec->width, s->codec->height,
                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s->scale) return fail("cannot convert the pictures");
+  if (!s->scale) return fail({}, kMoveplateVideoCannotConvert);
   // "file:" so a name with a colon is never taken for another protocol.
   if ((result = avio_open(&s->format->pb, (std::string("file:") + path).c_str(), AVIO_FLAG_WRITE)) < 0)
     return fail(Reason(result));
@@ -123,7 +125,7 @@ MoveplateVideo* Open(const char* path, int width, int height, int framesPerSecon
   return s.release();
 }
 
-int Add(MoveplateVideo* video, const std::uint32_t* pixels, char* why, int capacity) {
+int Add(MoveplateVideo* video, const std::uint32_t* pixels, MoveplateVideoWhy* why) {
   MoveplateVideo& s = *video;
   // The picture, padded to the encoder's even size.
   const int w = s.codec->width, h = s.codec->height;
@@ -141,19 +143,19 @@ int Add(MoveplateVideo* video, const std::uint32_t* pixels, char* why, int capac
     result = Drain(s, s.frame);
   }
   if (result < 0) {
-    Tell(why, capacity, Reason(result));
+    Tell(why, kMoveplateVideoFFmpegWords, Reason(result));
     return 0;
   }
   ++s.frames;
   return 1;
 }
 
-int Close(MoveplateVideo* video, char* why, int capacity) {
+int Close(MoveplateVideo* video, MoveplateVideoWhy* why) {
   std::unique_ptr<MoveplateVideo> s(video);
   int result = Drain(*s, nullptr);
   if (result >= 0) result = av_write_trailer(s->format);
   if (result >= 0 && s->format->pb) result = avio_closep(&s->format->pb);
-  if (result < 0) Tell(why, capacity, Reason(result));
+  if (result < 0) Tell(why, kMoveplateVideoFFmpegWords, Reason(result));
   return result >= 0;
 }
 

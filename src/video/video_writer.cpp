@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "raster/output_file.h"
+#include "io/output_file.h"
 #include "video/video_plugin.h"
 
 namespace mp {
@@ -16,8 +16,18 @@ namespace {
 
 struct Plugin {
   const MoveplateVideoApi* api = nullptr;
-  std::string where;  // the file, or why it is not loaded
+  std::string where;  // the file
+  Reason why;         // why it is not loaded
 };
+
+Reason Of(const MoveplateVideoWhy& why) {
+  switch (why.code) {
+    case kMoveplateVideoNoEncoder: return Reason(ReasonCode::NoVideoEncoder);
+    case kMoveplateVideoOutOfMemory: return Reason(ReasonCode::OutOfMemory);
+    case kMoveplateVideoCannotConvert: return Reason(ReasonCode::CannotConvertPictures);
+    default: return Reason(ReasonCode::Text, {why.words});
+  }
+}
 
 std::string FolderOfProgram() {
   std::string self(PATH_MAX, '\0');
@@ -56,19 +66,19 @@ Plugin Find() {
   const auto inside = [&build](const std::string& folder) { return folder == build || folder.rfind(build + "/", 0) == 0; };
   if (inside(FolderOfProgram()) || inside(FolderOfThisCode())) places.push_back(build + "/" + kMoveplateVideoPluginName);
 #endif
-  std::string reasons;
+  Reason reasons;
   for (const std::string& place : places) {
     if (::access(place.c_str(), F_OK) != 0) continue;
     void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-      reasons = ::dlerror();
+      reasons = Reason(ReasonCode::Text, {::dlerror()});
       continue;
     }
     using Entry = const MoveplateVideoApi* (*)();
     const auto entry = reinterpret_cast<Entry>(::dlsym(handle, "moveplate_video_api"));
     const MoveplateVideoApi* api = entry ? entry() : nullptr;
     if (!api || api->version != kMoveplateVideoApiVersion) {
-      reasons = place + " is not this version's video plugin";
+      reasons = Reason(ReasonCode::VideoNotThisVersion, {place});
       ::dlclose(handle);
       continue;
     }
@@ -76,9 +86,8 @@ Plugin Find() {
     plugin.where = place;
     return plugin;
   }
-  plugin.where = reasons.empty() ? std::string("video recording is not installed (") + kMoveplateVideoPluginName +
-                                       " was not found beside the program)"
-                                 : "video recording cannot be loaded: " + reasons;
+  plugin.why = reasons.Empty() ? Reason(ReasonCode::VideoNotInstalled, {kMoveplateVideoPluginName})
+                               : reasons.Within(ReasonCode::VideoCannotLoad);
   return plugin;
 }
 
@@ -86,8 +95,6 @@ const Plugin& TheVideoPlugin() {
   static const Plugin plugin = Find();
   return plugin;
 }
-
-constexpr int kWhy = 512;
 
 }  // namespace
 
@@ -103,16 +110,17 @@ struct VideoWriter::State {
   }
 };
 
-bool LoadVideoPlugin(std::string& pathOrWhy) {
+bool LoadVideoPlugin(std::string& path, Reason& why) {
   const Plugin& plugin = TheVideoPlugin();
-  pathOrWhy = plugin.where;
+  path = plugin.where;
+  why = plugin.why;
   return plugin.api != nullptr;
 }
 
 VideoWriter::VideoWriter() = default;
 
 VideoWriter::~VideoWriter() {
-  std::string why;
+  Reason why;
   if (IsOpen()) Close(why);
 }
 
@@ -124,46 +132,46 @@ const std::string& VideoWriter::Path() const {
 std::int64_t VideoWriter::Frames() const { return state_ ? state_->frames : 0; }
 std::string VideoWriter::Encoder() const { return state_ ? state_->api->encoder(state_->video) : std::string(); }
 
-bool VideoWriter::Open(const std::string& path, int width, int height, int framesPerSecond, std::string& why) {
+bool VideoWriter::Open(const std::string& path, int width, int height, int framesPerSecond, Reason& why) {
   if (IsOpen() && !Close(why)) return false;
   const Plugin& plugin = TheVideoPlugin();
   if (!plugin.api) {
-    why = plugin.where;
+    why = plugin.why;
     return false;
   }
   auto s = std::make_unique<State>();
   s->api = plugin.api;
   s->path = path;
   if (!s->file.Open(path, why)) return false;
-  char reason[kWhy] = {};
-  s->video = s->api->open(s->file.WritingPath().c_str(), width, height, framesPerSecond, reason, kWhy);
+  MoveplateVideoWhy reason{};
+  s->video = s->api->open(s->file.WritingPath().c_str(), width, height, framesPerSecond, &reason);
   if (!s->video) {
-    why = reason;
+    why = Of(reason);
     return false;  // the output is abandoned with the state
   }
   state_ = std::move(s);
   return true;
 }
 
-bool VideoWriter::Add(const std::uint32_t* pixels, std::string& why) {
-  char reason[kWhy] = {};
-  if (state_->api->add(state_->video, pixels, reason, kWhy)) {
+bool VideoWriter::Add(const std::uint32_t* pixels, Reason& why) {
+  MoveplateVideoWhy reason{};
+  if (state_->api->add(state_->video, pixels, &reason)) {
     ++state_->frames;
     return true;
   }
-  why = reason;
+  why = Of(reason);
   state_.reset();
   return false;
 }
 
-bool VideoWriter::Close(std::string& why) {
+bool VideoWriter::Close(Reason& why) {
   if (!state_) return true;
   std::unique_ptr<State> s = std::move(state_);
-  char reason[kWhy] = {};
+  MoveplateVideoWhy reason{};
   MoveplateVideo* video = s->video;
   s->video = nullptr;
-  if (!s->api->close(video, reason, kWhy)) {
-    why = reason;
+  if (!s->api->close(video, &reason)) {
+    why = Of(reason);
     return false;
   }
   return s->file.Commit(why);

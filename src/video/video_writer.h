@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "model/reason.h"
+
 namespace mp {
 
 class VideoWriter {
@@ -18,14 +20,14 @@ class VideoWriter {
   VideoWriter& operator=(const VideoWriter&) = delete;
 
   // Starts a video of width x height pictures at the given frames a second.
-  bool Open(const std::string& path, int width, int height, int framesPerSecond, std::string& why);
+  bool Open(const std::string& path, int width, int height, int framesPerSecond, Reason& why);
   bool IsOpen() const;
   const std::string& Path() const;
   // One picture: rows of 0xFFRRGGBB pixels.
-  bool Add(const std::uint32_t* pixels, std::string& why);
+  bool Add(const std::uint32_t* pixels, Reason& why);
   std::int64_t Frames() const;
   // Writes what the encoder still holds and puts the file in place.
-  bool Close(std::string& why);
+  bool Close(Reason& why);
   // The encoder in use ("libx264", "mpeg4"), once open.
   std::string Encoder() const;
 
@@ -36,6 +38,6 @@ class VideoWriter {
 };
 
 // Where the plugin was found, or why it cannot be loaded.
-bool LoadVideoPlugin(std::string& pathOrWhy);
+bool LoadVideoPlugin(std::string& path, Reason& why);
 
 }  // namespace mp

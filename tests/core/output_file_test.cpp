@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "raster/output_file.h"
+#include "io/output_file.h"
 #include "test_support.h"
 
 namespace mp {

@@ -1,10 +1,10 @@
 #include "plate/packed_input.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "io/fd_io.h"
 
 namespace mp {
 
@@ -12,18 +12,20 @@ namespace {
 
 constexpr std::size_t kWindow = 1 << 18;
 
+Reason Mismatch() { return Reason(ReasonCode::ChecksumMismatch).Within(ReasonCode::Damaged); }
+
 }  // namespace
 
 PackedInput::PackedInput(int fd, std::uint64_t packed, std::uint64_t unpacked, std::uint32_t crc)
     : fd_(fd), packedLeft_(packed), unpacked_(unpacked), crc_(crc), sum_(static_cast<std::uint32_t>(crc32_z(0L, nullptr, 0))),
       in_(1 << 16), out_(kWindow) {
-  if (inflateInit(&zs_) != Z_OK) Fail("out of memory");
+  if (inflateInit(&zs_) != Z_OK) Fail(Reason(ReasonCode::OutOfMemory));
 }
 
 PackedInput::~PackedInput() { inflateEnd(&zs_); }
 
-void PackedInput::Fail(std::string fault) {
-  if (fault_.empty()) fault_ = std::move(fault);
+void PackedInput::Fail(Reason fault) {
+  if (fault_.Empty() && !short_) fault_ = std::move(fault);
 }
 
 // Unpacks the next window.
@@ -35,10 +37,9 @@ bool PackedInput::Fill() {
   while (zs_.avail_out > 0 && !ended_) {
     if (zs_.avail_in == 0 && packedLeft_ > 0) {
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(in_.size(), packedLeft_));
-      const ssize_t got = ::read(fd_, in_.data(), want);
-      if (got < 0 && errno == EINTR) continue;
+      const ssize_t got = ReadSome(fd_, in_.data(), want);
       if (got < 0) {
-        Fail(std::strerror(errno));
+        Fail(Reason::FromErrno(errno));
         return false;
       }
       if (got == 0) break;  // cut short: the sizes below tell
@@ -53,7 +54,7 @@ bool PackedInput::Fill() {
     } else if (result == Z_BUF_ERROR && zs_.avail_in == 0) {
       break;  // needs input the file does not have
     } else if (result != Z_OK) {
-      Fail("damaged (the data does not match its checksum)");
+      Fail(Mismatch());
       return false;
     }
     if (zs_.avail_out == before && zs_.avail_in == 0 && packedLeft_ == 0 && !ended_) break;
@@ -62,7 +63,7 @@ bool PackedInput::Fill() {
   produced_ += outEnd_;
   // Never more than announced: a bomb stops here.
   if (produced_ > unpacked_) {
-    Fail("damaged (the data does not match its checksum)");
+    Fail(Mismatch());
     return false;
   }
   sum_ = static_cast<std::uint32_t>(crc32_z(sum_, out_.data(), outEnd_));
@@ -72,12 +73,12 @@ bool PackedInput::Fill() {
 bool PackedInput::Read(void* to, std::size_t n) {
   auto* p = static_cast<unsigned char*>(to);
   if (n > Left()) {
-    Fail("short");
+    short_ = true;
     return false;
   }
   while (n > 0) {
     if (outAt_ == outEnd_ && !Fill()) {
-      Fail("damaged (the data does not match its checksum)");
+      Fail(Mismatch());
       return false;
     }
     const std::size_t take = std::min(n, outEnd_ - outAt_);
@@ -90,16 +91,16 @@ bool PackedInput::Read(void* to, std::size_t n) {
   return true;
 }
 
-std::string PackedInput::Finish() {
+Reason PackedInput::Finish() {
   // A fault of the data outranks what was made of it so far.
-  if (!Failed() || fault_ == "short") {
-    fault_.clear();
+  if (fault_.Empty()) {
+    short_ = false;
     while (Fill()) {
     }
   }
   if (Failed()) return fault_;
-  if (!ended_ || produced_ != unpacked_ || sum_ != crc_) return "damaged (the data does not match its checksum)";
-  if (zs_.avail_in > 0 || packedLeft_ > 0) return "damaged (data after the end)";
+  if (!ended_ || produced_ != unpacked_ || sum_ != crc_) return Mismatch();
+  if (zs_.avail_in > 0 || packedLeft_ > 0) return Reason(ReasonCode::DataAfterEnd).Within(ReasonCode::Damaged);
   return {};
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "model/reason.h"
+
 namespace mp {
 
 class PackedInput {
@@ -26,15 +28,15 @@ class PackedInput {
   // when the packed data is damaged.
   bool Read(void* to, std::size_t n);
   std::uint64_t Left() const { return unpacked_ - handedOut_; }
-  bool Failed() const { return !fault_.empty(); }
+  bool Failed() const { return short_ || !fault_.Empty(); }
 
   // Unpacks what is left (bounded by the announced size) and checks it all:
   // empty if the payload is whole and matches its checksum, else the fault.
-  std::string Finish();
+  Reason Finish();
 
  private:
   bool Fill();
-  void Fail(std::string fault);
+  void Fail(Reason fault);
 
   int fd_;
   std::uint64_t packedLeft_, unpacked_, handedOut_ = 0, produced_ = 0;
@@ -43,7 +45,8 @@ class PackedInput {
   bool ended_ = false;
   std::vector<unsigned char> in_, out_;
   std::size_t outAt_ = 0, outEnd_ = 0;
-  std::string fault_;
+  Reason fault_;
+  bool short_ = false;  // asked for more than announced: the data itself may still be whole
 };
 
 }  // namespace mp

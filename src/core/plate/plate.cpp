@@ -19,6 +19,11 @@ Plate::Plate()
       backToFrontLines_(std::make_unique<BackToFrontLines>()),
       discs_(std::make_unique<DiscDrawer>()) {}
 
+Plate::Plate(HeadlessTag) : Plate() {
+  PaintEveryStep = false;
+  Start();
+}
+
 Plate::~Plate() {
   Agents.SetCount(0);  // frees from the last position down
 }
@@ -26,7 +31,7 @@ Plate::~Plate() {
 void Plate::Start() {
   Paused = false;
   Grid.Create(static_cast<int>(RoundHalfEven(kImageWidth / 10.0L)), static_cast<int>(RoundHalfEven(kImageHeight / 10.0L)));
-  Wrap = {kImageLeft - 5, kImageTop - 5, kImageWidth - 5, kImageHeight - 5};  // right and bottom from the size alone
+  Wrap = {kWrapLeft, kWrapTop, kImageWidth - 5, kImageHeight - 5};  // right and bottom from the size alone
   Frame.SetWidth(kImageWidth);
   Frame.SetHeight(kImageHeight);
   Canvas& canvas = Frame.GetCanvas();
@@ -64,15 +69,13 @@ void Plate::Reset() {
 }
 
 void Plate::StartAfresh() {
-  const Plate fresh;
-  SetSeed(fresh.Seed());
-  Paused = fresh.Paused;
-  ForceSign = fresh.ForceSign;
-  FieldOn = fresh.FieldOn;
-  MouseX = fresh.MouseX;
-  MouseY = fresh.MouseY;
+  SetSeed(0);
+  Paused = false;
+  ForceSign = kDefaultForceSign;
+  FieldOn = kDefaultFieldOn;
+  MouseX = MouseY = 0;
   Reset();
-  for (const SettingId id : kSettings) Set(id, fresh.Get(id).Value);
+  for (const SettingId id : kSettings) Set(id, DefaultSetting(id).Value);
 }
 
 void Plate::SetSeed(std::uint32_t seed) {

@@ -30,6 +30,12 @@ struct Setting {
 enum class SettingId { MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance };
 inline constexpr SettingId kSettings[] = {SettingId::MouseRadius, SettingId::MinDistance,
                                           SettingId::YellowAttachDistance, SettingId::BlueAttachDistance};
+// Each setting as a plate starts with it, in the order of SettingId.
+inline constexpr Setting kDefaultSettings[] = {{0, 200, 0, 1}, {1, 50, 10, 1}, {5, 100, 30, 5}, {5, 100, 30, 5}};
+constexpr const Setting& DefaultSetting(SettingId id) { return kDefaultSettings[static_cast<int>(id)]; }
+// The rest of what a new plate starts with.
+inline constexpr bool kDefaultFieldOn = true;
+inline constexpr std::int32_t kDefaultForceSign = 1;  // repelling
 
 // Counters for the monitors, kept current by the commands and the step.
 struct PlateStats {
@@ -45,7 +51,13 @@ struct Bounds {
 
 class Plate {
  public:
+  // A plate for a window: painted every step once started (Start).
   Plate();
+  // A plate with no window, started: its picture is painted when something
+  // reads it (PaintEveryStep off), as the runner, sweeps and Python use it.
+  struct HeadlessTag {};
+  static constexpr HeadlessTag Headless{};
+  explicit Plate(HeadlessTag);
   ~Plate();
   Plate(const Plate&) = delete;
   Plate& operator=(const Plate&) = delete;
@@ -82,12 +94,14 @@ class Plate {
   // Moves a setting, clamped into its range; only a change takes effect.
   void Set(SettingId id, int value);
   const Setting& Get(SettingId id) const;
-  bool FieldOn = true;   // the field is stamped and summed each step
+  bool FieldOn = kDefaultFieldOn;  // the field is stamped and summed each step
 
   // --- the step
-  // One pass of the idle loop: a step unless paused; done tells whether the
-  // loop may sleep until the next event.
-  void IdleStep(bool& done);
+  // One pass of the idle loop: a step unless paused (then the loop may
+  // sleep until the next event). A failed step throws; TakeIdleStep
+  // (plate/stepping.h) is the one way front ends step and catch.
+  enum class Idle { Stepped, Paused };
+  Idle IdleStep();
   // One step: every phase below, whether paused or not.
   void Step();
   // The phases, whether paused or not, in the order Step runs them; each
@@ -138,7 +152,7 @@ class Plate {
   StepCopies Copies;  // what the last step copied of every agent
   Bounds Wrap;
   std::int32_t MouseX = 0, MouseY = 0;
-  std::int32_t ForceSign = 1;  // +1 repels, -1 attracts
+  std::int32_t ForceSign = kDefaultForceSign;  // +1 repels, -1 attracts
   bool Paused = false;
   // Whether a command has shown the agent count yet (the window shows
   // "0000" until then).
@@ -158,7 +172,9 @@ class Plate {
   std::uint64_t ImageVersion = 0;
 
   static constexpr int kImageWidth = 777, kImageHeight = 450;
-  static constexpr int kImageLeft = 8, kImageTop = 8;  // where the image sits in the window
+  // The left and top wrap-around bounds: 5 inside where the image sat in its
+  // form (8, 8), kept as the rule has them.
+  static constexpr int kWrapLeft = 3, kWrapTop = 3;
 
  private:
   friend struct PlateStateAccess;  // saving and loading (state_file.cpp)
@@ -184,7 +200,7 @@ class Plate {
   Bitmap& ImageBitmap();  // as it stands, made on first use
   void ApplySetting(SettingId id);
 
-  Setting settings_[4] = {{0, 200, 0, 1}, {1, 50, 10, 1}, {5, 100, 30, 5}, {5, 100, 30, 5}};
+  Setting settings_[4] = {kDefaultSettings[0], kDefaultSettings[1], kDefaultSettings[2], kDefaultSettings[3]};
   bool reference_ = false;
   std::uint32_t seed_ = 0, generator_ = 0;
   bool countShown_ = false;

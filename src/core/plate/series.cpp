@@ -29,11 +29,11 @@ std::string SeriesRow(const Plate& p, const ClusterSummary& clusters) {
 }
 
 SeriesRecorder::~SeriesRecorder() {
-  std::string why;
+  Reason why;
   if (IsOpen()) Close(why);
 }
 
-bool SeriesRecorder::Open(const std::string& path, std::int64_t every, std::string& why) {
+bool SeriesRecorder::Open(const std::string& path, std::int64_t every, Reason& why) {
   if (IsOpen() && !Close(why)) return false;
   if (!file_.Open(path, why)) return false;
   path_ = path;
@@ -42,17 +42,17 @@ bool SeriesRecorder::Open(const std::string& path, std::int64_t every, std::stri
   return Write(SeriesHeader(), why);
 }
 
-bool SeriesRecorder::AfterStep(const Plate& plate, std::string& why) {
+bool SeriesRecorder::AfterStep(const Plate& plate, Reason& why) {
   if (!IsOpen() || ++steps_ % every_ != 0) return true;
   return Write(SeriesRow(plate), why);
 }
 
-bool SeriesRecorder::Write(const std::string& text, std::string& why) {
+bool SeriesRecorder::Write(const std::string& text, Reason& why) {
   if (file_.Write(text.data(), text.size(), why)) return true;
   file_.Abandon();
   return false;
 }
 
-bool SeriesRecorder::Close(std::string& why) { return file_.Commit(why); }
+bool SeriesRecorder::Close(Reason& why) { return file_.Commit(why); }
 
 }  // namespace mp

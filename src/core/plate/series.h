@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "raster/output_file.h"
+#include "io/output_file.h"
 
 namespace mp {
 
@@ -35,16 +35,16 @@ class SeriesRecorder {
   ~SeriesRecorder();  // an unclosed series is closed
 
   // Starts a series with its header; a row after every every-th step from now.
-  bool Open(const std::string& path, std::int64_t every, std::string& why);
+  bool Open(const std::string& path, std::int64_t every, Reason& why);
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
   // After each completed step.
-  bool AfterStep(const Plate& plate, std::string& why);
+  bool AfterStep(const Plate& plate, Reason& why);
   // Puts the series in place.
-  bool Close(std::string& why);
+  bool Close(Reason& why);
 
  private:
-  bool Write(const std::string& text, std::string& why);
+  bool Write(const std::string& text, Reason& why);
 
   OutputFile file_;
   std::string path_;

@@ -13,12 +13,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "model/agent_list.h"
 #include "plate/packed_input.h"
 #include "plate/plate.h"
-#include "raster/output_file.h"
+#include "io/fd_io.h"
+#include "io/output_file.h"
+#include "io/unique_fd.h"
 
 namespace mp {
 
@@ -57,7 +60,7 @@ class Writer {
 class Reader {
  public:
   explicit Reader(PackedInput& in) : in_(in) {}
-  bool Ok() const { return ok_ && fault_.empty(); }
+  bool Ok() const { return ok_ && fault_.Empty(); }
   std::uint64_t Left() const { return in_.Left(); }
   std::uint8_t U8() {
     std::uint8_t v = 0;
@@ -79,7 +82,7 @@ class Reader {
   double F64() { return std::bit_cast<double>(U64()); }
   bool Flag() {
     const std::uint8_t v = U8();
-    if (v > 1) Fault("a yes/no field holds " + std::to_string(v));
+    if (v > 1) Fault(Reason(ReasonCode::YesNoField, {std::to_string(v)}));
     return v != 0;
   }
   // A count of items of the given size that the rest of the data can hold.
@@ -102,10 +105,10 @@ class Reader {
     return v;
   }
   void Bytes(void* to, std::size_t n) { Take(to, n); }
-  void Fault(const std::string& what) {
-    if (fault_.empty()) fault_ = what;
+  void Fault(Reason what) {
+    if (fault_.Empty()) fault_ = std::move(what);
   }
-  const std::string& FaultText() const { return fault_; }
+  const Reason& FaultReason() const { return fault_; }
 
  private:
   void Take(void* to, std::size_t n) {
@@ -113,8 +116,64 @@ class Reader {
   }
   PackedInput& in_;
   bool ok_ = true;
-  std::string fault_;
+  Reason fault_;
 };
+
+// The file's field kinds by the type of the value they hold.
+struct Put {
+  Writer& w;
+  void operator()(const std::uint32_t& v) { w.U32(v); }
+  void operator()(const std::int32_t& v) { w.I32(v); }
+  void operator()(const std::int64_t& v) { w.I64(v); }
+  void operator()(const double& v) { w.F64(v); }
+  void operator()(const bool& v) { w.U8(v); }
+  void operator()(const AgentKind& v) { w.I32(static_cast<std::int32_t>(v)); }
+  void operator()(const Setting& s) { w.I32(s.Value); }
+};
+
+struct Get {
+  Reader& r;
+  void operator()(std::uint32_t& v) { v = r.U32(); }
+  void operator()(std::int32_t& v) { v = r.I32(); }
+  void operator()(std::int64_t& v) { v = r.I64(); }
+  void operator()(double& v) { v = r.F64(); }
+  void operator()(bool& v) { v = r.Flag(); }
+  void operator()(AgentKind& v) { v = static_cast<AgentKind>(r.I32()); }  // checked with the agent
+  void operator()(Setting& s) {
+    s.Value = r.I32();
+    if (r.Ok() && (s.Value < s.Min || s.Value > s.Max))
+      r.Fault(Reason(kOutside[settingsRead++], {std::to_string(s.Value), std::to_string(s.Min), std::to_string(s.Max)}));
+    else
+      ++settingsRead;
+  }
+  static constexpr ReasonCode kOutside[] = {ReasonCode::MouseRadiusOutside, ReasonCode::MinDistanceOutside,
+                                            ReasonCode::YellowAttachDistanceOutside,
+                                            ReasonCode::BlueAttachDistanceOutside};
+  std::size_t settingsRead = 0;
+};
+
+struct Copy {
+  template <typename T>
+  void operator()(T& to, const T& from) { to = from; }
+};
+
+// An agent's own values in file order, visited once for saving, loading and
+// moving them into place: a new field is one line here.
+template <typename F, typename... A>
+void EachAgentField(F&& f, A&... a) {
+  f(a.X...);
+  f(a.Y...);
+  f(a.Radius...);
+  f(a.VX...);
+  f(a.VY...);
+  f(a.Color...);
+  f(a.Kind...);
+  f(a.AttachDistance...);
+  f(a.BondsLeft...);
+  f(a.BondState...);
+  f(a.NearestDistance...);
+  f(a.LastDistance...);
+}
 
 void PutBitmap(Writer& w, const Bitmap& b) {
   w.I32(b.Width());
@@ -150,21 +209,29 @@ bool GetBitmap(Reader& r, Bitmap& b) {
 
 // What the file holds beyond the plate's public state.
 struct PlateStateAccess {
-  static void Put(const Plate& p, Writer& w) {
-    w.U32(p.seed_);
-    w.U32(p.generator_);
-    for (const Setting& s : p.settings_) w.I32(s.Value);
-    w.U8(p.FieldOn);
-    w.U8(p.Paused);
-    w.I32(p.ForceSign);
-    w.I32(p.MouseX);
-    w.I32(p.MouseY);
-    w.U8(p.countShown_);
-    w.I64(p.stats_.Steps);
-    w.I32(p.stats_.Red);
-    w.I32(p.stats_.Blue);
-    w.I32(p.stats_.Yellow);
-    w.I64(p.stats_.Bonds);
+  // The plate's own values in file order, visited once for saving, loading
+  // and adopting: a new field is one line here (and one in the format).
+  template <typename F, typename... P>
+  static void EachHeadField(F&& f, P&... p) {
+    f(p.seed_...);
+    f(p.generator_...);
+    for (std::size_t k = 0; k < 4; ++k) f(p.settings_[k]...);
+    f(p.FieldOn...);
+    f(p.Paused...);
+    f(p.ForceSign...);
+    f(p.MouseX...);
+    f(p.MouseY...);
+    f(p.countShown_...);
+    f(p.stats_.Steps...);
+    f(p.stats_.Red...);
+    f(p.stats_.Blue...);
+    f(p.stats_.Yellow...);
+    f(p.stats_.Bonds...);
+  }
+
+  static void Save(const Plate& p, Writer& w) {
+    Put put{w};
+    EachHeadField(put, p);
     w.I32(p.Grid.Cols());
     w.I32(p.Grid.Rows());
     for (int i = 0; i < p.Grid.Rows(); ++i)
@@ -178,13 +245,7 @@ struct PlateStateAccess {
     w.U32(static_cast<std::uint32_t>(p.Agents.Count()));
     for (int i = 0; i < p.Agents.Count(); ++i) {
       const Agent& a = *p.Agents.Get(i);
-      for (const std::int32_t v : {a.X, a.Y, a.Radius}) w.I32(v);
-      w.F64(a.VX);
-      w.F64(a.VY);
-      w.U32(a.Color);
-      for (const std::int32_t v : {static_cast<std::int32_t>(a.Kind), a.AttachDistance, a.BondsLeft, a.BondState}) w.I32(v);
-      w.F64(a.NearestDistance);
-      w.I32(a.LastDistance);
+      EachAgentField(put, a);
       w.Positions(a.Neighbours);
       w.Positions(a.Links);
     }
@@ -192,35 +253,15 @@ struct PlateStateAccess {
   }
 
   // Reads into a fresh plate; false if the data does not make one, with
-  // r.FaultText() naming what cannot occur when that is known.
-  static bool Get(Reader& r, Plate& p, std::uint32_t& generator, unsigned version) {
+  // r.FaultReason() naming what cannot occur when that is known.
+  static bool Load(Reader& r, Plate& p, unsigned version) {
     p.Start();
-    p.seed_ = r.U32();
-    generator = r.U32();
-    const char* const names[] = {"mouse radius", "minimum distance", "yellow attach distance", "blue attach distance"};
-    for (std::size_t k = 0; k < 4; ++k) {
-      Setting& s = p.settings_[k];
-      s.Value = r.I32();
-      if (r.Ok() && (s.Value < s.Min || s.Value > s.Max))
-        r.Fault(std::string("the ") + names[k] + " " + std::to_string(s.Value) + " is outside " +
-                std::to_string(s.Min) + ".." + std::to_string(s.Max));
-    }
-    p.FieldOn = r.Flag();
-    p.Paused = r.Flag();
-    p.ForceSign = r.I32();
-    p.MouseX = r.I32();
-    p.MouseY = r.I32();
-    p.countShown_ = r.Flag();
-    p.stats_.Steps = r.I64();
-    p.stats_.Red = r.I32();
-    p.stats_.Blue = r.I32();
-    p.stats_.Yellow = r.I32();
-    p.stats_.Bonds = r.I64();
-    if (p.ForceSign != 1 && p.ForceSign != -1) r.Fault("the force sign is " + std::to_string(p.ForceSign));
-    if (p.stats_.Steps < 0) r.Fault("the step counter is " + std::to_string(p.stats_.Steps));
-    if (p.stats_.Bonds < 0) r.Fault("the bond count is " + std::to_string(p.stats_.Bonds));
+    EachHeadField(Get{r}, p);
+    if (p.ForceSign != 1 && p.ForceSign != -1) r.Fault(Reason(ReasonCode::ForceSign, {std::to_string(p.ForceSign)}));
+    if (p.stats_.Steps < 0) r.Fault(Reason(ReasonCode::StepCounter, {std::to_string(p.stats_.Steps)}));
+    if (p.stats_.Bonds < 0) r.Fault(Reason(ReasonCode::BondCount, {std::to_string(p.stats_.Bonds)}));
     const std::int32_t cols = r.I32(), rows = r.I32();
-    if (cols != p.Grid.Cols() || rows != p.Grid.Rows()) r.Fault("the grid is not 78 x 45");
+    if (cols != p.Grid.Cols() || rows != p.Grid.Rows()) r.Fault(Reason(ReasonCode::GridSize));
     if (!r.Ok()) return false;
     for (int i = 0; i < p.Grid.Rows(); ++i)
       for (int j = 0; j < p.Grid.Cols(); ++j) {
@@ -246,60 +287,40 @@ struct PlateStateAccess {
     for (std::uint32_t i = 0; i < n && r.Ok(); ++i) {
       Record& record = records.emplace_back();
       Agent& a = record.fields;
-      const std::string agent = "agent " + std::to_string(i) + "'s ";
-      for (std::int32_t* v : {&a.X, &a.Y, &a.Radius}) *v = r.I32();
-      a.VX = r.F64();
-      a.VY = r.F64();
-      a.Color = r.U32();
-      const std::int32_t kind = r.I32();
-      for (std::int32_t* v : {&a.AttachDistance, &a.BondsLeft, &a.BondState}) *v = r.I32();
-      a.NearestDistance = r.F64();
-      a.LastDistance = r.I32();
+      EachAgentField(Get{r}, a);
       record.neighbours = r.Positions();
       record.links = r.Positions();
       if (!r.Ok()) break;
-      if (kind < 0 || kind > 2) r.Fault(agent + "kind is " + std::to_string(kind));
+      const auto kind = static_cast<std::int32_t>(a.Kind);
+      const std::string agent = std::to_string(i);
+      if (kind < 0 || kind > 2) r.Fault(Reason(ReasonCode::AgentKind, {agent, std::to_string(kind)}));
       a.Kind = static_cast<AgentKind>(kind < 0 || kind > 2 ? 0 : kind);
       ++kinds[static_cast<int>(a.Kind)];
-      if (!std::isfinite(a.VX) || !std::isfinite(a.VY)) r.Fault(agent + "velocity is not a finite number");
-      if (a.BondState < 0 || a.BondState > 2) r.Fault(agent + "bond state is " + std::to_string(a.BondState));
+      if (!std::isfinite(a.VX) || !std::isfinite(a.VY)) r.Fault(Reason(ReasonCode::AgentVelocity, {agent}));
+      if (a.BondState < 0 || a.BondState > 2)
+        r.Fault(Reason(ReasonCode::AgentBondState, {agent, std::to_string(a.BondState)}));
     }
     // Format 1 kept no record of the longest list: a neighbour from before a
     // delete may name any position there.
     const std::int64_t longest = version >= 2 ? static_cast<std::int64_t>(r.U32()) : std::int64_t{INT32_MAX};
     if (!r.Ok()) return false;
-    if (longest < n) r.Fault("the longest list (" + std::to_string(longest) + ") is shorter than the list");
+    if (longest < n) r.Fault(Reason(ReasonCode::LongestList, {std::to_string(longest)}));
     if (kinds[0] != p.stats_.Red || kinds[1] != p.stats_.Blue || kinds[2] != p.stats_.Yellow)
-      r.Fault("the counts of red, blue and yellow agents disagree with the agents");
+      r.Fault(Reason(ReasonCode::KindCounts));
     // A link names a position in the list (a delete takes those beyond it);
     // a neighbour one the list had when its agent last looked.
     for (std::uint32_t i = 0; i < n; ++i) {
       for (const std::int32_t l : records[i].links)
         if (l < 0 || l >= static_cast<std::int64_t>(n))
-          r.Fault("agent " + std::to_string(i) + " links to position " + std::to_string(l) + ", outside the list");
+          r.Fault(Reason(ReasonCode::LinkOutside, {std::to_string(i), std::to_string(l)}));
       for (const std::int32_t l : records[i].neighbours)
-        if (l < 0 || l >= longest)
-          r.Fault("agent " + std::to_string(i) + " has a neighbour at position " + std::to_string(l) +
-                  ", where the list never reached");
+        if (l < 0 || l >= longest) r.Fault(Reason(ReasonCode::NeighbourBeyond, {std::to_string(i), std::to_string(l)}));
     }
     if (!r.Ok() || r.Left() != 0) return false;
     std::vector<std::unique_ptr<Agent>> agents(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-      Agent& fields = records[i].fields;
       agents[i] = std::make_unique<Agent>();
-      Agent& a = *agents[i];
-      a.X = fields.X;
-      a.Y = fields.Y;
-      a.Radius = fields.Radius;
-      a.VX = fields.VX;
-      a.VY = fields.VY;
-      a.Color = fields.Color;
-      a.Kind = fields.Kind;
-      a.AttachDistance = fields.AttachDistance;
-      a.BondsLeft = fields.BondsLeft;
-      a.BondState = fields.BondState;
-      a.NearestDistance = fields.NearestDistance;
-      a.LastDistance = fields.LastDistance;
+      EachAgentField(Copy{}, *agents[i], std::as_const(records[i].fields));
     }
     for (std::uint32_t i = 0; i < n; ++i) {
       agents[i]->Neighbours.Assign(std::move(records[i].neighbours));
@@ -312,21 +333,12 @@ struct PlateStateAccess {
 
   // Takes over everything the file held; the rest of the plate (its search,
   // drawers and image's place) stays.
-  static void Adopt(Plate& to, Plate& from, std::uint32_t generator) {
+  static void Adopt(Plate& to, Plate& from) {
     to.Reset();
     to.Agents.Swap(from.Agents);
     to.Grid = from.Grid;
-    to.seed_ = from.seed_;
-    to.generator_ = generator;
-    std::copy(std::begin(from.settings_), std::end(from.settings_), std::begin(to.settings_));
-    to.FieldOn = from.FieldOn;
-    to.Paused = from.Paused;
-    to.ForceSign = from.ForceSign;
-    to.MouseX = from.MouseX;
-    to.MouseY = from.MouseY;
-    to.countShown_ = from.countShown_;
+    EachHeadField(Copy{}, to, std::as_const(from));
     to.longestList_ = from.longestList_;
-    to.stats_ = from.stats_;
     to.ForgetDrawnDiscs();
     CopyBitmap(from.Frame, to.Frame);
     if (from.imageUsed_) CopyBitmap(from.image_, to.ImageCanvas().GetBitmap());
@@ -351,7 +363,7 @@ struct PlateStateAccess {
 std::vector<std::uint8_t> EncodeState(Plate& plate) {
   plate.PaintPending();
   Writer payload;
-  PlateStateAccess::Put(plate, payload);
+  PlateStateAccess::Save(plate, payload);
   const std::vector<std::uint8_t>& raw = payload.Bytes();
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(packedSize);
@@ -367,66 +379,44 @@ std::vector<std::uint8_t> EncodeState(Plate& plate) {
   return std::move(file.Bytes());
 }
 
-bool SaveState(Plate& plate, const std::string& path, std::string& why) {
+bool SaveState(Plate& plate, const std::string& path, Reason& why) {
   const std::vector<std::uint8_t> bytes = EncodeState(plate);
   return WriteOutputFile(path, bytes.data(), bytes.size(), &why);
 }
 
 namespace {
 
-// Reads exactly n bytes unless the file ends first; the count read.
-std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t k = ::read(fd, static_cast<char*>(to) + got, n - got);
-    if (k < 0 && errno == EINTR) continue;
-    if (k < 0) error = errno;
-    if (k <= 0) break;
-    got += static_cast<std::size_t>(k);
-  }
-  return got;
-}
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 // The most an unpacked payload may be: 4 GiB, and no more than deflate can
 // make of the packed bytes (at most 1032 to 1).
 constexpr std::uint64_t kMostUnpacked = std::uint64_t{1} << 32;
 constexpr std::uint64_t kMostRatio = 1032;
 
-}  // namespace
+Reason Damaged(Reason inner) { return inner.Within(ReasonCode::Damaged); }
 
-namespace {
-
-bool LoadStateFrom(Plate& plate, const Descriptor& file, std::string& why) {
+bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) {
-    why = std::strerror(errno);
+  if (::fstat(file.Get(), &info) != 0) {
+    why = Reason::FromErrno(errno);
     return false;
   }
   if (S_ISDIR(info.st_mode)) {
-    why = std::strerror(EISDIR);
+    why = Reason::FromErrno(EISDIR);
     return false;
   }
   // The header first, from the first bytes alone.
   std::uint8_t head[kHeaderSize];
   int error = 0;
-  const std::size_t got = ReadUpTo(file.fd, head, sizeof head, error);
+  const std::size_t got = ReadUpTo(file.Get(), head, sizeof head, error);
   if (error != 0) {
-    why = std::strerror(error);
+    why = Reason::FromErrno(error);
     return false;
   }
   if (got < sizeof kMagic || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
-    why = "not a MovePlate state file";
+    why = Reason(ReasonCode::NotStateFile);
     return false;
   }
   if (got < kHeaderSize) {
-    why = "truncated (the header is incomplete)";
+    why = Reason(ReasonCode::HeaderIncomplete);
     return false;
   }
   const auto u32 = [&head](std::size_t at) {
@@ -437,79 +427,68 @@ bool LoadStateFrom(Plate& plate, const Descriptor& file, std::string& why) {
   const std::uint32_t version = u32(16), flags = u32(20), crc = u32(40);
   const std::uint64_t rawSize = u64(24), packedSize = u64(32);
   if (version > kStateFormatVersion) {
-    why = "written by a newer MovePlate (format " + std::to_string(version) + "; this one reads up to " +
-          std::to_string(kStateFormatVersion) + ")";
+    why = Reason(ReasonCode::NewerFormat, {std::to_string(version), std::to_string(kStateFormatVersion)});
     return false;
   }
   if (version == 0) {
-    why = "damaged (format version 0)";
+    why = Damaged(Reason(ReasonCode::FormatZero));
     return false;
   }
   if (flags != 0) {
-    why = "damaged (unknown flags " + std::to_string(flags) + ")";
+    why = Damaged(Reason(ReasonCode::UnknownFlags, {std::to_string(flags)}));
     return false;
   }
   // A regular file's size is known: check it against the header before reading on.
   if (S_ISREG(info.st_mode)) {
     const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     if (packedSize > size - kHeaderSize) {
-      why = "truncated (" + std::to_string(size) + " bytes, the header announces " +
-            std::to_string(kHeaderSize + packedSize) + ")";
+      why = Reason(ReasonCode::Truncated, {std::to_string(size), std::to_string(kHeaderSize + packedSize)});
       return false;
     }
     if (packedSize < size - kHeaderSize) {
-      why = "damaged (data after the end)";
+      why = Damaged(Reason(ReasonCode::DataAfterEnd));
       return false;
     }
   }
   if (rawSize > kMostUnpacked || rawSize / kMostRatio > packedSize) {
-    why = "damaged (an impossible size: " + std::to_string(rawSize) + " bytes unpacked from " +
-          std::to_string(packedSize) + ")";
+    why = Damaged(Reason(ReasonCode::ImpossibleSize, {std::to_string(rawSize), std::to_string(packedSize)}));
     return false;
   }
-  PackedInput payload(file.fd, packedSize, rawSize, crc);
+  PackedInput payload(file.Get(), packedSize, rawSize, crc);
   Plate loaded;
   Reader r(payload);
-  std::uint32_t generator = 0;
-  const bool described = PlateStateAccess::Get(r, loaded, generator, version);
+  const bool described = PlateStateAccess::Load(r, loaded, version);
   // Whether the bytes are what was written outranks what they describe.
-  const std::string fault = payload.Finish();
-  if (!fault.empty()) {
-    why = fault;
+  Reason fault = payload.Finish();
+  if (!fault.Empty()) {
+    why = std::move(fault);
     return false;
   }
   if (!described) {
-    why = "damaged (the data does not describe a plate" +
-          (r.FaultText().empty() ? std::string() : ": " + r.FaultText()) + ")";
+    why = Damaged(r.FaultReason().Empty() ? Reason(ReasonCode::NotAPlate)
+                                          : r.FaultReason().Within(ReasonCode::NotAPlateBecause));
     return false;
   }
-  PlateStateAccess::Adopt(plate, loaded, generator);
+  PlateStateAccess::Adopt(plate, loaded);
   return true;
 }
 
 }  // namespace
 
-bool LoadState(Plate& plate, const std::string& path, std::string& why) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) {
-    why = std::strerror(errno);
+bool LoadState(Plate& plate, const std::string& path, Reason& why) {
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!file.Valid()) {
+    why = Reason::FromErrno(errno);
     return false;
   }
   return LoadStateFrom(plate, file, why);
 }
 
-bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, std::string& why) {
+bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, Reason& why) {
   // A file in memory, read as any file is.
-  Descriptor file{::memfd_create("moveplate-state", MFD_CLOEXEC)};
-  std::size_t done = 0;
-  while (file.fd >= 0 && done < size) {
-    const ssize_t n = ::write(file.fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  if (file.fd < 0 || done != size || ::lseek(file.fd, 0, SEEK_SET) != 0) {
-    why = std::strerror(errno);
+  const UniqueFd file(::memfd_create("moveplate-state", MFD_CLOEXEC));
+  if (!file.Valid() || !WriteAll(file.Get(), data, size) || ::lseek(file.Get(), 0, SEEK_SET) != 0) {
+    why = Reason::FromErrno(errno);
     return false;
   }
   return LoadStateFrom(plate, file, why);

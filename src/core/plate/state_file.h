@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/reason.h"
+
 namespace mp {
 
 class Plate;
@@ -14,17 +16,17 @@ class Plate;
 // 2: format 1 and, last, the longest the list has been.
 inline constexpr unsigned kStateFormatVersion = 2;
 
-// Writes through the safe output (raster/output_file.h).
+// Writes through the safe output (io/output_file.h).
 // The picture is painted first if it is behind: it is part of the state.
-bool SaveState(Plate& plate, const std::string& path, std::string& why);
+bool SaveState(Plate& plate, const std::string& path, Reason& why);
 // The bytes SaveState writes.
 std::vector<std::uint8_t> EncodeState(Plate& plate);
 
 // Checks the file as it reads it, within bounds its header cannot stretch,
 // before anything changes: on failure the plate is as it was and why says
 // what is wrong with the file.
-bool LoadState(Plate& plate, const std::string& path, std::string& why);
+bool LoadState(Plate& plate, const std::string& path, Reason& why);
 // The same from bytes in memory (what EncodeState gave).
-bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, std::string& why);
+bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, Reason& why);
 
 }  // namespace mp

@@ -9,13 +9,10 @@
 
 namespace mp {
 
-void Plate::IdleStep(bool& done) {
-  if (Paused) {
-    done = true;
-    return;
-  }
-  done = false;
+Plate::Idle Plate::IdleStep() {
+  if (Paused) return Idle::Paused;
   Step();
+  return Idle::Stepped;
 }
 
 void Plate::Step() {

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include "raster/output_file.h"
+#include "io/output_file.h"
 #include "raster/canvas.h"
 
 namespace mp {
@@ -54,7 +54,7 @@ std::vector<unsigned char> EncodePng(const Bitmap& bitmap) {
   return out;
 }
 
-bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* why) {
+bool WritePng(const Bitmap& bitmap, const std::string& path, Reason* why) {
   const std::vector<unsigned char> data = EncodePng(bitmap);
   return WriteOutputFile(path, data.data(), data.size(), why);
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "model/reason.h"
+
 namespace mp {
 
 // A scenario is a short text: anything larger is refused rather than read
@@ -12,6 +14,6 @@ inline constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
 
 // Reads the file ("-" for standard input) into text. On failure, why says
 // what the system reported, or that the file is too large.
-bool ReadScenarioFile(const std::string& path, std::string& text, std::string& why);
+bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why);
 
 }  // namespace mp

@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "raster/output_file.h"
+#include "io/output_file.h"
+#include "model/reason.h"
+#include "script/commands.h"
 
 namespace mp {
 
-class Plate;
 
 class SessionRecorder {
  public:
@@ -21,12 +22,12 @@ class SessionRecorder {
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
 
-  bool Open(const std::string& path, Plate& plate, std::string& why);
+  bool Open(const std::string& path, Plate& plate, Reason& why);
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
 
-  // A command line as the runner reads it ("create-pts", "radius 40", …).
-  void Command(const std::string& line);
+  // A command the user gave, written as the runner reads it.
+  void Record(const mp::Command& command);
   // A load through the window: by its file name, or, where the name cannot
   // stand in a scenario (blanks, '#'), by a copy of the loaded state beside.
   void Load(const std::string& file, Plate& plate);
@@ -34,9 +35,9 @@ class SessionRecorder {
   // One pass of idle processing that stepped (the plate was not paused).
   void Stepped();
   // Ends the session with the plate's stats line and puts the file in place.
-  bool Close(const Plate& plate, std::string& why);
+  bool Close(const Plate& plate, Reason& why);
   // What went wrong while writing, if anything (the session then stops).
-  const std::string& Problem() const { return problem_; }
+  const Reason& Problem() const { return problem_; }
 
  private:
   void Flush();
@@ -44,7 +45,8 @@ class SessionRecorder {
   std::string Beside(const std::string& what);
 
   OutputFile file_;
-  std::string path_, problem_;
+  std::string path_;
+  Reason problem_;
   std::int64_t steps_ = 0;
   bool mousePending_ = false;
   std::int32_t mouseX_ = 0, mouseY_ = 0;

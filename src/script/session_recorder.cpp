@@ -1,4 +1,4 @@
-#include "session_recorder.h"
+#include "script/session_recorder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,37 +7,36 @@
 
 #include "plate/plate.h"
 #include "plate/state_file.h"
-#include "scenario.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 
 namespace mp {
 
 namespace {
 
 // The commands that take a fresh plate to the settings of this one.
-std::string SettingsOf(const Plate& p) {
-  std::string s;
-  const Plate fresh;
-  if (p.Seed() != 0) s += "seed " + std::to_string(p.Seed()) + "\n";
+std::vector<mp::Command> SettingsOf(const Plate& p) {
+  std::vector<mp::Command> commands;
+  if (p.Seed() != 0) commands.push_back(mp::Command::SeedTo(p.Seed()));
   for (const SettingId id : kSettings)
-    if (p.Get(id).Value != fresh.Get(id).Value) s += std::string(SettingWord(id)) + " " + std::to_string(p.Get(id).Value) + "\n";
-  if (!p.FieldOn) s += "cells off\n";
-  if (p.ForceSign < 0) s += "attract-repel\n";
-  if (p.MouseX != 0 || p.MouseY != 0) s += "mouse " + std::to_string(p.MouseX) + " " + std::to_string(p.MouseY) + "\n";
+    if (p.Get(id).Value != DefaultSetting(id).Value) commands.push_back(mp::Command::Set(id, p.Get(id).Value));
+  if (p.FieldOn != kDefaultFieldOn) commands.push_back(mp::Command::Cells(p.FieldOn));
+  if (p.ForceSign != kDefaultForceSign) commands.push_back(mp::Command::Of(Op::AttractRepel));
+  if (p.MouseX != 0 || p.MouseY != 0) commands.push_back(mp::Command::MouseAt(p.MouseX, p.MouseY));
   // Steps on an empty plate only count.
   if (p.Agents.Count() == 0 && p.Stats().Steps > 0 && p.Stats().Steps <= 2147483647)
-    s += "step " + std::to_string(p.Stats().Steps) + "\n";
-  if (p.Paused) s += "pause\n";
-  return s;
+    commands.push_back(mp::Command::Steps(static_cast<std::int32_t>(p.Stats().Steps)));
+  if (p.Paused) commands.push_back(mp::Command::Of(Op::Pause));
+  return commands;
 }
 
 // Whether the commands bring a fresh plate exactly to this one.
-bool Reaches(const std::string& commands, Plate& plate) {
+bool Reaches(const std::vector<mp::Command>& commands, Plate& plate) {
   Plate fresh;
   fresh.Start();
   std::ostringstream trace;
-  std::string problem;
-  const ParseResult parsed = ParseScenario(commands);
-  if (!parsed.ok() || RunScenario(parsed.commands, fresh, trace, problem) != RunEnd::Finished) return false;
+  Reason problem;
+  if (RunScenario(commands, fresh, trace, problem) != RunEnd::Finished) return false;
   // Both with their pictures in use, so only what the plate is can differ.
   fresh.Image();
   plate.Image();
@@ -46,27 +45,29 @@ bool Reaches(const std::string& commands, Plate& plate) {
 
 }  // namespace
 
-bool SessionRecorder::Open(const std::string& path, Plate& plate, std::string& why) {
+bool SessionRecorder::Open(const std::string& path, Plate& plate, Reason& why) {
   if (IsOpen()) return false;
   path_ = path;
-  std::string start = SettingsOf(plate);
-  if (!Reaches(start, plate)) {
+  std::vector<mp::Command> commands = SettingsOf(plate);
+  if (!Reaches(commands, plate)) {
     // A plate with agents or a history: its state goes beside the session.
     const std::string state = Beside("start");
     if (!IsOneWord(state)) {
-      why = "the folder's name holds a blank or '#', which a scenario cannot name";
+      why = Reason(ReasonCode::SessionFolderName);
       return false;
     }
     if (!SaveState(plate, state, why)) return false;
-    start = "load " + state + "\n";
+    commands = {mp::Command::WithFile(Op::Load, state)};
   }
+  std::string start;
+  for (const mp::Command& c : commands) start += FormatCommand(c) + "\n";
   if (!file_.Open(path, why)) return false;
-  problem_.clear();
+  problem_ = {};
   steps_ = 0;
   mousePending_ = false;
   copies_ = 0;
   Write("# MovePlate: eine Sitzung im Fenster\n" + start);
-  if (!problem_.empty()) {
+  if (!problem_.Empty()) {
     why = problem_;
     return false;
   }
@@ -76,17 +77,17 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, std::string& w
 void SessionRecorder::Flush() {
   // The runner's step takes a 32-bit count.
   for (; steps_ > 0; steps_ -= std::min<std::int64_t>(steps_, 2147483647))
-    Write("step " + std::to_string(std::min<std::int64_t>(steps_, 2147483647)) + "\n");
+    Write(FormatCommand(mp::Command::Steps(static_cast<std::int32_t>(std::min<std::int64_t>(steps_, 2147483647)))) + "\n");
   if (mousePending_) {
-    Write("mouse " + std::to_string(mouseX_) + " " + std::to_string(mouseY_) + "\n");
+    Write(FormatCommand(mp::Command::MouseAt(mouseX_, mouseY_)) + "\n");
     mousePending_ = false;
   }
 }
 
-void SessionRecorder::Command(const std::string& line) {
+void SessionRecorder::Record(const mp::Command& command) {
   if (!IsOpen()) return;
   Flush();
-  Write(line + "\n");
+  Write(FormatCommand(command) + "\n");
 }
 
 void SessionRecorder::Stepped() {
@@ -113,24 +114,24 @@ void SessionRecorder::Load(const std::string& file, Plate& plate) {
   std::string path = std::filesystem::absolute(file).string();
   if (!IsOneWord(path)) {
     path = Beside("load" + std::to_string(++copies_));
-    std::string why;
+    Reason why;
     if (!IsOneWord(path) || !SaveState(plate, path, why)) {
-      problem_ = "cannot keep the loaded state beside the session: " + why;
+      problem_ = why.Within(ReasonCode::SessionKeepLoaded);
       file_.Abandon();
       return;
     }
   }
-  Command("load " + path);
+  Record(mp::Command::WithFile(Op::Load, path));
 }
 
-bool SessionRecorder::Close(const Plate& plate, std::string& why) {
+bool SessionRecorder::Close(const Plate& plate, Reason& why) {
   if (!IsOpen()) {
     why = problem_;
-    return problem_.empty();
+    return problem_.Empty();
   }
   Flush();
   Write("# ende: " + StatsLine(plate));
-  if (!problem_.empty()) {
+  if (!problem_.Empty()) {
     why = problem_;
     return false;
   }
@@ -139,7 +140,7 @@ bool SessionRecorder::Close(const Plate& plate, std::string& why) {
 
 void SessionRecorder::Write(const std::string& text) {
   if (!IsOpen()) return;
-  std::string why;
+  Reason why;
   if (!file_.Write(text.data(), text.size(), why)) {
     problem_ = why;
     file_.Abandon();

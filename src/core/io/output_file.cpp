@@ -1,4 +1,4 @@
-#include "raster/output_file.h"
+#include "io/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "io/fd_io.h"
+
 namespace mp {
 
 namespace {
-
-std::string Reason(int error) { return std::strerror(error); }
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -36,7 +36,7 @@ mode_t CreateMode() {
 
 }  // namespace
 
-bool FollowLinks(const std::string& path, std::string& target, std::string& why) {
+bool FollowLinks(const std::string& path, std::string& target, Reason& why) {
   target = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
@@ -44,40 +44,40 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& why)
     std::string link(PATH_MAX, '\0');
     const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
     if (n < 0) {
-      why = Reason(errno);
+      why = Reason::FromErrno(errno);
       return false;
     }
     link.resize(static_cast<std::size_t>(n));
     target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
   }
-  why = Reason(ELOOP);
+  why = Reason::FromErrno(ELOOP);
   return false;
 }
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Open(const std::string& path, std::string& why) {
+bool OutputFile::Open(const std::string& path, Reason& why) {
   Abandon();
   if (path.empty()) {
-    why = Reason(ENOENT);
+    why = Reason::FromErrno(ENOENT);
     return false;
   }
   if (!FollowLinks(path, target_, why)) return false;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) {
-      why = Reason(errno);
+      why = Reason::FromErrno(errno);
       return false;
     }
     return CreateBeside(why);  // nothing there yet, or a dangling link
   }
   if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return OpenDirectly(path, 0, why);
   if (S_ISDIR(info.st_mode)) {
-    why = Reason(EISDIR);
+    why = Reason::FromErrno(EISDIR);
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
-    why = "not a regular file, character device or FIFO";
+    why = Reason(ReasonCode::NotWritableKind);
     return false;
   }
   // A file reached through a link the system makes up (/proc/self/fd/N of
@@ -89,66 +89,57 @@ bool OutputFile::Open(const std::string& path, std::string& why) {
   return CreateBeside(why);
 }
 
-bool OutputFile::OpenDirectly(const std::string& path, int flags, std::string& why) {
+bool OutputFile::OpenDirectly(const std::string& path, int flags, Reason& why) {
   direct_ = true;
   target_ = path;
   // Not blocking on the open: a FIFO nobody reads is refused ("No such
   // device or address") instead of waiting for ever. Writes then block as usual.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags);
-  if (fd_ < 0) {
-    why = Reason(errno);
+  fd_.Reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | flags));
+  if (!fd_.Valid()) {
+    why = Reason::FromErrno(errno);
     return false;
   }
-  const int mode = ::fcntl(fd_, F_GETFL);
-  if (mode < 0 || ::fcntl(fd_, F_SETFL, mode & ~O_NONBLOCK) != 0) {
-    why = Reason(errno);
+  const int mode = ::fcntl(fd_.Get(), F_GETFL);
+  if (mode < 0 || ::fcntl(fd_.Get(), F_SETFL, mode & ~O_NONBLOCK) != 0) {
+    why = Reason::FromErrno(errno);
     Abandon();
     return false;
   }
   return true;
 }
 
-bool OutputFile::CreateBeside(std::string& why) {
+bool OutputFile::CreateBeside(Reason& why) {
   direct_ = false;
   temp_ = FolderOf(target_) + "/.moveplate-XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) {
-    why = Reason(errno);
+  fd_.Reset(::mkstemp(temp_.data()));
+  if (!fd_.Valid()) {
+    why = Reason::FromErrno(errno);
     return false;
   }
-  if (::fchmod(fd_, CreateMode()) != 0) {
-    why = Reason(errno);
+  if (::fchmod(fd_.Get(), CreateMode()) != 0) {
+    why = Reason::FromErrno(errno);
     Abandon();
     return false;
   }
   return true;
 }
 
-bool OutputFile::Write(const void* data, std::size_t size, std::string& why) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = Reason(n < 0 ? errno : EIO);
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+bool OutputFile::Write(const void* data, std::size_t size, Reason& why) {
+  if (WriteAll(fd_.Get(), data, size)) return true;
+  why = Reason::FromErrno(errno);
+  return false;
 }
 
-bool OutputFile::Commit(std::string& why) {
-  if (fd_ < 0) return true;
+bool OutputFile::Commit(Reason& why) {
+  if (!fd_.Valid()) return true;
   // Devices and FIFOs need not support fsync; a new file must be on disk
   // before it replaces the old one.
-  int error = !direct_ && ::fsync(fd_) != 0 ? errno : 0;
-  if (::close(fd_) != 0 && error == 0) error = errno;
-  fd_ = -1;
+  int error = !direct_ && ::fsync(fd_.Get()) != 0 ? errno : 0;
+  const int closed = fd_.Close();
+  if (error == 0) error = closed;
   if (error == 0 && !direct_ && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0) {
-    why = Reason(error);
+    why = Reason::FromErrno(error);
     if (!direct_) ::unlink(temp_.c_str());
     return false;
   }
@@ -157,16 +148,15 @@ bool OutputFile::Commit(std::string& why) {
 }
 
 void OutputFile::Abandon() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
+  if (!fd_.Valid()) return;
+  fd_.Reset();
   if (!direct_) ::unlink(temp_.c_str());
   temp_.clear();
 }
 
-bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, std::string* why) {
+bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, Reason* why) {
   OutputFile out;
-  std::string reason;
+  Reason reason;
   const bool ok = out.Open(path, reason) && out.Write(data, size, reason) && out.Commit(reason);
   if (!ok && why) *why = reason;
   return ok;

@@ -1,4 +1,4 @@
-#include "printable.h"
+#include "script/printable.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -17,6 +17,9 @@
 #include <cstddef>
 #include <string>
 
+#include "io/unique_fd.h"
+#include "model/reason.h"
+
 namespace mp {
 
 class OutputFile {
@@ -26,31 +29,31 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();  // an output not committed is abandoned
 
-  bool Open(const std::string& path, std::string& why);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool Open(const std::string& path, Reason& why);
+  bool IsOpen() const { return fd_.Valid(); }
   // The path the bytes go to now: the temporary file, or the target itself
   // when it is written directly.
   const std::string& WritingPath() const { return direct_ ? target_ : temp_; }
-  bool Write(const void* data, std::size_t size, std::string& why);
+  bool Write(const void* data, std::size_t size, Reason& why);
   // Makes the output durable and puts it in place.
-  bool Commit(std::string& why);
+  bool Commit(Reason& why);
   // Closes without putting anything in place; a temporary file is removed.
   void Abandon();
 
  private:
-  bool OpenDirectly(const std::string& path, int flags, std::string& why);
-  bool CreateBeside(std::string& why);
+  bool OpenDirectly(const std::string& path, int flags, Reason& why);
+  bool CreateBeside(Reason& why);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   bool direct_ = false;
   std::string target_, temp_;
 };
 
 // Open, Write and Commit in one; why, when given, says what went wrong.
-bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, std::string* why = nullptr);
+bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, Reason* why = nullptr);
 
 // The final target of path: symbolic links followed, the last one allowed to
 // dangle. False with the reason for a loop of links.
-bool FollowLinks(const std::string& path, std::string& target, std::string& why);
+bool FollowLinks(const std::string& path, std::string& target, Reason& why);
 
 }  // namespace mp

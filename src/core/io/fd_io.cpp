@@ -1,0 +1,51 @@
+#include "io/fd_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "io/unique_fd.h"
+
+namespace mp {
+
+bool WriteAll(int fd, const void* data, std::size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t k = ::write(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      if (k == 0) errno = EIO;
+      return false;
+    }
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error) {
+  error = 0;
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t k = ReadSome(fd, static_cast<char*>(to) + got, n - got);
+    if (k < 0) error = errno;
+    if (k <= 0) break;
+    got += static_cast<std::size_t>(k);
+  }
+  return got;
+}
+
+ssize_t ReadSome(int fd, void* to, std::size_t n) {
+  for (;;) {
+    const ssize_t k = ::read(fd, to, n);
+    if (k >= 0 || errno != EINTR) return k;
+  }
+}
+
+int UniqueFd::Close() {
+  if (fd_ < 0) return 0;
+  const int result = ::close(std::exchange(fd_, -1));
+  return result == 0 ? 0 : errno;
+}
+
+}  // namespace mp

@@ -1,0 +1,19 @@
+// Reading and writing whole buffers on a descriptor: a signal's interruption
+// (EINTR) is retried here, and nowhere else.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace mp {
+
+// Writes all n bytes; false with errno set (EIO when nothing could be written).
+bool WriteAll(int fd, const void* data, std::size_t n);
+// Reads until n bytes or the end; the count read. error is the errno of a
+// failed read, else 0.
+std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error);
+// One read of at most n bytes, retried when a signal interrupts it.
+ssize_t ReadSome(int fd, void* to, std::size_t n);
+
+}  // namespace mp

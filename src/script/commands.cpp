@@ -1,0 +1,128 @@
+#include "script/commands.h"
+
+#include <utility>
+
+namespace mp {
+
+namespace {
+
+constexpr CommandInfo kCommands[] = {
+    {"create-pts", Op::CreatePts, Args::None, {}},
+    {"create-blues", Op::CreateBlues, Args::None, {}},
+    {"create-yellows", Op::CreateYellows, Args::None, {}},
+    {"mouse", Op::Mouse, Args::Point, {}},
+    {"click", Op::Click, Args::None, {}},
+    {"delete", Op::Delete, Args::None, {}},
+    {"pause", Op::Pause, Args::None, {}},
+    {"attract-repel", Op::AttractRepel, Args::None, {}},
+    {"radius", Op::MouseRadius, Args::Value, SettingId::MouseRadius},
+    {"min-dist", Op::MinDistance, Args::Value, SettingId::MinDistance},
+    {"dist-gelb", Op::YellowAttachDistance, Args::Value, SettingId::YellowAttachDistance},
+    {"dist-blau", Op::BlueAttachDistance, Args::Value, SettingId::BlueAttachDistance},
+    {"cells", Op::FieldSwitch, Args::OnOff, {}},
+    {"step", Op::Step, Args::OptionalCount, {}},
+    {"dump", Op::Dump, Args::None, {}},
+    {"png", Op::Png, Args::File, {}},
+    {"stats", Op::Stats, Args::None, {}},
+    {"seed", Op::Seed, Args::Seed, {}},
+    {"reset", Op::Reset, Args::None, {}},
+    {"record", Op::Record, Args::FileEvery, {}},
+    {"save", Op::Save, Args::File, {}},
+    {"load", Op::Load, Args::File, {}},
+    {"video", Op::Video, Args::FileEvery, {}},
+    {"clusters", Op::Clusters, Args::OptionalFile, {}},
+};
+
+}  // namespace
+
+Command Command::MouseAt(std::int32_t x, std::int32_t y) {
+  Command c = Of(Op::Mouse);
+  c.a = x;
+  c.b = y;
+  return c;
+}
+
+Command Command::Set(SettingId id, std::int32_t value) {
+  Command c = Of(OpOf(id));
+  c.a = value;
+  return c;
+}
+
+Command Command::Cells(bool on) {
+  Command c = Of(Op::FieldSwitch);
+  c.a = on;
+  return c;
+}
+
+Command Command::Steps(std::int32_t count) {
+  Command c = Of(Op::Step);
+  c.a = count;
+  return c;
+}
+
+Command Command::SeedTo(std::uint32_t seed) {
+  Command c = Of(Op::Seed);
+  c.seed = seed;
+  return c;
+}
+
+Command Command::WithFile(Op op, std::string file, std::int32_t every) {
+  Command c = Of(op);
+  c.file = std::move(file);
+  c.a = every;
+  return c;
+}
+
+const CommandInfo& InfoOf(Op op) {
+  if (op == Op::RecordOff) op = Op::Record;
+  if (op == Op::VideoOff) op = Op::Video;
+  for (const CommandInfo& info : kCommands)
+    if (info.op == op) return info;
+  return kCommands[0];  // every operation has its row
+}
+
+const CommandInfo* FindCommand(std::string_view word) {
+  for (const CommandInfo& info : kCommands)
+    if (word == info.word) return &info;
+  return nullptr;
+}
+
+const char* WordOf(Op op) { return InfoOf(op).word; }
+
+Op OpOf(SettingId id) {
+  for (const CommandInfo& info : kCommands)
+    if (info.setting == id) return info.op;
+  return Op::MouseRadius;
+}
+
+const char* SettingWord(SettingId id) { return WordOf(OpOf(id)); }
+
+std::string FormatCommand(const Command& c) {
+  std::string line = WordOf(c.op);
+  switch (c.op == Op::RecordOff || c.op == Op::VideoOff ? Args::None : InfoOf(c.op).args) {
+    case Args::None: break;
+    case Args::Point: line += " " + std::to_string(c.a) + " " + std::to_string(c.b); break;
+    case Args::Value:
+    case Args::OptionalCount: line += " " + std::to_string(c.a); break;
+    case Args::OnOff: line += c.a ? " on" : " off"; break;
+    case Args::Seed: line += " " + std::to_string(c.seed); break;
+    case Args::File: line += " " + c.file; break;
+    case Args::OptionalFile:
+      if (!c.file.empty()) line += " " + c.file;
+      break;
+    case Args::FileEvery:
+      line += " " + c.file;
+      if (c.a != 1) line += " " + std::to_string(c.a);
+      break;
+  }
+  if (c.op == Op::RecordOff || c.op == Op::VideoOff) line += " off";
+  return line;
+}
+
+bool IsOneWord(std::string_view text) {
+  for (const char c : text)
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n' || c == '#') return false;
+  return !text.empty();
+}
+
+}  // namespace mp

@@ -1,0 +1,79 @@
+// The scenario language's commands as values: what every front end builds,
+// runs, records and prints. One table holds each command's word, operation,
+// setting and arguments; a command goes to text and back only through it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plate/plate.h"
+
+namespace mp {
+
+enum class Op {
+  CreatePts, CreateBlues, CreateYellows, Mouse, Click, Delete, Pause, AttractRepel,
+  MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance, FieldSwitch, Step, Dump, Png, Stats,
+  Seed, Reset, Record, RecordOff, Save, Load, Video, VideoOff, Clusters,
+};
+
+// What follows a command's word.
+enum class Args {
+  None,
+  Point,          // mouse X Y
+  Value,          // a setting's value (any 32-bit integer; the plate clamps it)
+  OnOff,          // cells on|off
+  OptionalCount,  // step [N], N >= 0
+  Seed,           // 0 .. 4294967295
+  File,           // png, save, load
+  OptionalFile,   // clusters [FILE]
+  FileEvery,      // record|video FILE [EVERY], or 'off'
+};
+
+struct Command {
+  std::int64_t line = 0;  // in its scenario; 0 when made by a front end
+  Op op{};
+  std::int32_t a = 0, b = 0;  // Mouse: x, y; a setting: its value; FieldSwitch: 1 for on; Step: the count; Record, Video: every
+  std::uint32_t seed = 0;     // Seed
+  std::string file;           // Png, Record, Save, Load, Video, Clusters (empty: the trace line only)
+
+  static Command Of(Op op) {
+    Command c;
+    c.op = op;
+    return c;
+  }
+  static Command MouseAt(std::int32_t x, std::int32_t y);
+  static Command Set(SettingId id, std::int32_t value);
+  static Command Cells(bool on);
+  static Command Steps(std::int32_t count);
+  static Command SeedTo(std::uint32_t seed);
+  static Command WithFile(Op op, std::string file, std::int32_t every = 1);
+};
+
+struct CommandInfo {
+  const char* word;
+  Op op;
+  Args args;
+  std::optional<SettingId> setting;
+};
+
+// The table's row for an operation (RecordOff and VideoOff share their word's).
+const CommandInfo& InfoOf(Op op);
+// The row whose word this is, or null.
+const CommandInfo* FindCommand(std::string_view word);
+const char* WordOf(Op op);
+Op OpOf(SettingId id);
+
+// The runner's word for a setting's command ("radius", "min-dist", "dist-gelb", "dist-blau").
+const char* SettingWord(SettingId id);
+
+// The command as a scenario line says it, without the line break: what
+// parsing that line gives back.
+std::string FormatCommand(const Command& command);
+
+// Whether text can stand as one word of a scenario line: not empty, no
+// blank, no line break, no '#'.
+bool IsOneWord(std::string_view text);
+
+}  // namespace mp

@@ -1,0 +1,22 @@
+// Reading a scenario's text into commands, through the command table.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "model/reason.h"
+#include "script/commands.h"
+
+namespace mp {
+
+struct ParseResult {
+  std::vector<Command> commands;
+  Reason error;  // AtLine {L} around what is wrong, when the scenario is malformed
+  bool ok() const { return error.Empty(); }
+};
+
+// One command a line; '#' starts a comment. A malformed line refuses the
+// whole scenario.
+ParseResult ParseScenario(std::string_view text);
+
+}  // namespace mp

@@ -1,0 +1,258 @@
+#include "script/sweep_plan.h"
+
+#include <algorithm>
+#include <new>
+#include <sstream>
+
+#include "plate/series.h"
+#include "plate/stepping.h"
+#include "script/scenario_run.h"
+
+namespace mp {
+
+namespace {
+
+bool ParseWhole(const std::string& word, std::int64_t& value) {
+  if (word.empty()) return false;
+  std::size_t used = 0;
+  try {
+    value = std::stoll(word, &used);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return used == word.size();
+}
+
+// What a scenario line takes as a setting's value: decimal digits with an
+// optional '-', within 32 bits.
+bool ParseValue(const std::string& word, std::int32_t& value) {
+  if (word.empty() || word.size() > 11) return false;
+  const std::size_t first = word[0] == '-' ? 1 : 0;
+  if (first == word.size() || !std::all_of(word.begin() + static_cast<std::ptrdiff_t>(first), word.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const long long v = std::stoll(word);
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, by);) parts.push_back(part);
+  if (!text.empty() && text.back() == by) parts.emplace_back();
+  return parts;
+}
+
+bool InRange(const Varied& varied, Reason& why) {
+  const Variable& v = varied.variable;
+  for (const std::int32_t value : varied.values)
+    if (value < v.Least() || value > v.Most()) {
+      why = v.setting ? Reason(ReasonCode::VaryOutside, {v.Word(), std::to_string(v.Least()), std::to_string(v.Most()),
+                                                          std::to_string(value)})
+                      : Reason(ReasonCode::VaryBadValue, {v.Word(), std::to_string(value)});
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+const char* Variable::Word() const { return setting ? SettingWord(*setting) : WordOf(Op::FieldSwitch); }
+
+Command Variable::CommandFor(std::int32_t value) const {
+  return setting ? Command::Set(*setting, value) : Command::Cells(value != 0);
+}
+
+std::string Variable::Text(std::int32_t value) const {
+  if (!setting) return value ? "on" : "off";
+  return std::to_string(value);
+}
+
+std::int32_t Variable::Least() const { return setting ? DefaultSetting(*setting).Min : 0; }
+std::int32_t Variable::Most() const { return setting ? DefaultSetting(*setting).Max : 1; }
+
+std::optional<Variable> VariableNamed(const std::string& word) {
+  for (const SettingId id : kSettings)
+    if (word == SettingWord(id)) return Variable{id};
+  if (word == WordOf(Op::FieldSwitch)) return Variable{};
+  return std::nullopt;
+}
+
+std::int64_t SweepPlan::Runs() const {
+  std::int64_t runs = static_cast<std::int64_t>(lastSeed) - firstSeed + 1;
+  for (const Varied& v : varied) runs *= static_cast<std::int64_t>(v.values.size());
+  return runs;
+}
+
+std::uint32_t SweepPlan::SeedOf(std::int64_t run) const {
+  const std::int64_t seeds = static_cast<std::int64_t>(lastSeed) - firstSeed + 1;
+  return static_cast<std::uint32_t>(firstSeed + run % seeds);
+}
+
+std::vector<std::size_t> SweepPlan::ValuesOf(std::int64_t run) const {
+  std::int64_t rest = run / (static_cast<std::int64_t>(lastSeed) - firstSeed + 1);
+  std::vector<std::size_t> index(varied.size());
+  for (std::size_t k = varied.size(); k-- > 0;) {
+    const auto n = static_cast<std::int64_t>(varied[k].values.size());
+    index[k] = static_cast<std::size_t>(rest % n);
+    rest /= n;
+  }
+  return index;
+}
+
+bool ParseVaried(const std::string& text, Varied& varied, Reason& why) {
+  const std::size_t eq = text.find('=');
+  const std::string name = text.substr(0, eq);
+  const std::optional<Variable> variable = eq == std::string::npos ? std::nullopt : VariableNamed(name);
+  if (!variable) {
+    why = Reason(ReasonCode::VaryForm, {text});
+    return false;
+  }
+  varied = {*variable, {}};
+  const std::string values = text.substr(eq + 1);
+  const std::vector<std::string> range = Split(values, ':');
+  std::vector<std::string> words;
+  if (range.size() == 3) {
+    std::int64_t from = 0, to = 0, step = 0;
+    if (!ParseWhole(range[0], from) || !ParseWhole(range[1], to) || !ParseWhole(range[2], step) || step <= 0 ||
+        to < from || (to - from) / step >= 100000) {
+      why = Reason(ReasonCode::VaryRange, {name, text});
+      return false;
+    }
+    for (std::int64_t v = from; v <= to; v += step) words.push_back(std::to_string(v));
+  } else {
+    words = Split(values, ',');
+  }
+  if (words.empty()) {
+    why = Reason(ReasonCode::VaryNoValues, {name, text});
+    return false;
+  }
+  for (const std::string& word : words) {
+    // Each value must be one a scenario line takes, and be what the run
+    // uses: a scroll bar would clamp a value outside its limits.
+    std::int32_t value = 0;
+    const bool taken = variable->setting ? ParseValue(word, value) : (word == "on" || word == "off");
+    if (!taken) {
+      why = Reason(ReasonCode::VaryBadValue, {name, word});
+      return false;
+    }
+    if (!variable->setting) value = word == "on";
+    if (value < variable->Least() || value > variable->Most()) {
+      why = Reason(ReasonCode::VaryOutside,
+                   {name, std::to_string(variable->Least()), std::to_string(variable->Most()), word});
+      return false;
+    }
+    varied.values.push_back(value);
+  }
+  return true;
+}
+
+bool ParseSeeds(const std::string& text, std::uint32_t& first, std::uint32_t& last) {
+  const std::size_t dots = text.find("..");
+  std::int64_t a = 0, b = 0;
+  if (dots == std::string::npos || !ParseWhole(text.substr(0, dots), a) || !ParseWhole(text.substr(dots + 2), b))
+    return false;
+  if (a < 0 || b < a || b > UINT32_MAX) return false;
+  first = static_cast<std::uint32_t>(a);
+  last = static_cast<std::uint32_t>(b);
+  return true;
+}
+
+bool ParseShard(const std::string& text, std::int64_t& shard, std::int64_t& shards) {
+  const std::vector<std::string> parts = Split(text, '/');
+  return parts.size() == 2 && ParseWhole(parts[0], shard) && ParseWhole(parts[1], shards) && shards >= 1 &&
+         shard >= 1 && shard <= shards;
+}
+
+bool CheckSweepPlan(SweepPlan& plan, Reason& why) {
+  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
+    const Varied& v = plan.varied[k];
+    if (v.values.empty()) {
+      why = Reason(ReasonCode::VaryNoValues, {v.variable.Word(), ""});
+      return false;
+    }
+    if (!InRange(v, why)) return false;
+    for (std::size_t e = 0; e < k; ++e)
+      if (plan.varied[e].variable.setting == v.variable.setting) {
+        why = Reason(ReasonCode::VaryTwice, {v.variable.Word()});
+        return false;
+      }
+  }
+  if (plan.lastSeed < plan.firstSeed) {
+    why = Reason(ReasonCode::SeedsForm, {std::to_string(plan.firstSeed) + ".." + std::to_string(plan.lastSeed)});
+    return false;
+  }
+  if (plan.steps < 0) {
+    why = Reason(ReasonCode::StepsCount);
+    return false;
+  }
+  if (plan.every < 1) {
+    why = Reason(ReasonCode::EveryCount);
+    return false;
+  }
+  TakeShard(plan, 1, 1);
+  return true;
+}
+
+void TakeShard(SweepPlan& plan, std::int64_t shard, std::int64_t shards) {
+  const std::int64_t runs = plan.Runs();
+  plan.firstRun = runs * (shard - 1) / shards;
+  plan.endRun = runs * shard / shards;
+}
+
+Reason SweepRunReason(const SweepPlan& plan, std::int64_t run, const Reason& why) {
+  std::string settings;
+  const std::vector<std::size_t> values = plan.ValuesOf(run);
+  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
+    const Variable& v = plan.varied[k].variable;
+    settings += std::string(v.Word()) + "=" + v.Text(plan.varied[k].values[values[k]]) + ", ";
+  }
+  return why.Within(ReasonCode::SweepRun, {std::to_string(run), settings, std::to_string(plan.SeedOf(run))});
+}
+
+std::string SweepHeader(const SweepPlan& plan) {
+  std::string header = "run";
+  for (const Varied& v : plan.varied) header += std::string(",set_") + v.variable.Word();
+  return header + "," + SeriesHeader();
+}
+
+std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario) {
+  std::vector<Command> commands{Command::SeedTo(plan.SeedOf(run))};
+  const std::vector<std::size_t> values = plan.ValuesOf(run);
+  for (std::size_t k = 0; k < plan.varied.size(); ++k)
+    commands.push_back(plan.varied[k].variable.CommandFor(plan.varied[k].values[values[k]]));
+  commands.insert(commands.end(), scenario.begin(), scenario.end());
+  return commands;
+}
+
+bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,
+                  Reason& why) {
+  Plate plate(Plate::Headless);  // a sweep looks at no picture unless its scenario does
+  std::ostringstream trace;      // a sweep keeps the series only
+  // A run that fails alone fails in the sweep: its rows would start from
+  // the wrong state.
+  if (RunScenario(RunCommands(plan, run, scenario), plate, trace, why) != RunEnd::Finished) return false;
+  std::string prefix = std::to_string(run);
+  const std::vector<std::size_t> values = plan.ValuesOf(run);
+  for (std::size_t k = 0; k < plan.varied.size(); ++k)
+    prefix += "," + plan.varied[k].variable.Text(plan.varied[k].values[values[k]]);
+  prefix += ",";
+  rows.clear();
+  std::int64_t recorded = 0;
+  for (std::int64_t k = 0; k < plan.steps; ++k) {
+    StepOutcome outcome;
+    try {
+      outcome = TakeIdleStep(plate);  // a failed step is part of the run, as in its trace
+    } catch (const std::bad_alloc&) {
+      why = Reason(ReasonCode::MemoryRanOutInStep,
+                   {std::to_string(k + 1), std::to_string(plan.steps), std::to_string(plate.Agents.Count())});
+      return false;
+    }
+    if (outcome.kind == StepOutcome::Stepped && ++recorded % plan.every == 0) rows += prefix + SeriesRow(plate);
+  }
+  return true;
+}
+
+}  // namespace mp

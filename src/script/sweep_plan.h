@@ -1,0 +1,76 @@
+// Parameter sweeps: one run of a scenario for every combination of varied
+// settings and seeds, each run's series rows in one CSV. The plan holds typed
+// values; how runs are shared out (processes, threads, a cluster) is the
+// front end's business.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/reason.h"
+#include "plate/plate.h"
+#include "script/commands.h"
+
+namespace mp {
+
+// What a sweep may vary: a setting, or (none) the field switch "cells".
+struct Variable {
+  std::optional<SettingId> setting;
+  const char* Word() const;
+  // The command that gives a run this value.
+  Command CommandFor(std::int32_t value) const;
+  // A value as the CSV and messages show it ("on"/"off" for cells).
+  std::string Text(std::int32_t value) const;
+  // The smallest and largest value it takes.
+  std::int32_t Least() const;
+  std::int32_t Most() const;
+};
+// The variable a sweep names by this word, if any.
+std::optional<Variable> VariableNamed(const std::string& word);
+
+// One varied setting and the values it takes (cells: 1 on, 0 off).
+struct Varied {
+  Variable variable;
+  std::vector<std::int32_t> values;
+};
+
+// What a sweep runs.
+struct SweepPlan {
+  std::vector<Varied> varied;
+  std::uint32_t firstSeed = 0, lastSeed = 0;
+  std::int64_t steps = 0, every = 1;
+  std::int64_t firstRun = 0, endRun = 0;  // this shard's runs
+  std::int64_t Runs() const;              // in the whole sweep
+  // Run r: its seed and the index of each varied value (the first varied
+  // setting changes slowest, the seed fastest).
+  std::uint32_t SeedOf(std::int64_t run) const;
+  std::vector<std::size_t> ValuesOf(std::int64_t run) const;
+};
+
+// Checks a plan made from typed values (ranges, a name varied twice, counts)
+// and sets it to run every run; false with why.
+bool CheckSweepPlan(SweepPlan& plan, Reason& why);
+// Shard K of M: the K-th of M nearly equal blocks of runs, so the shards put
+// together in order are the whole sweep in run order.
+void TakeShard(SweepPlan& plan, std::int64_t shard, std::int64_t shards);
+
+// The runner's option words: NAME=V1,V2,... or NAME=FROM:TO:STEP; A..B; K/M.
+bool ParseVaried(const std::string& text, Varied& varied, Reason& why);
+bool ParseSeeds(const std::string& text, std::uint32_t& first, std::uint32_t& last);
+bool ParseShard(const std::string& text, std::int64_t& shard, std::int64_t& shards);
+
+// The commands of run r: its seed and varied settings, then the scenario.
+std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario);
+// The CSV rows of one run (run number, varied values, then the series
+// columns), from a fresh plate: its commands, then the plan's steps recorded
+// every so many. False with why (AtLine around the reason) when the scenario
+// fails as it would fail alone.
+bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,
+                  Reason& why);
+std::string SweepHeader(const SweepPlan& plan);
+// A run as messages name it: why within "sweep run K (NAME=V, ..., seed S): ".
+Reason SweepRunReason(const SweepPlan& plan, std::int64_t run, const Reason& why);
+
+}  // namespace mp

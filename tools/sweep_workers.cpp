@@ -1,0 +1,270 @@
+#include "sweep_workers.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "io/fd_io.h"
+#include "io/output_file.h"
+#include "script/parse.h"
+#include "script/script_input.h"
+#include "script/sweep_plan.h"
+
+namespace mp {
+
+namespace {
+
+bool Send(int fd, const std::string& text) { return WriteAll(fd, text.data(), text.size()); }
+
+// A worker: its share of the runs, each sent whole as "RUN LENGTH\n" + rows,
+// or a failed one as "RUN -LENGTH\n" + why, after which the worker stops.
+[[noreturn]] void Work(const SweepPlan& plan, const std::vector<Command>& scenario, int worker, int workers, int fd) {
+#ifdef _OPENMP
+  omp_set_num_threads(1);
+#endif
+  std::signal(SIGINT, SIG_IGN);  // the parent decides when to stop
+  std::signal(SIGTERM, SIG_DFL);
+  try {
+    for (std::int64_t run = plan.firstRun + worker; run < plan.endRun; run += workers) {
+      std::string rows;
+      Reason why;
+      if (!SweepRunRows(plan, run, scenario, rows, why)) {
+        const std::string words = SweepRunReason(plan, run, why).English();
+        Send(fd, std::to_string(run) + " -" + std::to_string(words.size()) + "\n" + words);
+        _exit(0);
+      }
+      if (!Send(fd, std::to_string(run) + " " + std::to_string(rows.size()) + "\n" + rows)) _exit(1);
+    }
+  } catch (const std::exception&) {
+    _exit(1);
+  }
+  _exit(0);
+}
+
+// Takes whole messages off the front of a worker's bytes: finished runs
+// into done, failed ones into failed.
+void TakeMessages(std::string& bytes, std::map<std::int64_t, std::string>& done,
+                  std::map<std::int64_t, std::string>& failed) {
+  for (;;) {
+    const std::size_t nl = bytes.find('\n');
+    if (nl == std::string::npos) return;
+    std::int64_t run = 0, length = 0;
+    std::istringstream head(bytes.substr(0, nl));
+    head >> run >> length;
+    const std::size_t size = static_cast<std::size_t>(length < 0 ? -length : length);
+    if (bytes.size() - nl - 1 < size) return;
+    (length < 0 ? failed : done)[run] = bytes.substr(nl + 1, size);
+    bytes.erase(0, nl + 1 + size);
+  }
+}
+
+
+void ShowProgress(std::int64_t done, std::int64_t total, double seconds) {
+  const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
+  const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0.0;
+  std::fprintf(stderr, "\rmoveplate-script: %lld of %lld runs, %.1f runs/s, %.0f s left   ",
+               static_cast<long long>(done), static_cast<long long>(total), rate, left);
+}
+
+}  // namespace
+
+// The options' words as a plan, checked in the order they are given.
+static bool PlanFromOptions(const SweepOptions& options, SweepPlan& plan, Reason& why) {
+  plan = {};
+  for (const std::string& v : options.vary) {
+    Varied varied;
+    if (!ParseVaried(v, varied, why)) return false;
+    for (const Varied& earlier : plan.varied)
+      if (earlier.variable.setting == varied.variable.setting) {
+        why = Reason(ReasonCode::VaryTwice, {varied.variable.Word()});
+        return false;
+      }
+    plan.varied.push_back(varied);
+  }
+  if (!ParseSeeds(options.seeds, plan.firstSeed, plan.lastSeed)) {
+    why = Reason(ReasonCode::SeedsForm, {options.seeds});
+    return false;
+  }
+  plan.steps = options.steps;
+  plan.every = options.every;
+  if (!CheckSweepPlan(plan, why)) return false;
+  std::int64_t shard = 1, shards = 1;
+  if (!options.shard.empty() && !ParseShard(options.shard, shard, shards)) {
+    why = Reason(ReasonCode::ShardForm, {options.shard});
+    return false;
+  }
+  TakeShard(plan, shard, shards);
+  return true;
+}
+
+CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
+  CLI::App* sweep = app.add_subcommand("sweep", "Runs SCENARIO for every combination of varied settings and seeds "
+                                                "and records every run into one CSV.");
+  sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP; NAME: radius, min-dist, dist-gelb, "
+                                      "dist-blau, cells")->take_all();
+  sweep->add_option("--seeds", o.seeds, "the seeds A..B of every combination (default 0..0)");
+  sweep->add_option("--steps", o.steps, "steps recorded in each run, after the scenario")->required();
+  sweep->add_option("--every", o.every, "a row after every K-th of them (default 1)");
+  sweep->add_option("--csv", o.csv, "the CSV to write")->required();
+  sweep->add_option("--jobs", o.jobs, "worker processes, one thread each (default: one per core)")
+      ->check(CLI::PositiveNumber);
+  sweep->add_option("--shard", o.shard, "run only the K-th of M parts of the sweep (K/M)");
+  sweep->add_option("SCENARIO", o.scenario, "scenario file, or - for standard input")->required();
+  return sweep;
+}
+
+int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop) {
+  const auto say = [](const std::string& m) { std::cerr << "moveplate-script: " << m << std::endl; };
+  SweepPlan plan;
+  std::string text;
+  Reason why;
+  if (!PlanFromOptions(options, plan, why)) {
+    say(why.English());
+    return 2;
+  }
+  if (!ReadScenarioFile(options.scenario, text, why)) {
+    say(options.scenario + ": " + why.English());
+    return 2;
+  }
+  const ParseResult parsed = ParseScenario(text);
+  if (!parsed.ok()) {
+    say(parsed.error.English());
+    return 2;
+  }
+  const std::int64_t total = plan.endRun - plan.firstRun;
+  // One worker per core at most (more only take turns), and none idle.
+  const std::int64_t cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+  std::int64_t workers = options.jobs > 0 ? options.jobs : cores;
+  const std::int64_t most = std::max<std::int64_t>(1, std::min(total, cores));
+  if (workers > most) {
+    if (options.jobs > 0)
+      say("--jobs " + std::to_string(options.jobs) + " lowered to " + std::to_string(most) + " (" +
+          (most == total ? std::string("the number of runs") : std::string("the number of cores")) + ")");
+    workers = most;
+  }
+
+  std::vector<pid_t> pids;
+  std::vector<int> fds;
+  std::cout.flush();
+  std::cerr.flush();
+  for (int w = 0; w < workers && total > 0; ++w) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+      say(std::string("cannot start a worker: ") + std::strerror(errno));
+      break;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(pipeFds[0]);
+      for (const int fd : fds) ::close(fd);
+      Work(plan, parsed.commands, w, static_cast<int>(workers), pipeFds[1]);
+    }
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+      ::close(pipeFds[0]);
+      say(std::string("cannot start a worker: ") + std::strerror(errno));
+      break;
+    }
+    pids.push_back(pid);
+    fds.push_back(pipeFds[0]);
+  }
+
+  // Collect whole runs as they come; a signal stops the workers.
+  std::map<std::int64_t, std::string> done, failed;
+  std::vector<std::string> pending(fds.size());
+  std::vector<bool> open(fds.size(), true);
+  const bool progress = ::isatty(STDERR_FILENO);
+  const auto start = std::chrono::steady_clock::now();
+  bool stopped = false;
+  for (std::size_t left = fds.size(); left > 0;) {
+    // Ctrl-C, or a failed run once every run before it has come in: the
+    // runs after it no longer matter. (Each worker sends its runs in order
+    // and stops at its first failure, so those before it all come.)
+    bool failedAfterPrefix = false;
+    if (!failed.empty()) {
+      failedAfterPrefix = true;
+      for (std::int64_t run = plan.firstRun; run < failed.begin()->first && failedAfterPrefix; ++run)
+        failedAfterPrefix = done.count(run) > 0;
+    }
+    if (((stop && *stop) || failedAfterPrefix) && !stopped) {
+      stopped = true;
+      for (const pid_t pid : pids) ::kill(pid, SIGTERM);
+    }
+    std::vector<pollfd> polls;
+    std::vector<std::size_t> which;
+    for (std::size_t k = 0; k < fds.size(); ++k)
+      if (open[k]) {
+        polls.push_back({fds[k], POLLIN, 0});
+        which.push_back(k);
+      }
+    if (::poll(polls.data(), polls.size(), 200) < 0 && errno != EINTR) break;
+    for (std::size_t p = 0; p < polls.size(); ++p) {
+      if (!(polls[p].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const std::size_t k = which[p];
+      char buf[1 << 16];
+      const ssize_t n = ReadSome(fds[k], buf, sizeof buf);
+      if (n > 0) {
+        pending[k].append(buf, static_cast<std::size_t>(n));
+        TakeMessages(pending[k], done, failed);
+      } else {
+        open[k] = false;
+        ::close(fds[k]);
+        --left;
+      }
+    }
+    if (progress) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ShowProgress(static_cast<std::int64_t>(done.size()), total, seconds);
+    }
+  }
+  bool workersFailed = false;
+  for (const pid_t pid : pids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    workersFailed = workersFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  }
+  if (progress) std::fputs("\n", stderr);
+
+  // Whole runs only, in run order, up to the first that is missing: a
+  // prefix of the sweep, whatever stopped it.
+  std::string csv = SweepHeader(plan);
+  std::int64_t written = 0;
+  for (std::int64_t run = plan.firstRun; run < plan.endRun; ++run) {
+    const auto found = done.find(run);
+    if (found == done.end()) break;
+    csv += found->second;
+    ++written;
+  }
+  if (!WriteOutputFile(options.csv, csv.data(), csv.size(), &why)) {
+    say("cannot write '" + options.csv + "': " + why.English());
+    return 1;
+  }
+  if (!failed.empty()) {
+    say(failed.begin()->second);
+    return 1;
+  }
+  if (stop && *stop) {
+    say("stopped after " + std::to_string(written) + " of " + std::to_string(total) + " runs");
+    return 128 + *stop;
+  }
+  if (workersFailed || written != total) {
+    say("a worker failed: " + std::to_string(written) + " of " + std::to_string(total) + " runs written");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace mp
