@@ -39,8 +39,8 @@ void Fail(const std::string& state, const std::string& why) {
 }
 
 void Restore(mp::Plate& plate, const std::string& state) {
-  std::string why;
-  if (!mp::LoadState(plate, state, why)) Fail(state, why);
+  mp::Reason why;
+  if (!mp::LoadState(plate, state, why)) Fail(state, why.English());
 }
 
 // How many steps from the saved state take about that long.
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
       (std::filesystem::temp_directory_path() / ("busy_bench-" + std::to_string(getpid()) + ".state")).string();
   for (const int size : sizes) {
     const auto plate = Population(size);
-    std::string why;
-    if (!mp::SaveState(*plate, state, why)) Fail(state, why);
+    mp::Reason why;
+    if (!mp::SaveState(*plate, state, why)) Fail(state, why.English());
     for (const bool busy : {false, true}) {
       std::optional<mp::test::CompetingLoad> load;
       if (busy) load.emplace(mp::test::CompetingLoad::Cores());

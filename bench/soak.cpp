@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   auto windowStart = std::chrono::steady_clock::now();
   bool done = false;
   for (long s = 1; s <= steps; ++s) {
-    command([&] { plate.IdleStep(done); });
+    command([&] { plate.IdleStep(); });
     if (s % 50 == 0) {
       const int count = plate.Agents.Count();
       switch (choose() % 8) {

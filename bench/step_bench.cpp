@@ -52,12 +52,11 @@ void Step(benchmark::State& state, bool reference, bool paint = true) {
   // Switching fills every list the index left to be filled: only when asked.
   if (reference) plate->UseReference(true);
   plate->PaintEveryStep = paint;
-  bool done = false;
-  plate->IdleStep(done);  // buffers take their size
+  plate->IdleStep();  // buffers take their size
   const long before = gAllocations.load();
   mp::StepProfile sum;
   for (auto _ : state) {
-    plate->IdleStep(done);
+    plate->IdleStep();
     const mp::StepProfile& p = plate->Profile();
     for (auto phase : kPhases) sum.*phase.field += p.*phase.field;
   }

@@ -43,7 +43,7 @@ double StepsShown(const mp::Plate& plate, int ms) {
 double WindowRate(int agents, bool monitors, int ms) {
   PlateWindow w(nullptr, monitors);
   w.show();
-  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Button_Create, Qt::LeftButton);
+  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Controls().CreateButton, Qt::LeftButton);
   return StepsShown(w.Plate(), ms);
 }
 
@@ -52,7 +52,7 @@ double MainRate(int agents, bool plot, bool recording, int ms) {
   MainWindow w;
   w.show();
   w.Panel->setVisible(plot);
-  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Plate->Button_Create, Qt::LeftButton);
+  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Plate->Controls().CreateButton, Qt::LeftButton);
   if (recording) w.StartRecording(QDir::temp().filePath("moveplate_window_rate.mp4"));
   const double rate = StepsShown(w.Plate->Plate(), ms);
   if (recording) w.StopRecording();
@@ -66,10 +66,10 @@ double HeadlessRate(int agents, int ms) {
   bool done = false;
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 300) plate.IdleStep(done);
+  while (clock.elapsed() < 300) plate.IdleStep();
   const auto start = plate.Stats().Steps;
   clock.restart();
-  while (clock.elapsed() < ms) plate.IdleStep(done);
+  while (clock.elapsed() < ms) plate.IdleStep();
   return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 
@@ -82,7 +82,7 @@ std::int64_t NowNs() {
 // random moment of the run, to the button's press in the window; the plate
 // is set running again after each.
 std::vector<double> PauseLatencies(MainWindow& w, FakePointer& pointer, int clicks) {
-  QPushButton* pause = w.Plate->ButtonPause;
+  QPushButton* pause = w.Plate->Controls().PauseButton;
   const QPoint at = pause->mapToGlobal(pause->rect().center());
   std::atomic<std::int64_t> sentNs{0};
   std::vector<double> latencies;
@@ -129,8 +129,8 @@ int XcbMain(int argc, char** argv, int ms) {
       w.Plate->Sync();
       // Pictures shown: every repaint of the plate's image.
       long pictures = 0;
-      const std::function<void()> paint = w.Plate->ImagePaint->BeforePaint;
-      w.Plate->ImagePaint->BeforePaint = [&] {
+      const std::function<void()> paint = w.Plate->Controls().Image->BeforePaint;
+      w.Plate->Controls().Image->BeforePaint = [&] {
         ++pictures;
         paint();
       };

@@ -18,8 +18,10 @@
 #include "model/errors.h"
 #include "plate/plate.h"
 #include "plate/state_file.h"
-#include "scenario.h"
-#include "sweep.h"
+#include "plate/stepping.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/sweep_plan.h"
 
 namespace py = pybind11;
 
@@ -38,10 +40,8 @@ py::object& PlateErrorType() {
 
 class PyPlate {
  public:
-  PyPlate(std::uint32_t seed, std::optional<int> threads) : threads_(threads) {
+  PyPlate(std::uint32_t seed, std::optional<int> threads) : plate_(mp::Plate::Headless), threads_(threads) {
     if (threads && *threads < 1) throw py::value_error("threads must be 1 or more");
-    plate_.PaintEveryStep = false;  // pictures are painted when read
-    plate_.Start();
     plate_.SetSeed(seed);
   }
 
@@ -53,14 +53,7 @@ class PyPlate {
   template <typename F>
   void Command(F&& f) {
     UseThreads();
-    std::string message;
-    try {
-      f();
-      return;
-    } catch (const mp::PlateError& e) {
-      message = mp::ErrorDisplayText(e.what());
-    }
-    RaisePlateError(message);
+    if (const std::optional<std::string> shown = mp::ShownError(f)) RaisePlateError(*shown);
   }
 
   void Step(std::int64_t n) {
@@ -69,13 +62,12 @@ class PyPlate {
     {
       py::gil_scoped_release free;
       UseThreads();
-      try {
-        for (std::int64_t k = 0; k < n; ++k) {
-          bool done = true;
-          plate_.IdleStep(done);
+      for (std::int64_t k = 0; k < n; ++k) {
+        mp::StepOutcome outcome = mp::TakeIdleStep(plate_);
+        if (outcome.kind == mp::StepOutcome::Failed) {
+          message = std::move(outcome.shown);
+          break;
         }
-      } catch (const mp::PlateError& e) {
-        message = mp::ErrorDisplayText(e.what());
       }
     }
     if (!message.empty()) RaisePlateError(message);
@@ -83,9 +75,9 @@ class PyPlate {
 
   std::string Run(const std::string& text) {
     const mp::ParseResult parsed = mp::ParseScenario(text);
-    if (!parsed.ok()) throw py::value_error(parsed.error);
+    if (!parsed.ok()) throw py::value_error(parsed.error.English());
     std::ostringstream trace;
-    std::string problem;
+    mp::Reason problem;
     mp::RunEnd end;
     {
       py::gil_scoped_release free;
@@ -93,7 +85,7 @@ class PyPlate {
       end = mp::RunScenario(parsed.commands, plate_, trace, problem);
     }
     if (end == mp::RunEnd::OutOfMemory) throw std::bad_alloc();
-    if (end != mp::RunEnd::Finished) RaisePlateError(problem);
+    if (end != mp::RunEnd::Finished) RaisePlateError(problem.English());
     return trace.str();
   }
 
@@ -199,64 +191,69 @@ py::bytes StateBytes(PyPlate& p) {
 }
 
 void Save(PyPlate& p, const std::string& path) {
-  std::string why;
+  mp::Reason why;
   if (!mp::SaveState(p.Plate(), path, why)) {
-    PyErr_SetString(PyExc_OSError, ("cannot save '" + path + "': " + why).c_str());
+    PyErr_SetString(PyExc_OSError, ("cannot save '" + path + "': " + why.English()).c_str());
     throw py::error_already_set();
   }
 }
 
 void LoadFile(PyPlate& p, const std::string& path) {
-  std::string why;
-  if (!mp::LoadState(p.Plate(), path, why)) throw py::value_error("cannot load '" + path + "': " + why);
+  mp::Reason why;
+  if (!mp::LoadState(p.Plate(), path, why)) throw py::value_error("cannot load '" + path + "': " + why.English());
 }
 
 void LoadBytes(PyPlate& p, const std::string& bytes) {
-  std::string why;
+  mp::Reason why;
   if (!mp::LoadStateFromBytes(p.Plate(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), why))
-    throw py::value_error("cannot load the state: " + why);
+    throw py::value_error("cannot load the state: " + why.English());
 }
 
-// One sweep, planned as the runner plans it; its runs are what the runner's
-// workers compute, row for row.
+// One sweep, planned from typed values as the runner plans it from its
+// options; its runs are what the runner's workers compute, row for row.
 class PySweep {
  public:
-  PySweep(const std::string& scenario, const std::vector<std::string>& vary, const std::string& seeds,
+  using Vary = std::vector<std::pair<std::string, std::vector<std::int32_t>>>;
+  PySweep(const std::string& scenario, const Vary& vary, std::pair<std::int64_t, std::int64_t> seeds,
           std::int64_t steps, std::int64_t every) {
-    mp::SweepOptions options;
-    options.vary = vary;
-    options.seeds = seeds;
-    options.steps = steps;
-    options.every = every;
-    std::string why;
-    if (!mp::PlanSweep(options, plan_, why)) throw py::value_error(why);
+    for (const auto& [name, values] : vary) {
+      const std::optional<mp::Variable> variable = mp::VariableNamed(name);
+      if (!variable) throw py::value_error("vary takes radius, min-dist, dist-gelb, dist-blau or cells, not '" + name + "'");
+      plan_.varied.push_back({*variable, values});
+    }
+    if (seeds.first < 0 || seeds.second > UINT32_MAX || seeds.second < seeds.first)
+      throw py::value_error("seeds takes A..B with 0 <= A <= B <= 4294967295");
+    plan_.firstSeed = static_cast<std::uint32_t>(seeds.first);
+    plan_.lastSeed = static_cast<std::uint32_t>(seeds.second);
+    plan_.steps = steps;
+    plan_.every = every;
+    mp::Reason why;
+    if (!mp::CheckSweepPlan(plan_, why)) throw py::value_error(why.English());
     const mp::ParseResult parsed = mp::ParseScenario(scenario);
-    if (!parsed.ok()) throw py::value_error(parsed.error);
+    if (!parsed.ok()) throw py::value_error(parsed.error.English());
     commands_ = parsed.commands;
-    steps_ = steps;
-    every_ = every;
   }
   std::int64_t Runs() const { return plan_.Runs(); }
   std::string Header() const { return mp::SweepHeader(plan_); }
   std::string Run(std::int64_t run) const {
     if (run < 0 || run >= plan_.Runs()) throw py::index_error("no such run");
-    std::string rows, why;
+    std::string rows;
+    mp::Reason why;
     bool ok;
     {
       py::gil_scoped_release free;
 #ifdef _OPENMP
       omp_set_num_threads(1);  // runs go side by side, one thread each, as the runner's workers
 #endif
-      ok = mp::SweepRunRows(plan_, run, commands_, steps_, every_, rows, why);
+      ok = mp::SweepRunRows(plan_, run, commands_, rows, why);
     }
-    if (!ok) RaisePlateError(mp::SweepRunName(plan_, run) + ": " + why);
+    if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why).English());
     return rows;
   }
 
  private:
   mp::SweepPlan plan_;
   std::vector<mp::Command> commands_;
-  std::int64_t steps_ = 0, every_ = 1;
 };
 
 }  // namespace
@@ -329,7 +326,7 @@ PYBIND11_MODULE(_core, m) {
            "Runs a scenario on this plate and returns the trace the runner prints for it.");
 
   py::class_<PySweep>(m, "_Sweep", "One sweep as the runner plans it.")
-      .def(py::init<const std::string&, const std::vector<std::string>&, const std::string&, std::int64_t,
+      .def(py::init<const std::string&, const PySweep::Vary&, std::pair<std::int64_t, std::int64_t>, std::int64_t,
                     std::int64_t>())
       .def("runs", &PySweep::Runs, "How many runs.")
       .def("header", &PySweep::Header, "The CSV header line.")

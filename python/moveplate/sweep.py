@@ -5,39 +5,41 @@ import io
 import os
 
 
-def _vary_words(vary):
-    """{"radius": [0, 50, 100], "cells": ["on", "off"]} as the runner's
-    --vary arguments, in the dict's order (the first changes slowest)."""
+def _varied(vary):
+    """{"radius": [0, 50, 100], "cells": ["on", "off"]} as typed values, in
+    the dict's order (the first changes slowest): a list of (name, [int]),
+    the field switch as 1 (on) and 0 (off)."""
     if vary is None:
         return []
     if not isinstance(vary, dict):
         raise TypeError("vary takes a dict of setting name to a list of values")
-    words = []
+    varied = []
     for name, values in vary.items():
         if not isinstance(name, str):
             raise TypeError("a varied setting's name is a string, not %r" % (name,))
         if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
             raise TypeError("the values of %s are a list, not %r" % (name, values))
-        text = []
+        typed = []
         for v in values:
-            if isinstance(v, bool):
-                v = "on" if v else "off"
-            if not isinstance(v, (int, str)) or (isinstance(v, str) and ("," in v or not v)):
+            if name == "cells" and (isinstance(v, bool) or v in ("on", "off")):
+                typed.append(1 if v in (True, "on") else 0)
+            elif isinstance(v, int) and not isinstance(v, bool) and -2**31 <= v < 2**31:
+                typed.append(v)
+            else:
                 raise TypeError("a value of %s is a whole number or 'on'/'off', not %r" % (name, v))
-            text.append(str(v))
-        words.append(name + "=" + ",".join(text))
-    return words
+        varied.append((name, typed))
+    return varied
 
 
 def _seed_range(seeds):
     if seeds is None:
-        return "0..0"
+        return (0, 0)
     if isinstance(seeds, range):
         if seeds.step != 1 or len(seeds) == 0:
             raise ValueError("seeds takes a range with step 1 and at least one seed")
-        return "%d..%d" % (seeds.start, seeds.stop - 1)
+        return (seeds.start, seeds.stop - 1)
     if isinstance(seeds, tuple) and len(seeds) == 2 and all(isinstance(s, int) for s in seeds):
-        return "%d..%d" % seeds
+        return seeds
     raise TypeError("seeds takes range(A, B + 1) or (A, B)")
 
 
@@ -71,7 +73,7 @@ def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, 
     every = 1 if every is None else every
     if not isinstance(every, int) or isinstance(every, bool):
         raise TypeError("every is a whole number")
-    plan_args = (scenario, _vary_words(vary), _seed_range(seeds), steps, every)
+    plan_args = (scenario, _varied(vary), _seed_range(seeds), steps, every)
     plan = _Sweep(*plan_args)  # checks everything before anything runs
     runs = range(plan.runs())
     if client is not None:

@@ -1,11 +1,12 @@
-// The window speaks German: the reasons the core and the system give in
-// English (load and save faults, file-system errors) said in German.
+// The window speaks German: every reason in the catalogue's German words.
 #pragma once
 
 #include <QString>
 #include <string>
 
-QString GermanReason(const std::string& why);
+#include "model/reason.h"
+
+QString GermanReason(const mp::Reason& why);
 
 // Qt's own German for the standard dialogs (Debian's qt6-translations-l10n);
 // false when its files are missing, and the dialogs stay English.

@@ -10,7 +10,8 @@
 #include "plate/state_file.h"
 #include "german.h"
 #include "plate_window.h"
-#include "script_input.h"
+#include "script/parse.h"
+#include "script/script_input.h"
 #include "plot_panel.h"
 #include "io/output_file.h"
 #include "raster/png.h"
@@ -43,22 +44,22 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     return DefaultAsk(this, title, filter, save);
   };
   CreateMenus();
-  Plate->AfterPlayedCommand = [this](mp::Op op) {
+  connect(Plate, &PlateWindow::PlayedCommand, this, [this](mp::Op op) {
     if (op == mp::Op::Reset || op == mp::Op::Load) StartedAgain();
-  };
-  Plate->InspectedChanged = [this](int index) { Panel->ShowAgent(index); };
-  Plate->PlayEnded = [this](const std::string& problem) {
+  });
+  connect(Plate, &PlateWindow::InspectedChanged, Panel, &PlotPanel::ShowAgent);
+  connect(Plate, &PlateWindow::PlayEnded, this, [this](const mp::Reason& problem) {
     ActionPlay->setText("Szenario abspielen…");
-    if (!problem.empty())
+    if (!problem.Empty())
       QMessageBox::warning(this, "MovePlate", "Abspielen abgebrochen:\n" + GermanReason(problem));
-  };
-  Plate->AfterStep = [this] { AfterStep(); };
-  Plate->AfterReset = [this] { StartedAgain(); };
+  });
+  connect(Plate, &PlateWindow::Stepped, this, &MainWindow::AfterStep);
+  connect(Plate, &PlateWindow::PlateReset, this, &MainWindow::StartedAgain);
   connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
   connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
     std::uint32_t seed = 0;
     if (Panel->TakeSeed(seed) && !Plate->Playing()) {
-      if (Recording()) session_.Command("seed " + std::to_string(seed));
+      if (Recording()) session_.Record(mp::Command::SeedTo(seed));
       Plate->Plate().SetSeed(seed);
     }
     Panel->Refresh();
@@ -72,51 +73,35 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() {
   if (Recording()) StopSession();
-  std::string why;
+  mp::Reason why;
   video_.Close(why);
 }
 
 void MainWindow::CreateMenus() {
   QMenu* file = menuBar()->addMenu("&Datei");
   ActionNew = file->addAction("Neu", QKeySequence::New, this, [this] { NewPlate(); });
-  ActionLoad = file->addAction("Laden…", QKeySequence::Open, this, [this] {
-    const QString path = AskForFile("Zustand laden", "MovePlate-Zustand (*.mpstate);;Alle Dateien (*)", false);
-    if (!path.isEmpty()) LoadFrom(path);
-  });
-  ActionSave = file->addAction("Speichern…", QKeySequence::Save, this, [this] {
-    const QString path = AskForFile("Zustand speichern", "MovePlate-Zustand (*.mpstate)", true);
-    if (!path.isEmpty()) SaveTo(path);
-  });
+  ActionLoad = FileAction(file, "Laden…", QKeySequence::Open,
+                          {"Zustand laden", "MovePlate-Zustand (*.mpstate);;Alle Dateien (*)", false},
+                          [this](const QString& path) { LoadFrom(path); });
+  ActionSave = FileAction(file, "Speichern…", QKeySequence::Save, {"Zustand speichern", "MovePlate-Zustand (*.mpstate)", true},
+                          [this](const QString& path) { SaveTo(path); });
   file->addSeparator();
-  ActionImage = file->addAction("Bild speichern…", QKeySequence(Qt::CTRL | Qt::Key_E), this, [this] {
-    const QString path = AskForFile("Bild speichern", "PNG-Bild (*.png)", true);
-    if (!path.isEmpty()) SaveImageTo(path);
-  });
-  ActionRecord = file->addAction("Aufnahme starten", QKeySequence(Qt::CTRL | Qt::Key_R), this, [this] {
-    if (video_.IsOpen()) {
-      StopRecording();
-      return;
-    }
-    const QString path = AskForFile("Aufnahme speichern", "MP4-Video (*.mp4)", true);
-    if (!path.isEmpty()) StartRecording(path);
-  });
-  ActionExport = file->addAction("Daten exportieren…", this, [this] {
-    const QString path = AskForFile("Daten exportieren", "CSV-Datei (*.csv)", true);
-    if (!path.isEmpty()) ExportTo(path);
-  });
+  ActionImage = FileAction(file, "Bild speichern…", QKeySequence(Qt::CTRL | Qt::Key_E),
+                           {"Bild speichern", "PNG-Bild (*.png)", true}, [this](const QString& path) { SaveImageTo(path); });
+  // Recording and sessions: the same entry stops what it started.
+  ActionRecord = FileAction(file, "Aufnahme starten", QKeySequence(Qt::CTRL | Qt::Key_R),
+                            {"Aufnahme speichern", "MP4-Video (*.mp4)", true},
+                            [this](const QString& path) { StartRecording(path); },
+                            [this] { return video_.IsOpen() && (StopRecording(), true); });
+  ActionExport = FileAction(file, "Daten exportieren…", {}, {"Daten exportieren", "CSV-Datei (*.csv)", true},
+                            [this](const QString& path) { ExportTo(path); });
   file->addSeparator();
-  ActionSession = file->addAction("Sitzung aufzeichnen…", this, [this] {
-    if (Recording()) {
-      StopSession();
-      return;
-    }
-    const QString path = AskForFile("Sitzung aufzeichnen", "MovePlate-Szenario (*.mps)", true);
-    if (!path.isEmpty()) StartSession(path);
-  });
-  ActionPlay = file->addAction("Szenario abspielen…", this, [this] {
-    const QString path = AskForFile("Szenario abspielen", "MovePlate-Szenario (*.mps);;Alle Dateien (*)", false);
-    if (!path.isEmpty()) PlayFile(path);
-  });
+  ActionSession = FileAction(file, "Sitzung aufzeichnen…", {}, {"Sitzung aufzeichnen", "MovePlate-Szenario (*.mps)", true},
+                             [this](const QString& path) { StartSession(path); },
+                             [this] { return Recording() && (StopSession(), true); });
+  ActionPlay = FileAction(file, "Szenario abspielen…", {},
+                          {"Szenario abspielen", "MovePlate-Szenario (*.mps);;Alle Dateien (*)", false},
+                          [this](const QString& path) { PlayFile(path); });
   file->addSeparator();
   ActionQuit = file->addAction("Beenden", QKeySequence::Quit, this, &QWidget::close);
   QMenu* view = menuBar()->addMenu("&Ansicht");
@@ -132,6 +117,23 @@ void MainWindow::CreateMenus() {
   });
 }
 
+QAction* MainWindow::FileAction(QMenu* menu, const QString& caption, const QKeySequence& keys, const FileAsk& ask,
+                                std::function<void(const QString&)> act, std::function<bool()> instead) {
+  QAction* action = menu->addAction(caption);
+  if (!keys.isEmpty()) action->setShortcut(keys);
+  connect(action, &QAction::triggered, this, [this, ask, act = std::move(act), instead = std::move(instead)] {
+    if (instead && instead()) return;
+    const QString path = AskForFile(ask.title, ask.filter, ask.save);
+    if (!path.isEmpty()) act(path);
+  });
+  return action;
+}
+
+bool MainWindow::Reported(const QString& failed, const QString& path, bool ok, const mp::Reason& why) {
+  if (!ok && !why.Empty()) QMessageBox::warning(this, "MovePlate", failed + ": " + path + "\n" + GermanReason(why));
+  return ok;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (Recording()) StopSession();
   QMainWindow::closeEvent(event);
@@ -143,26 +145,22 @@ bool MainWindow::StartSession(const QString& path) {
     QMessageBox::warning(this, "MovePlate", "Während ein Szenario abgespielt wird, lässt sich keine Sitzung aufzeichnen.");
     return false;
   }
-  std::string why;
+  mp::Reason why;
   bool ok = false;
   Plate->Guarded([&] { ok = session_.Open(path.toStdString(), Plate->Plate(), why); });
-  if (!ok) {
-    Failed("Sitzung aufzeichnen fehlgeschlagen", path, why);
-    return false;
-  }
-  Plate->Session = &session_;
+  if (!Reported("Sitzung aufzeichnen fehlgeschlagen", path, ok, why)) return false;
+  Plate->RecordInto(&session_);
   ActionSession->setText("Sitzung beenden");
   return true;
 }
 
 bool MainWindow::StopSession() {
-  std::string why;
+  mp::Reason why;
   const QString path = QString::fromStdString(session_.Path());
-  Plate->Session = nullptr;
+  Plate->RecordInto(nullptr);
   ActionSession->setText("Sitzung aufzeichnen…");
-  if (session_.Close(Plate->Plate(), why)) return true;
-  Failed("Sitzung aufzeichnen fehlgeschlagen", path, why);
-  return false;
+  const bool ok = session_.Close(Plate->Plate(), why);
+  return Reported("Sitzung aufzeichnen fehlgeschlagen", path, ok, why);
 }
 
 bool MainWindow::PlayFile(const QString& path) {
@@ -172,16 +170,12 @@ bool MainWindow::PlayFile(const QString& path) {
                                      : "Es wird schon ein Szenario abgespielt.");
     return false;
   }
-  std::string text, why;
-  if (!mp::ReadScenarioFile(path.toStdString(), text, why)) {
-    Failed("Abspielen fehlgeschlagen", path, why);
+  std::string text;
+  mp::Reason why;
+  if (!Reported("Abspielen fehlgeschlagen", path, mp::ReadScenarioFile(path.toStdString(), text, why), why))
     return false;
-  }
   mp::ParseResult parsed = mp::ParseScenario(text);
-  if (!parsed.ok()) {
-    Failed("Abspielen fehlgeschlagen", path, parsed.error);
-    return false;
-  }
+  if (!Reported("Abspielen fehlgeschlagen", path, parsed.ok(), parsed.error)) return false;
   Plate->Play(std::move(parsed.commands));
   ActionPlay->setText("Szenario abspielen… (läuft)");
   return true;
@@ -189,7 +183,7 @@ bool MainWindow::PlayFile(const QString& path) {
 
 void MainWindow::NewPlate() {
   if (Plate->Playing()) return;
-  if (Recording()) session_.Command("reset");
+  if (Recording()) session_.Record(mp::Command::Of(mp::Op::Reset));
   Plate->Guarded([this] { Plate->Plate().Reset(); });
   StartedAgain();
   Plate->Sync();
@@ -203,25 +197,18 @@ void MainWindow::StartedAgain() {
 void MainWindow::AfterStep() {
   Panel->Sample();
   if (!video_.IsOpen() || ++stepsRecorded_ % StepsPerFrame != 0) return;
-  std::string why;
+  mp::Reason why;
   const QString path = QString::fromStdString(video_.Path());
-  if (!video_.Add(Plate->Plate().Image().Bits(), why)) Failed("Aufnahme fehlgeschlagen", path, why);
+  Reported("Aufnahme fehlgeschlagen", path, video_.Add(Plate->Plate().Image().Bits(), why), why);
   Panel->RecordingLabel->setText(video_.IsOpen() ? QString("Aufnahme: %1 Bilder").arg(video_.Frames()) : QString());
   ActionRecord->setText(video_.IsOpen() ? "Aufnahme stoppen" : "Aufnahme starten");
 }
 
-void MainWindow::Failed(const QString& what, const QString& path, const std::string& why) {
-  QMessageBox::warning(this, "MovePlate", what + ": " + path + "\n" + GermanReason(why));
-}
-
 bool MainWindow::LoadFrom(const QString& path) {
-  std::string why;
+  mp::Reason why;
   bool ok = false;
   Plate->Guarded([&] { ok = mp::LoadState(Plate->Plate(), path.toStdString(), why); });
-  if (!ok) {
-    if (!why.empty()) Failed("Laden fehlgeschlagen", path, why);
-    return false;
-  }
+  if (!Reported("Laden fehlgeschlagen", path, ok, why)) return false;
   if (Recording()) session_.Load(path.toStdString(), Plate->Plate());
   StartedAgain();
   Plate->Sync();
@@ -229,34 +216,26 @@ bool MainWindow::LoadFrom(const QString& path) {
 }
 
 bool MainWindow::SaveTo(const QString& path) {
-  std::string why;
-  if (mp::SaveState(Plate->Plate(), path.toStdString(), why)) return true;
-  Failed("Speichern fehlgeschlagen", path, why);
-  return false;
+  mp::Reason why;
+  return Reported("Speichern fehlgeschlagen", path, mp::SaveState(Plate->Plate(), path.toStdString(), why), why);
 }
 
 bool MainWindow::SaveImageTo(const QString& path) {
-  std::string why;
-  if (mp::WritePng(Plate->Plate().Image(), path.toStdString(), &why)) return true;
-  Failed("Bild speichern fehlgeschlagen", path, why);
-  return false;
+  mp::Reason why;
+  return Reported("Bild speichern fehlgeschlagen", path, mp::WritePng(Plate->Plate().Image(), path.toStdString(), &why), why);
 }
 
 bool MainWindow::ExportTo(const QString& path) {
   const std::string csv = Panel->Csv();
-  std::string why;
-  if (mp::WriteOutputFile(path.toStdString(), csv.data(), csv.size(), &why)) return true;
-  Failed("Export fehlgeschlagen", path, why);
-  return false;
+  mp::Reason why;
+  return Reported("Export fehlgeschlagen", path, mp::WriteOutputFile(path.toStdString(), csv.data(), csv.size(), &why), why);
 }
 
 bool MainWindow::StartRecording(const QString& path) {
-  std::string why;
+  mp::Reason why;
   const mp::Bitmap& image = Plate->Plate().Image();
-  if (!video_.Open(path.toStdString(), image.Width(), image.Height(), 30, why)) {
-    Failed("Aufnahme fehlgeschlagen", path, why);
+  if (!Reported("Aufnahme fehlgeschlagen", path, video_.Open(path.toStdString(), image.Width(), image.Height(), 30, why), why))
     return false;
-  }
   stepsRecorded_ = 0;
   StepsPerFrame = Panel->StepsPerFrame->value();
   ActionRecord->setText("Aufnahme stoppen");
@@ -265,10 +244,9 @@ bool MainWindow::StartRecording(const QString& path) {
 }
 
 bool MainWindow::StopRecording() {
-  std::string why;
+  mp::Reason why;
   const QString path = QString::fromStdString(video_.Path());
-  const bool ok = video_.Close(why);
-  if (!ok) Failed("Aufnahme fehlgeschlagen", path, why);
+  const bool ok = Reported("Aufnahme fehlgeschlagen", path, video_.Close(why), why);
   ActionRecord->setText("Aufnahme starten");
   Panel->RecordingLabel->setText(QString());
   return ok;

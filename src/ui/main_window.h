@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
 
-#include "session_recorder.h"
+#include "script/session_recorder.h"
 #include "video/video_writer.h"
 
 class PlateWindow;
@@ -53,7 +55,16 @@ class MainWindow : public QMainWindow {
   // and the inspected agent start afresh.
   void StartedAgain();
   void AfterStep();
-  void Failed(const QString& what, const QString& path, const std::string& why);
+  // A menu entry that asks for a file, then acts on it; instead, when given,
+  // runs first and, if it says so, takes the place of asking (a stop).
+  struct FileAsk {
+    QString title, filter;
+    bool save;
+  };
+  QAction* FileAction(QMenu* menu, const QString& caption, const QKeySequence& keys, const FileAsk& ask,
+                      std::function<void(const QString&)> act, std::function<bool()> instead = {});
+  // Says in a box why an action on path failed, when it did; gives ok.
+  bool Reported(const QString& failed, const QString& path, bool ok, const mp::Reason& why);
   void closeEvent(QCloseEvent* event) override;
 
   mp::VideoWriter video_;

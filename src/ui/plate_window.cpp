@@ -32,12 +32,12 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   CreateControls();
   plate_.Start();
   const mp::Bitmap& image = plate_.Image();
-  ImagePaint->SetPixels(image.Bits(), image.Width(), image.Height());
-  ImagePaint->BeforePaint = [this] { plate_.PaintPending(); };
+  c_.Image->SetPixels(image.Bits(), image.Width(), image.Height());
+  c_.Image->BeforePaint = [this] { plate_.PaintPending(); };
   showTimer_.setSingleShot(true);
   connect(&showTimer_, &QTimer::timeout, this, [this] {
     shownClock_.start();
-    ImagePaint->update();
+    c_.Image->update();
   });
   shownClock_.start();
   SyncFromPlate();
@@ -57,21 +57,21 @@ bool PlateWindow::PlayHeld() const { return player_ && player_->Held; }
 void PlateWindow::CreateControls() {
   // Client area of an 800 x 629 window with the usual frame.
   setGeometry(0, 0, 792, 595);
-  ImagePaint = new PlateImage(this);
-  ImagePaint->setGeometry(8, 8, 777, 450);
+  c_.Image = new PlateImage(this);
+  c_.Image->setGeometry(8, 8, 777, 450);
   auto label = [this](const char* name, const char* caption, int x, int y, int w, int h) {
     return MakeLabel(this, name, caption, QRect(x, y, w, h));
   };
-  Label1 = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
-  Label2 = label("Label2", "0000", 116, 468, 24, 13);
-  Label3 = label("Label3", "MausRadius:", 420, 473, 61, 13);
-  Label_Radius = label("Label_Radius", "____", 480, 473, 24, 13);
-  Label4 = label("Label4", "Anlager Dist. Gelb:", 17, 575, 90, 13);
-  LabelInterakt = label("LabelInterakt", "____", 114, 575, 24, 13);
-  Label5 = label("Label5", "Mindestabstand:", 27, 539, 80, 13);
-  Label_MinDist = label("Label_MinDist", "____", 114, 539, 24, 13);
-  Label6 = label("Label6", "Anlager Dist. Blau:", 18, 557, 89, 13);
-  Label_Sichtfeld = label("Label_Sichtfeld", "____", 114, 557, 24, 13);
+  c_.CountCaption = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
+  c_.Count = label("Label2", "0000", 116, 468, 24, 13);
+  c_.RadiusCaption = label("Label3", "MausRadius:", 420, 473, 61, 13);
+  c_.RadiusValue = label("Label_Radius", "____", 480, 473, 24, 13);
+  c_.YellowCaption = label("Label4", "Anlager Dist. Gelb:", 17, 575, 90, 13);
+  c_.YellowValue = label("LabelInterakt", "____", 114, 575, 24, 13);
+  c_.MinDistCaption = label("Label5", "Mindestabstand:", 27, 539, 80, 13);
+  c_.MinDistValue = label("Label_MinDist", "____", 114, 539, 24, 13);
+  c_.BlueCaption = label("Label6", "Anlager Dist. Blau:", 18, 557, 89, 13);
+  c_.BlueValue = label("Label_Sichtfeld", "____", 114, 557, 24, 13);
 
   auto scrollBar = [this](const char* name, mp::SettingId id, int x, int y) {
     const mp::Setting& s = plate_.Get(id);
@@ -82,77 +82,77 @@ void PlateWindow::CreateControls() {
     b->setGeometry(x, y, w, 15);
     return b;
   };
-  ScrollBar1 = scrollBar("ScrollBar1", mp::SettingId::MouseRadius, 512, 469);
-  Button_Delete = button(new QPushButton("Delete 100 Pts", this), "Button_Delete", 216, 469, 68);
-  Button2 = new ForceButton("Attract/Repel", this);
-  button(Button2, "Button2", 342, 469, 67);
-  CheckB_Zellen = new QCheckBox("Zellen markieren", this);
-  CheckB_Zellen->setObjectName("CheckB_Zellen");
-  CheckB_Zellen->setFont(Tahoma(11));
+  c_.RadiusBar = scrollBar("ScrollBar1", mp::SettingId::MouseRadius, 512, 469);
+  c_.DeleteButton = button(new QPushButton("Delete 100 Pts", this), "Button_Delete", 216, 469, 68);
+  c_.ForceToggle = new ForceButton("Attract/Repel", this);
+  button(c_.ForceToggle, "Button2", 342, 469, 67);
+  c_.CellsBox = new QCheckBox("Zellen markieren", this);
+  c_.CellsBox->setObjectName("CheckB_Zellen");
+  c_.CellsBox->setFont(Tahoma(11));
   // A small box and gap, close to the original's, so the caption fits its width.
-  CheckB_Zellen->setStyleSheet("QCheckBox { spacing: 4px; } QCheckBox::indicator { width: 11px; height: 11px; }");
-  MakeWhite(CheckB_Zellen);
-  CheckB_Zellen->setChecked(plate_.FieldOn);
-  CheckB_Zellen->setGeometry(6, 492, 97, 13);
-  Button_Create = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
-  ScrollBar_DistGelb = scrollBar("ScrollBar_DistGelb", mp::SettingId::YellowAttachDistance, 144, 571);
-  ScrollBar_MinDist = scrollBar("ScrollBar_MinDist", mp::SettingId::MinDistance, 144, 535);
-  ScrollBar_DistBlau = scrollBar("ScrollBar_DistBlau", mp::SettingId::BlueAttachDistance, 144, 553);
-  ButtonPause = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
-  ButtonCreateB = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
-  ButtonCreateY = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
+  c_.CellsBox->setStyleSheet("QCheckBox { spacing: 4px; } QCheckBox::indicator { width: 11px; height: 11px; }");
+  MakeWhite(c_.CellsBox);
+  c_.CellsBox->setChecked(plate_.FieldOn);
+  c_.CellsBox->setGeometry(6, 492, 97, 13);
+  c_.CreateButton = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
+  c_.YellowBar = scrollBar("ScrollBar_DistGelb", mp::SettingId::YellowAttachDistance, 144, 571);
+  c_.MinDistBar = scrollBar("ScrollBar_MinDist", mp::SettingId::MinDistance, 144, 535);
+  c_.BlueBar = scrollBar("ScrollBar_DistBlau", mp::SettingId::BlueAttachDistance, 144, 553);
+  c_.PauseButton = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
+  c_.CreateBluesButton = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
+  c_.CreateYellowsButton = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
 
-  QWidget* order[] = {ScrollBar1, Button_Delete, Button2, CheckB_Zellen, Button_Create, ScrollBar_DistGelb,
-                      ScrollBar_MinDist, ScrollBar_DistBlau, ButtonPause, ButtonCreateB, ButtonCreateY};
+  QWidget* order[] = {c_.RadiusBar, c_.DeleteButton, c_.ForceToggle, c_.CellsBox, c_.CreateButton, c_.YellowBar,
+                      c_.MinDistBar, c_.BlueBar, c_.PauseButton, c_.CreateBluesButton, c_.CreateYellowsButton};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void PlateWindow::ConnectControls() {
   // Each command is noted for a session being recorded, in the runner's words.
   // While a scenario plays, the plate takes no input but Pause and Step.
-  ImagePaint->OnMouseMove = [this](int x, int y) {
+  c_.Image->OnMouseMove = [this](int x, int y) {
     if (player_) return;
-    if (Session) Session->Mouse(x, y);
+    if (session_) session_->Mouse(x, y);
     Handle([&] { plate_.MoveMouse(x, y); });
   };
-  ImagePaint->OnClick = [this] {
+  c_.Image->OnClick = [this] {
     if (player_) return;
-    Note("click");
+    Note(mp::Command::Of(mp::Op::Click));
     Handle([&] { plate_.Click(); });
   };
-  ImagePaint->OnRightClick = [this](int x, int y) { Inspect(mp::AgentNear(plate_, x, y, 8)); };
-  Button2->OnMouseUp = [this] {
+  c_.Image->OnRightClick = [this](int x, int y) { Inspect(mp::AgentNear(plate_, x, y, 8)); };
+  c_.ForceToggle->OnMouseUp = [this] {
     if (player_) return;
-    Note("attract-repel");
+    Note(mp::Command::Of(mp::Op::AttractRepel));
     Handle([&] { plate_.ToggleForce(); });
   };
-  auto onClick = [this](QPushButton* b, void (mp::Plate::*handler)(), const char* command) {
+  auto onClick = [this](QPushButton* b, void (mp::Plate::*handler)(), mp::Op command) {
     connect(b, &QPushButton::clicked, this, [this, handler, command] {
       if (player_) return;
-      Note(command);
+      Note(mp::Command::Of(command));
       Handle([&] { (plate_.*handler)(); });
     });
   };
-  onClick(Button_Create, &mp::Plate::CreatePoints, "create-pts");
-  onClick(ButtonCreateB, &mp::Plate::CreateBlues, "create-blues");
-  onClick(ButtonCreateY, &mp::Plate::CreateYellows, "create-yellows");
-  onClick(Button_Delete, &mp::Plate::DeleteHundred, "delete");
-  connect(ButtonPause, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
+  onClick(c_.CreateButton, &mp::Plate::CreatePoints, mp::Op::CreatePts);
+  onClick(c_.CreateBluesButton, &mp::Plate::CreateBlues, mp::Op::CreateBlues);
+  onClick(c_.CreateYellowsButton, &mp::Plate::CreateYellows, mp::Op::CreateYellows);
+  onClick(c_.DeleteButton, &mp::Plate::DeleteHundred, mp::Op::Delete);
+  connect(c_.PauseButton, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
   auto onChange = [this](QScrollBar* s, mp::SettingId id) {
     connect(s, &QScrollBar::valueChanged, this, [this, id](int v) {
       if (player_) return Sync();
-      Note(std::string(mp::SettingWord(id)) + " " + std::to_string(v));
+      Note(mp::Command::Set(id, v));
       Handle([&] { plate_.Set(id, v); });
     });
   };
-  onChange(ScrollBar1, mp::SettingId::MouseRadius);
-  onChange(ScrollBar_MinDist, mp::SettingId::MinDistance);
-  onChange(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance);
-  onChange(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance);
+  onChange(c_.RadiusBar, mp::SettingId::MouseRadius);
+  onChange(c_.MinDistBar, mp::SettingId::MinDistance);
+  onChange(c_.YellowBar, mp::SettingId::YellowAttachDistance);
+  onChange(c_.BlueBar, mp::SettingId::BlueAttachDistance);
   // The check box has no handler: the step reads its state.
-  connect(CheckB_Zellen, &QCheckBox::toggled, this, [this](bool on) {
+  connect(c_.CellsBox, &QCheckBox::toggled, this, [this](bool on) {
     if (player_) return Sync();
-    Note(on ? "cells on" : "cells off");
+    Note(mp::Command::Cells(on));
     plate_.FieldOn = on;
     WakeIdle();
   });
@@ -169,7 +169,7 @@ void PlateWindow::Guarded(const std::function<void()>& work) {
     // which also gives the memory back.
     plate_.Reset();
     SyncFromPlate();
-    if (AfterReset) AfterReset();
+    emit PlateReset();
     ShowError(std::string(mp::kOutOfMemoryMessage) + ". Die Platte wurde zurückgesetzt");
   }
 }
@@ -189,12 +189,11 @@ void PlateWindow::IdleStep() {
       PlayOne();
     return;
   }
-  bool done = true;  // preset before each call
-  const std::int64_t before = plate_.Stats().Steps;
-  if (Session && !plate_.Paused) Session->Stepped();
-  Guarded([&] { plate_.IdleStep(done); });
-  Stepped(before);
-  ComeBack(done);
+  if (session_ && !plate_.Paused) session_->Stepped();
+  mp::StepOutcome outcome;
+  Guarded([&] { outcome = mp::TakeIdleStep(plate_); });
+  After(outcome);
+  ComeBack(outcome.kind == mp::StepOutcome::Paused);
   SyncFromPlate();
 }
 
@@ -208,19 +207,19 @@ void PlateWindow::ComeBack(bool sleep) {
 }
 
 void PlateWindow::CreateExtras() {
-  Monitors = new MonitorPanel(this, plate_);
-  ButtonStep = new QPushButton("Step", this);
-  ButtonStep->setObjectName("ButtonStep");
-  ButtonStep->setGeometry(622, 550, 68, 15);
-  ButtonStep->setToolTip("Ein Schritt, solange angehalten");
-  ButtonStep->setEnabled(plate_.Paused);
-  connect(ButtonStep, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
-  LabelTempo = MakeLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
-  ScrollBarTempo = MakeScrollBar(this, "ScrollBarTempo", 0, kTempoMax, kTempoMax, 10, QPoint(690, 571));
-  ScrollBarTempo->setToolTip("Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
-  connect(ScrollBarTempo, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
-  setTabOrder(ButtonCreateY, ButtonStep);
-  setTabOrder(ButtonStep, ScrollBarTempo);
+  c_.Monitors = new MonitorPanel(this, plate_);
+  c_.StepButton = new QPushButton("Step", this);
+  c_.StepButton->setObjectName("ButtonStep");
+  c_.StepButton->setGeometry(622, 550, 68, 15);
+  c_.StepButton->setToolTip("Ein Schritt, solange angehalten");
+  c_.StepButton->setEnabled(plate_.Paused);
+  connect(c_.StepButton, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
+  c_.TempoLabel = MakeLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
+  c_.TempoBar = MakeScrollBar(this, "ScrollBarTempo", 0, kTempoMax, kTempoMax, 10, QPoint(690, 571));
+  c_.TempoBar->setToolTip("Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
+  connect(c_.TempoBar, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
+  setTabOrder(c_.CreateYellowsButton, c_.StepButton);
+  setTabOrder(c_.StepButton, c_.TempoBar);
 }
 
 int PlateWindow::TempoAt(int position) {
@@ -229,7 +228,7 @@ int PlateWindow::TempoAt(int position) {
 
 void PlateWindow::SetTempo(int position) {
   const int tempo = TempoAt(position);
-  LabelTempo->setText(tempo ? QString("Tempo: %1/s").arg(tempo) : QString("Tempo: max"));
+  c_.TempoLabel->setText(tempo ? QString("Tempo: %1/s").arg(tempo) : QString("Tempo: max"));
   pacer_.SetTempo(tempo, paceClock_.nsecsElapsed());
   idleTimer_.setSingleShot(tempo > 0);
   if (idleTimer_.isActive()) idleTimer_.start(0);
@@ -243,19 +242,17 @@ void PlateWindow::ButtonPauseClick() {
     WakeIdle();
     return;
   }
-  Note("pause");
+  Note(mp::Command::Of(mp::Op::Pause));
   Handle([&] { plate_.TogglePause(); });
 }
 
 void PlateWindow::Play(std::vector<mp::Command> commands) {
   // A scenario starts from a new plate, as in the runner.
   Guarded([&] { plate_.StartAfresh(); });
-  if (AfterPlayedCommand) AfterPlayedCommand(mp::Op::Reset);
+  emit PlayedCommand(mp::Op::Reset);
   player_ = std::make_unique<ScenarioPlayer>(plate_, std::move(commands), std::cout);
   player_->OnError([this](const std::string& shown) { ShowShownError(shown); });
-  player_->AfterCommand = [this](mp::Op op) {
-    if (AfterPlayedCommand) AfterPlayedCommand(op);
-  };
+  player_->AfterCommand = [this](mp::Op op) { emit PlayedCommand(op); };
   Sync();
   WakeIdle();
 }
@@ -264,12 +261,12 @@ void PlateWindow::PlayOne() {
   const std::int64_t before = plate_.Stats().Steps;
   ScenarioPlayer::Result result = ScenarioPlayer::Result::Failed;
   Guarded([&] { result = player_->Advance(); });
-  Stepped(before);
+  if (plate_.Stats().Steps != before) emit Stepped();
   if (result != ScenarioPlayer::Result::Stepped) {
-    const std::string problem = result == ScenarioPlayer::Result::Done ? std::string() : player_->Problem();
+    const mp::Reason problem = result == ScenarioPlayer::Result::Done ? mp::Reason() : player_->Problem();
     player_.reset();
     Sync();
-    if (PlayEnded) PlayEnded(problem);
+    emit PlayEnded(problem);
     if (plate_.Paused) idleTimer_.stop();
     return;
   }
@@ -281,18 +278,18 @@ void PlateWindow::PlayOne() {
 void PlateWindow::ButtonStepClick() {
   if (player_) {
     if (player_->Held) PlayOne();
-    if (Monitors) Monitors->Refresh();
+    if (c_.Monitors) c_.Monitors->Refresh();
     return;
   }
   if (!plate_.Paused) return;
   // The runner steps only when not paused: the same step, in its words.
-  Note("pause");
-  if (Session) Session->Stepped();
-  Note("pause");
-  const std::int64_t before = plate_.Stats().Steps;
-  Handle([&] { plate_.Step(); });
-  Stepped(before);
-  if (Monitors) Monitors->Refresh();
+  Note(mp::Command::Of(mp::Op::Pause));
+  if (session_) session_->Stepped();
+  Note(mp::Command::Of(mp::Op::Pause));
+  mp::StepOutcome outcome;
+  Handle([&] { outcome = mp::TakeStep(plate_); });
+  After(outcome);
+  if (c_.Monitors) c_.Monitors->Refresh();
 }
 
 void PlateWindow::ShowError(const std::string& message) { ShowShownError(mp::ErrorDisplayText(message)); }
@@ -313,18 +310,22 @@ void PlateWindow::WakeIdle() {
   if (!idleTimer_.isActive() && !showingError_) idleTimer_.start();
 }
 
-void PlateWindow::Stepped(std::int64_t before) {
-  if (plate_.Stats().Steps != before && AfterStep) AfterStep();
+void PlateWindow::After(const mp::StepOutcome& outcome) {
+  if (outcome.kind == mp::StepOutcome::Stepped) emit Stepped();
+  if (outcome.kind == mp::StepOutcome::Failed) {
+    SyncFromPlate();
+    ShowShownError(outcome.shown);
+  }
 }
 
 void PlateWindow::Sync() {
   // The count shows "0000" until a command first shows it.
-  SetFittingText(Label2, plate_.CountShown() ? QString::number(plate_.Agents.Count()) : QString("0000"));
+  SetFittingText(c_.Count, plate_.CountShown() ? QString::number(plate_.Agents.Count()) : QString("0000"));
   const auto value = [this](mp::SettingId id) { return QString::number(plate_.Get(id).Value); };
-  SetFittingText(Label_Radius, value(mp::SettingId::MouseRadius));
-  SetFittingText(Label_MinDist, value(mp::SettingId::MinDistance));
-  SetFittingText(LabelInterakt, value(mp::SettingId::YellowAttachDistance));
-  SetFittingText(Label_Sichtfeld, value(mp::SettingId::BlueAttachDistance));
+  SetFittingText(c_.RadiusValue, value(mp::SettingId::MouseRadius));
+  SetFittingText(c_.MinDistValue, value(mp::SettingId::MinDistance));
+  SetFittingText(c_.YellowValue, value(mp::SettingId::YellowAttachDistance));
+  SetFittingText(c_.BlueValue, value(mp::SettingId::BlueAttachDistance));
   // After a load the settings may differ from the bars: the bars follow
   // without running their handlers again.
   const auto follow = [this](QScrollBar* bar, mp::SettingId id) {
@@ -332,18 +333,18 @@ void PlateWindow::Sync() {
     const QSignalBlocker quiet(bar);
     bar->setValue(plate_.Get(id).Value);
   };
-  follow(ScrollBar1, mp::SettingId::MouseRadius);
-  follow(ScrollBar_MinDist, mp::SettingId::MinDistance);
-  follow(ScrollBar_DistGelb, mp::SettingId::YellowAttachDistance);
-  follow(ScrollBar_DistBlau, mp::SettingId::BlueAttachDistance);
-  if (CheckB_Zellen->isChecked() != plate_.FieldOn) {
-    const QSignalBlocker quiet(CheckB_Zellen);
-    CheckB_Zellen->setChecked(plate_.FieldOn);
+  follow(c_.RadiusBar, mp::SettingId::MouseRadius);
+  follow(c_.MinDistBar, mp::SettingId::MinDistance);
+  follow(c_.YellowBar, mp::SettingId::YellowAttachDistance);
+  follow(c_.BlueBar, mp::SettingId::BlueAttachDistance);
+  if (c_.CellsBox->isChecked() != plate_.FieldOn) {
+    const QSignalBlocker quiet(c_.CellsBox);
+    c_.CellsBox->setChecked(plate_.FieldOn);
   }
-  ImagePaint->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign < 0);
+  c_.Image->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign < 0);
   if (inspected_ >= 0) ShowInspection();
   const bool held = plate_.Paused || PlayHeld();
-  if (ButtonStep) ButtonStep->setEnabled(held);
+  if (c_.StepButton) c_.StepButton->setEnabled(held);
   // Red while paused (or a played scenario is held), black while running.
   const QColor background = ToQColor(held ? mp::kRed : mp::kBlack);
   QPalette p = palette();
@@ -354,7 +355,7 @@ void PlateWindow::Sync() {
   if (plate_.ImageVersion != shownVersion_) {
     shownVersion_ = plate_.ImageVersion;
     if (!VisibleOnly()) {
-      ImagePaint->update();
+      c_.Image->update();
     } else if (!showTimer_.isActive()) {
       // One repaint per screen refresh at most: the steps between are not painted.
       const qint64 wait = 1000 / kShownPerSecond - shownClock_.elapsed();
@@ -367,13 +368,13 @@ void PlateWindow::Inspect(int index) {
   const bool changed = index != inspected_;
   inspected_ = index;
   ShowInspection();
-  if (changed && InspectedChanged) InspectedChanged(inspected_);
+  if (changed) emit InspectedChanged(inspected_);
 }
 
 void PlateWindow::ShowInspection() {
   if (inspected_ >= plate_.Agents.Count()) {
     inspected_ = -1;
-    if (InspectedChanged) InspectedChanged(-1);
+    emit InspectedChanged(-1);
   }
   PlateImage::Inspection view;
   if (inspected_ >= 0) {
@@ -388,13 +389,13 @@ void PlateWindow::ShowInspection() {
     for (std::size_t k = 0; k < a.Links.size(); ++k)
       if (a.Links[k] >= 0 && a.Links[k] < n) view.links << at(a.Links[k]);
   }
-  ImagePaint->SetInspection(std::move(view));
+  c_.Image->SetInspection(std::move(view));
 }
 
 void PlateWindow::SetVisibleOnly(bool on) {
   plate_.PaintEveryStep = !on;
   if (!on) {
     plate_.PaintPending();
-    ImagePaint->update();
+    c_.Image->update();
   }
 }

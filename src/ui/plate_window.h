@@ -16,13 +16,35 @@
 #include <memory>
 
 #include "plate/plate.h"
-#include "scenario.h"
-#include "session_recorder.h"
+#include "plate/stepping.h"
+#include "script/commands.h"
+#include "script/session_recorder.h"
 
 class ForceButton;
 class ScenarioPlayer;
 class MonitorPanel;
 class PlateImage;
+
+// The window's controls, named for what they show. The original form's
+// names stay as their object names.
+struct PlateControls {
+  PlateImage* Image = nullptr;
+  QLabel *CountCaption = nullptr, *Count = nullptr;  // "Anzahl Knotenpunkte:" and the count
+  QLabel *RadiusCaption = nullptr, *RadiusValue = nullptr;
+  QLabel *MinDistCaption = nullptr, *MinDistValue = nullptr;
+  QLabel *BlueCaption = nullptr, *BlueValue = nullptr;      // "Anlager Dist. Blau:"
+  QLabel *YellowCaption = nullptr, *YellowValue = nullptr;  // "Anlager Dist. Gelb:"
+  QScrollBar *RadiusBar = nullptr, *MinDistBar = nullptr, *BlueBar = nullptr, *YellowBar = nullptr;
+  QPushButton *CreateButton = nullptr, *CreateBluesButton = nullptr, *CreateYellowsButton = nullptr;
+  QPushButton *DeleteButton = nullptr, *PauseButton = nullptr;
+  ForceButton* ForceToggle = nullptr;  // "Attract/Repel"
+  QCheckBox* CellsBox = nullptr;       // "Zellen markieren"
+  // Beyond the original layout: monitors, single step and a speed limit.
+  MonitorPanel* Monitors = nullptr;
+  QPushButton* StepButton = nullptr;
+  QScrollBar* TempoBar = nullptr;
+  QLabel* TempoLabel = nullptr;
+};
 
 class PlateWindow : public QWidget {
   Q_OBJECT
@@ -32,6 +54,7 @@ class PlateWindow : public QWidget {
   ~PlateWindow() override;
 
   mp::Plate& Plate() { return plate_; }
+  const PlateControls& Controls() const { return c_; }
   bool IdleActive() const { return idleTimer_.isActive(); }
   // How the idle loop comes back: at once and again (no limit), or once
   // after the delay the Tempo asks for.
@@ -39,20 +62,6 @@ class PlateWindow : public QWidget {
   int IdleDelayMs() const { return idleTimer_.interval(); }
   bool ShowingError() const { return showingError_; }
 
-  // Controls, named as in the layout.
-  PlateImage* ImagePaint;
-  QLabel *Label1, *Label2, *Label3, *Label_Radius, *Label4, *LabelInterakt, *Label5, *Label_MinDist, *Label6,
-      *Label_Sichtfeld;
-  QScrollBar *ScrollBar1, *ScrollBar_DistGelb, *ScrollBar_MinDist, *ScrollBar_DistBlau;
-  QPushButton *Button_Delete, *Button_Create, *ButtonPause, *ButtonCreateB, *ButtonCreateY;
-  ForceButton* Button2;
-  QCheckBox* CheckB_Zellen;
-
-  // Beyond the original layout: monitors, single step and a speed limit.
-  MonitorPanel* Monitors = nullptr;
-  QPushButton* ButtonStep = nullptr;
-  QScrollBar* ScrollBarTempo = nullptr;
-  QLabel* LabelTempo = nullptr;
   // Tempo on a logarithmic scale: position p is 10^(p / 20) steps a second
   // (1 at 0, 10 at 20, 100 at 40, 1000 at 60); the last position is no limit.
   static constexpr int kTempoMax = 61;
@@ -61,9 +70,6 @@ class PlateWindow : public QWidget {
   // One pass of idle processing: a step unless paused.
   void IdleStep();
 
-  // Called after each step the plate completes, and after the plate was
-  // reset because memory ran out.
-  std::function<void()> AfterStep, AfterReset;
   // Beyond the original: the plate's picture is painted only when the screen
   // can show a new one (at most kShownPerSecond a second), while the steps
   // run on. Off by default: every step paints, as the original does.
@@ -72,25 +78,31 @@ class PlateWindow : public QWidget {
   static constexpr int kShownPerSecond = 60;
   // Beyond the original: a session being recorded hears every command the
   // user gives and every step (owned by the main window; null when none).
-  mp::SessionRecorder* Session = nullptr;
+  void RecordInto(mp::SessionRecorder* session) { session_ = session; }
   // Plays a scenario: one step of it per pass of the idle loop, at the
   // Tempo; Pause holds it and Step then takes one step of it.
   void Play(std::vector<mp::Command> commands);
   bool Playing() const { return player_ != nullptr; }
   bool PlayHeld() const;
-  // After each played command that is not a step; when the play ends
-  // (problem empty when it ran to its end).
-  std::function<void(mp::Op)> AfterPlayedCommand;
-  std::function<void(const std::string& problem)> PlayEnded;
   // Beyond the original: the agent a right click picked (-1: none). Its
   // neighbours and links are drawn over the picture and follow it; it is
   // let go when the list no longer reaches it.
   void Inspect(int index);
   int Inspected() const { return inspected_; }
-  std::function<void(int index)> InspectedChanged;
   // Shows the plate's state in the controls: labels, scroll bars, the check
   // box, the window's colour, the mouse circle.
   void Sync();
+
+ signals:
+  // After each step the plate completes.
+  void Stepped();
+  // The plate was reset because memory ran out.
+  void PlateReset();
+  // After each played command that is not a step.
+  void PlayedCommand(mp::Op op);
+  // The play ended: problem empty when it ran to its end.
+  void PlayEnded(const mp::Reason& problem);
+  void InspectedChanged(int index);
 
  private:
   void CreateControls();
@@ -107,7 +119,7 @@ class PlateWindow : public QWidget {
   void ShowError(const std::string& message);
   void ShowShownError(const std::string& text);  // text as the box shows it
   void SyncFromPlate() { Sync(); }
-  void Stepped(std::int64_t before);
+  void After(const mp::StepOutcome& outcome);
   void WakeIdle();
   void CreateExtras();
   void SetTempo(int position);
@@ -117,11 +129,13 @@ class PlateWindow : public QWidget {
   // After a pass of the idle loop: sleep until the next event, or come back
   // when the Tempo allows (at once without one).
   void ComeBack(bool sleep);
-  void Note(const std::string& line) {
-    if (Session) Session->Command(line);
+  void Note(const mp::Command& command) {
+    if (session_) session_->Record(command);
   }
 
   mp::Plate plate_;
+  PlateControls c_;
+  mp::SessionRecorder* session_ = nullptr;
   std::unique_ptr<ScenarioPlayer> player_;
   int inspected_ = -1;
   void ShowInspection();

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario.h"
+#include "model/reason.h"
+#include "script/scenario_run.h"
 
 class ScenarioPlayer {
  public:
@@ -20,14 +21,14 @@ class ScenarioPlayer {
   // Held by the window's Pause: no step runs until it is let go.
   bool Held = false;
   // Why the scenario stopped when Advance failed.
-  const std::string& Problem() const { return problem_; }
+  const mp::Reason& Problem() const { return problem_; }
   // Hears each error the plate raises, as the error box would show it.
   void OnError(std::function<void(const std::string& shown)> heard) { run_.OnError(std::move(heard)); }
   // After each command that is not a step.
   std::function<void(mp::Op)> AfterCommand;
 
  private:
-  std::string problem_;
+  mp::Reason problem_;
   mp::ScenarioRun run_;
   std::vector<mp::Command> commands_;
   std::size_t next_ = 0;

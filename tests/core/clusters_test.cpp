@@ -116,7 +116,7 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       plate.UseReference(reference);
       plate.Start();
       std::ostringstream out;
-      std::string problem;
+      mp::Reason problem;
       const ParseResult parsed = ParseScenario(text + "clusters\n");
       ASSERT_TRUE(parsed.ok());
       RunScenario(parsed.commands, plate, out, problem);

@@ -164,8 +164,7 @@ TEST_F(CommandsTest, DeleteDropsStaleLinksAndKeepsTheRest) {
   EXPECT_EQ(a->Links, (std::vector<std::int32_t>{120, 5, 199, 7}));
   plate.DeleteHundred();
   EXPECT_EQ(a->Links, (std::vector<std::int32_t>{5, 7}));
-  bool done = true;
-  EXPECT_NO_THROW(plate.IdleStep(done));
+  EXPECT_NO_THROW(plate.IdleStep());
 }
 
 TEST_F(CommandsTest, ClickAddsARedNodeAtTheTrackedPointer) {

@@ -18,7 +18,9 @@
 #include "plate/series.h"
 #include "plate/series_store.h"
 #include "plate/state_file.h"
-#include "scenario.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 #include "test_support.h"
 
 namespace mp {
@@ -49,12 +51,11 @@ TEST(Record, KeptSeriesEqualsTheRunnersRecord) {
   plate.Start();
   std::vector<Command> commands = ParseScenario(setup).commands;
   std::ostringstream trace;
-  std::string problem;
+  mp::Reason problem;
   RunScenario(commands, plate, trace, problem);
   SeriesStore kept, small(5);
   for (int k = 0; k < 12; ++k) {
-    bool done = true;
-    plate.IdleStep(done);
+    plate.IdleStep();
     const SeriesValues v = SeriesValuesOf(plate, SummariseClusters(plate.Agents));
     if (kept.Due(v.Step)) kept.Add(v);
     if (small.Due(v.Step)) small.Add(v);
@@ -126,7 +127,7 @@ TEST(Reset, StartingAfreshIsANewPlate) {
                     "attract-repel\ncreate-pts\nstep 5\npause\n")
           .commands;
   std::ostringstream trace;
-  std::string problem;
+  mp::Reason problem;
   RunScenario(commands, used, trace, problem);
   used.StartAfresh();
   EXPECT_EQ(DumpState(used), DumpState(fresh));
@@ -247,7 +248,7 @@ TEST(SaveLoad, RefusesBadFilesAndChangesNothing) {
     Plate plate;
     plate.Start();
     plate.CreateBlues();
-    std::string why;
+    mp::Reason why;
     EXPECT_FALSE(LoadState(plate, bad, why));
     EXPECT_EQ(plate.Agents.Count(), 50);  // nothing changed
   }

@@ -11,7 +11,9 @@
 #include "model/errors.h"
 #include "plate/plate.h"
 #include "plate/state_file.h"
-#include "scenario.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 #include "competing_load.h"
 #include "test_support.h"
 
@@ -145,8 +147,8 @@ namespace {
 // The state file's bytes, which hold the frame and the image.
 std::string SavedBytes(Plate& plate, const std::string& name) {
   const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
-  std::string why;
-  if (!SaveState(plate, path, why)) return "cannot save: " + why;
+  mp::Reason why;
+  if (!SaveState(plate, path, why)) return "cannot save: " + why.English();
   return test::ReadFile(path);
 }
 
@@ -173,7 +175,7 @@ TEST(PaintOnDemand, PicturesReadAtRandomPointsAreThoseOfPaintingEveryStep) {
       int reads = 0;
       for (const Command& c : parsed.commands) {
         std::ostringstream out[2];
-        std::string problem;
+        mp::Reason problem;
         RunScenario({c}, reference, out[0], problem);
         RunScenario({c}, fast, out[1], problem);
         ASSERT_EQ(out[1].str(), out[0].str()) << "line " << c.line;

@@ -57,8 +57,8 @@ mode_t ModeOf(const std::string& path) {
 }
 
 std::string Write(const std::string& path, const std::string& text) {
-  std::string why;
-  return WriteOutputFile(path, text.data(), text.size(), &why) ? "ok" : why;
+  mp::Reason why;
+  return WriteOutputFile(path, text.data(), text.size(), &why) ? "ok" : why.English();
 }
 
 TEST(OutputFile, RegularFilesAndLinksAreReplacedWholeWithTheUsualMode) {

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "plate/plate.h"
-#include "scenario.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 #include "test_support.h"
 
 namespace mp {
@@ -50,7 +52,7 @@ TEST(ParseScenario, RejectsMalformedLinesWithTheirNumber) {
       {"Grüße", "line 1: unknown command 'Grüße'"}};
   for (const auto& c : cases) {
     const ParseResult r = ParseScenario(c.text);
-    EXPECT_EQ(r.error, c.error) << c.text;
+    EXPECT_EQ(r.error.English(), c.error) << c.text;
     EXPECT_TRUE(r.commands.empty());
   }
 }

@@ -74,10 +74,10 @@ std::string LoadOutcome(const std::string& file) {
   Plate plate;
   plate.Start();
   plate.CreateBlues();
-  std::string why;
+  mp::Reason why;
   const bool loaded = LoadState(plate, path, why);
-  if (!loaded && plate.Agents.Count() != 50) return "changed the plate: " + why;
-  return loaded ? "loaded" : why;
+  if (!loaded && plate.Agents.Count() != 50) return "changed the plate: " + why.English();
+  return loaded ? "loaded" : why.English();
 }
 
 TEST(StateFile, RefusesWhatNoRunCanSaveNamingTheField) {

@@ -16,11 +16,7 @@ using test::DrawsBetween;
 class StepTest : public ::testing::Test {
  protected:
   StepTest() { plate.Start(); }
-  void Step() {
-    bool done = true;
-    plate.IdleStep(done);
-    EXPECT_FALSE(done);
-  }
+  void Step() { EXPECT_EQ(plate.IdleStep(), Plate::Idle::Stepped); }
   Plate plate;
 };
 
@@ -29,9 +25,7 @@ TEST_F(StepTest, PausedPassChangesNothing) {
   plate.TogglePause();
   const auto version = plate.ImageVersion;
   const std::uint32_t seed = plate.Generator();
-  bool done = false;
-  plate.IdleStep(done);
-  EXPECT_TRUE(done);
+  EXPECT_EQ(plate.IdleStep(), Plate::Idle::Paused);
   EXPECT_EQ(a->X, 100);
   EXPECT_EQ(plate.ImageVersion, version);
   EXPECT_EQ(plate.Generator(), seed);
@@ -114,8 +108,7 @@ TEST_F(StepTest, ComponentBeyondTheIntegerRangeStopsAndTheStepGoesOn) {
     Agent* first = AddAgent(p.Agents, AgentKind::Red, 500, 100, 5, 1.0, 0.0);
     Agent* a = AddAgent(p.Agents, AgentKind::Red, 100, 300, 5, c.vx, c.vy);
     Agent* last = AddAgent(p.Agents, AgentKind::Red, 500, 400, 5, 0.0, -1.0);
-    bool done = true;
-    p.IdleStep(done);
+    p.IdleStep();
     EXPECT_EQ(a->X, c.x) << c.vx;
     EXPECT_EQ(a->Y, c.y) << c.vy;
     EXPECT_EQ(a->VX, c.keptVx);
@@ -140,8 +133,7 @@ TEST_F(StepTest, VelocityDampedBackBelowTwo63KeepsMoving) {
     const long double kicked = static_cast<double>((1.0L + 8.5e18L) * static_cast<long double>(1.1));
     ASSERT_GE(kicked, 9223372036854775808.0L);
     const double damped = static_cast<double>(kicked * static_cast<long double>(0.8));
-    bool done = true;
-    p.IdleStep(done);
+    p.IdleStep();
     EXPECT_EQ(red->VX, damped) << reference;
     EXPECT_EQ(red->X, WrapAdd(200, static_cast<std::int32_t>(RoundHalfEven(damped))));
     EXPECT_EQ(p.Stats().Steps, 1);

@@ -20,7 +20,9 @@
 #include "model/numerics.h"
 #include "model/rules.h"
 #include "plate/plate.h"
-#include "scenario.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 
 namespace mp::test {
 
@@ -147,9 +149,9 @@ inline std::string TraceOf(const std::string& text, bool reference = false, bool
   if (denseWeb >= 0) plate.BackToFrontFrom = denseWeb;
   plate.Start();
   const ParseResult r = ParseScenario(text);
-  if (!r.ok()) return "parse error: " + r.error;
+  if (!r.ok()) return "parse error: " + r.error.English();
   std::ostringstream out;
-  std::string problem;
+  mp::Reason problem;
   if (RunScenario(r.commands, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
   if (withImage) out << "image " << HashOf(plate.Image()) << '\n';
   return out.str();
@@ -163,10 +165,10 @@ inline std::string TraceWithEveryImage(const std::string& text, bool reference) 
   plate.UseReference(reference);
   plate.Start();
   const ParseResult r = ParseScenario(text);
-  if (!r.ok()) return "parse error: " + r.error;
+  if (!r.ok()) return "parse error: " + r.error.English();
   std::ostringstream out;
   for (const Command& c : r.commands) {
-    std::string problem;
+    mp::Reason problem;
     if (RunScenario({c}, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
     std::uint64_t colours = 0;
     for (int i = 0; i < plate.Agents.Count(); ++i) colours = colours * 31 + plate.Agents.Get(i)->Color;

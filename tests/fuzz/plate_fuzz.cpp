@@ -98,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Plate& plate = mp::fuzz::FreshPlate();
   Checker check(plate);
   Bytes in{data, size};
-  bool done = false;
   int steps = 0;
   while (in.size > 0) {
     const std::uint8_t op = in.Next();
@@ -135,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 13: plate.UseReference(!plate.UsesReference()); break;
       default:
         for (int k = in.Next() % 4; k >= 0 && steps < kMostSteps; --k, ++steps)
-          check.Run([&] { plate.IdleStep(done); });
+          check.Run([&] { plate.IdleStep(); });
         break;
     }
     check.Check();

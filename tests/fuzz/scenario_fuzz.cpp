@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "fresh_plate.h"
-#include "scenario.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   mp::Plate& plate = mp::fuzz::FreshPlate();
   std::ostringstream trace;
-  std::string problem;
+  mp::Reason problem;
   if (mp::RunScenario(WithinBudget(r.commands), plate, trace, problem) != mp::RunEnd::Finished) std::abort();
   std::istringstream lines(trace.str());
   for (std::string line; std::getline(lines, line);)

@@ -17,7 +17,9 @@
 #include "model/errors.h"
 #include "plate/plate.h"
 #include "plate/state_file.h"
-#include "scenario.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static MemoryFile file;
   // A fresh plate's payload without its agent count and longest list.
   static const std::string prefix = [] {
-    std::string why;
+    mp::Reason why;
     if (!mp::SaveState(mp::fuzz::FreshPlate(), file.Path(), why)) Fail("cannot save a fresh plate");
     const std::string raw = Unpack(file.Get());
     return raw.substr(0, raw.size() - 8);
@@ -96,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Plate& plate = mp::fuzz::FreshPlate();
   plate.CreateBlues();
   const std::string before = mp::DumpState(plate);
-  std::string why;
+  mp::Reason why;
   if (!mp::LoadState(plate, file.Path(), why)) {
     if (why.empty()) Fail("refused without a reason");
     if (mp::DumpState(plate) != before) Fail("a refused file changed the plate");

@@ -29,7 +29,9 @@
 #include "plate/series.h"
 #include "plate/inspect.h"
 #include "plate/state_file.h"
-#include "scenario.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/trace_lines.h"
 #include <sstream>
 
 class MainWindowTest : public QObject {
@@ -45,8 +47,8 @@ class MainWindowTest : public QObject {
     w->AskForFile = [path](const QString&, const QString&, bool) { return path; };
   }
   void PausedWith(int creates) {
-    QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
-    for (int i = 0; i < creates; ++i) QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+    for (int i = 0; i < creates; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
   }
   // The text of the message box an action shows; the box is closed.
   static QString BoxTextDuring(const std::function<void()>& action) {
@@ -67,7 +69,7 @@ class MainWindowTest : public QObject {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) QTest::mouseClick(w->Plate->ButtonStep, Qt::LeftButton);
+    for (int i = 0; i < n; ++i) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
   }
 
  private slots:
@@ -100,8 +102,8 @@ class MainWindowTest : public QObject {
 
   // Every original label and the check box show their whole caption.
   void captionsFitTheirBoxes() {
-    const QList<QWidget*> boxes = {w->Plate->Label1, w->Plate->Label3, w->Plate->Label4, w->Plate->Label5,
-                                   w->Plate->Label6, w->Plate->CheckB_Zellen};
+    const QList<QWidget*> boxes = {w->Plate->Controls().CountCaption, w->Plate->Controls().RadiusCaption, w->Plate->Controls().YellowCaption, w->Plate->Controls().MinDistCaption,
+                                   w->Plate->Controls().BlueCaption, w->Plate->Controls().CellsBox};
     for (QWidget* box : boxes) {
       const QString text = box->property("text").toString();
       const auto* check = qobject_cast<QCheckBox*>(box);
@@ -136,11 +138,11 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(static_cast<QValueAxis*>(w->Panel->Chart->chart()->axes(Qt::Horizontal).front())->min(),
              static_cast<double>(w->Panel->FirstPlotted()));
-    w->Plate->Monitors->Refresh();
-    QCOMPARE(w->Plate->Monitors->ClustersCaption->text(), QString("Cluster:"));
-    QCOMPARE(w->Plate->Monitors->Clusters->text(), QString::number(clusters.Count));
-    QCOMPARE(w->Plate->Monitors->LargestCaption->text(), QString("Größter Cluster:"));
-    QCOMPARE(w->Plate->Monitors->Largest->text(), QString::number(clusters.Largest));
+    w->Plate->Controls().Monitors->Refresh();
+    QCOMPARE(w->Plate->Controls().Monitors->ClustersCaption->text(), QString("Cluster:"));
+    QCOMPARE(w->Plate->Controls().Monitors->Clusters->text(), QString::number(clusters.Count));
+    QCOMPARE(w->Plate->Controls().Monitors->LargestCaption->text(), QString("Größter Cluster:"));
+    QCOMPARE(w->Plate->Controls().Monitors->Largest->text(), QString::number(clusters.Largest));
     // Every line hides and comes back by a click on its legend entry, which stays.
     QCOMPARE(w->Panel->Legend.size(), 6);
     for (QCheckBox* entry : w->Panel->Legend) {
@@ -172,7 +174,7 @@ class MainWindowTest : public QObject {
     w->ActionNew->trigger();
     QCOMPARE(w->Panel->Samples(), std::size_t{0});
     QCOMPARE(w->Panel->Kept().Rows(), std::size_t{0});
-    QCOMPARE(w->Plate->Label2->text(), QString("0000"));
+    QCOMPARE(w->Plate->Controls().Count->text(), QString("0000"));
   }
 
   // "Ansicht > Nur sichtbare Bilder zeichnen": the steps paint no picture,
@@ -187,7 +189,7 @@ class MainWindowTest : public QObject {
     Steps(4);
     QCOMPARE(w->Panel->Samples(), before + 4);
     QCOMPARE(plate().Profile().Lines, 0.0);  // the last step painted nothing
-    const QImage shown = w->Plate->ImagePaint->grab().toImage();  // the repaint paints the picture
+    const QImage shown = w->Plate->Controls().Image->grab().toImage();  // the repaint paints the picture
     const mp::Bitmap& image = plate().Image();
     int differ = 0;
     for (int y = 0; y < 450; ++y)
@@ -200,7 +202,7 @@ class MainWindowTest : public QObject {
     Steps(1);
     mp::Plate every;
     every.Start();
-    std::string why;
+    mp::Reason why;
     QVERIFY(mp::LoadState(every, File("visible.mpstate").toStdString(), why));
     every.Step();
     QCOMPARE(plate().Stats().Steps, every.Stats().Steps);
@@ -224,10 +226,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(plate().Seed(), std::uint32_t{7});
     w->Panel->Refresh();
     QCOMPARE(w->Panel->SeedLabel->text(), QString("Seed: 7"));
-    QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
     const int firstX = plate().Agents.Get(0)->X;
     w->ActionNew->trigger();
-    QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
     QCOMPARE(plate().Agents.Get(0)->X, firstX);  // the same start again
     // What the field cannot take is refused, with the reason beside it.
     for (const char* text : {"4294967296", "99999999999999999999"}) {
@@ -248,9 +250,9 @@ class MainWindowTest : public QObject {
 
   // The pointer over the plate (offscreen, QTest moves no pointer).
   void MoveTo(QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, w->Plate->ImagePaint->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, at, w->Plate->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(w->Plate->ImagePaint, &move);
+    QApplication::sendEvent(w->Plate->Controls().Image, &move);
   }
   // A right click on an agent shows it in the panel and draws its
   // neighbours and links over the picture, never into it; the view follows
@@ -266,7 +268,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(mp::AgentNear(plate(), a.X + 2, a.Y - 1, 8), chosen);
     QCOMPARE(mp::AgentNear(plate(), -100, -100, 8), -1);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
-    QTest::mouseClick(w->Plate->ImagePaint, Qt::RightButton, {}, QPoint(a.X, a.Y));
+    QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
     QCOMPARE(w->Plate->Inspected(), chosen);
     QCOMPARE(plate().Agents.Count(), 200);      // a right click adds no node
     const QString text = w->Panel->InspectLabel->text();
@@ -275,26 +277,26 @@ class MainWindowTest : public QObject {
                              "nächster Abstand: ", "Nachbarn (", "Verbindungen ("})
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.X).arg(a.Y)));
-    const PlateImage::Inspection& shown = w->Plate->ImagePaint->Inspected();
+    const PlateImage::Inspection& shown = w->Plate->Controls().Image->Inspected();
     QCOMPARE(shown.at, std::optional<QPoint>(QPoint(a.X, a.Y)));
     QCOMPARE(shown.links.size(), static_cast<int>(a.Links.size()));
     QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
-    const QImage screen = w->Plate->ImagePaint->grab().toImage();
+    const QImage screen = w->Plate->Controls().Image->grab().toImage();
     QCOMPARE(screen.pixel(a.X + 7, a.Y) & 0xFFFFFF, 0xFFFFFFu);  // the ring, on screen only
     // It follows the agent.
-    w->Plate->ScrollBar1->setValue(150);
+    w->Plate->Controls().RadiusBar->setValue(150);
     MoveTo(QPoint(a.X + 30, a.Y));
-    QTest::mouseClick(w->Plate->Button2, Qt::LeftButton);  // attract, to move it
+    QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);  // attract, to move it
     Steps(5);
     const mp::Agent& moved = *plate().Agents.Get(chosen);
-    QCOMPARE(w->Plate->ImagePaint->Inspected().at, std::optional<QPoint>(QPoint(moved.X, moved.Y)));
+    QCOMPARE(w->Plate->Controls().Image->Inspected().at, std::optional<QPoint>(QPoint(moved.X, moved.Y)));
     // Deleting it, or a right click on nothing, lets it go.
-    QTest::mouseClick(w->Plate->ImagePaint, Qt::RightButton, {}, QPoint(1, 1));
+    QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(1, 1));
     if (w->Plate->Inspected() >= 0) QCOMPARE(mp::AgentNear(plate(), 1, 1, 8), w->Plate->Inspected());
     w->Plate->Inspect(199);
-    QTest::mouseClick(w->Plate->Button_Delete, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().DeleteButton, Qt::LeftButton);
     QCOMPARE(w->Plate->Inspected(), -1);
-    QVERIFY(!w->Plate->ImagePaint->Inspected().at);
+    QVERIFY(!w->Plate->Controls().Image->Inspected().at);
     QVERIFY(w->Panel->InspectLabel->text().startsWith("Punkt: Rechtsklick"));
   }
 
@@ -302,11 +304,11 @@ class MainWindowTest : public QObject {
   static std::string RunnerStats(const QString& path) {
     const std::string text = ReadAll(path).toStdString() + "stats\n";
     const mp::ParseResult parsed = mp::ParseScenario(text);
-    if (!parsed.ok()) return "malformed: " + parsed.error;
+    if (!parsed.ok()) return "malformed: " + parsed.error.English();
     mp::Plate plate;
     plate.Start();
     std::ostringstream trace;
-    std::string problem;
+    mp::Reason problem;
     mp::RunScenario(parsed.commands, plate, trace, problem);
     const std::string out = trace.str();
     return out.substr(out.rfind("stats "));
@@ -324,7 +326,7 @@ class MainWindowTest : public QObject {
     for (const bool fresh : {true, false}) {
       init();
       if (!fresh) {
-        QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+        QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 20, 60000);
       }
       const QString path = File(fresh ? "fresh.mps" : "later.mps");
@@ -338,32 +340,32 @@ class MainWindowTest : public QObject {
       };
       w->Panel->SeedField->setText("12");
       emit w->Panel->SeedField->editingFinished();
-      QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
       some();
       MoveTo(QPoint(300, 200));
-      w->Plate->ScrollBar1->setValue(70);
+      w->Plate->Controls().RadiusBar->setValue(70);
       some();
-      QTest::mouseClick(w->Plate->ImagePaint, Qt::LeftButton, {}, QPoint(320, 210));
-      QTest::mouseClick(w->Plate->Button2, Qt::LeftButton);
-      QTest::mouseClick(w->Plate->ButtonCreateY, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->Controls().Image, Qt::LeftButton, {}, QPoint(320, 210));
+      QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->Controls().CreateYellowsButton, Qt::LeftButton);
       some();
-      w->Plate->ScrollBar_DistGelb->setValue(55);
-      w->Plate->ScrollBar_MinDist->setValue(4);
-      QTest::mouseClick(w->Plate->CheckB_Zellen, Qt::LeftButton, {}, QPoint(5, 6));
+      w->Plate->Controls().YellowBar->setValue(55);
+      w->Plate->Controls().MinDistBar->setValue(4);
+      QTest::mouseClick(w->Plate->Controls().CellsBox, Qt::LeftButton, {}, QPoint(5, 6));
       some();
-      QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
       Steps(3);
-      w->Plate->ScrollBar_DistBlau->setValue(80);
-      QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+      w->Plate->Controls().BlueBar->setValue(80);
+      QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
       some();
       QVERIFY(w->SaveTo(File("mid.mpstate")));
-      QTest::mouseClick(w->Plate->Button_Delete, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->Controls().DeleteButton, Qt::LeftButton);
       w->ActionNew->trigger();
-      QTest::mouseClick(w->Plate->ButtonCreateB, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->Controls().CreateBluesButton, Qt::LeftButton);
       some();
       QVERIFY(w->LoadFrom(File("mid.mpstate")));
       some();
-      QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
+      QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
       const std::string expected = mp::StatsLine(plate());
       QVERIFY(w->StopSession());
       QCOMPARE(EndLine(path), expected);
@@ -389,20 +391,20 @@ class MainWindowTest : public QObject {
     const std::string expected = RunnerStats(path);
     // 100 steps a second: the hold comes long before the 3,035 steps end,
     // however the machine stalls.
-    w->Plate->ScrollBarTempo->setValue(40);
+    w->Plate->Controls().TempoBar->setValue(40);
     QVERIFY(w->PlayFile(path));
     QVERIFY(w->Plate->Playing());
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps >= 3, 60000);
-    QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
-    QVERIFY(w->Plate->PlayHeld() && w->Plate->ButtonStep->isEnabled());
+    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+    QVERIFY(w->Plate->PlayHeld() && w->Plate->Controls().StepButton->isEnabled());
     const std::int64_t held = plate().Stats().Steps;
     QTest::qWait(100);
     QCOMPARE(plate().Stats().Steps, held);
-    QTest::mouseClick(w->Plate->ButtonStep, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().Steps, held + 1);
     MoveTo(QPoint(600, 400));  // no input while it plays
-    QTest::mouseClick(w->Plate->ButtonPause, Qt::LeftButton);
-    w->Plate->ScrollBarTempo->setValue(PlateWindow::kTempoMax);
+    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+    w->Plate->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
     QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
     QCOMPARE(QString::fromStdString(mp::StatsLine(plate())), QString::fromStdString(expected));
   }
@@ -465,12 +467,13 @@ class MainWindowTest : public QObject {
       QVERIFY2(reason.contains(QString::fromUtf8(c.expected)), qPrintable(text));
       QVERIFY2(!english.match(reason).hasMatch(), qPrintable(text));
     }
-    for (const char* why : {"damaged (the data does not describe a plate: agent 3's kind is 7)",
-                            "damaged (the data does not describe a plate: the mouse radius 500 is outside 0..200)",
-                            "damaged (an impossible size: 5368709120 bytes unpacked from 67000)",
-                            "written by a newer MovePlate (format 9; this one reads up to 2)",
-                            "video recording is not installed (moveplate-video.so was not found beside the program)",
-                            "line 4: memory ran out in 'create-pts' with 100 agents on the plate"})
+    using mp::Reason;
+    using mp::ReasonCode;
+    for (const Reason& why : {Reason(ReasonCode::AgentKind, {"3", "7"}).Within(ReasonCode::NotAPlateBecause).Within(ReasonCode::Damaged),
+                              Reason(ReasonCode::ImpossibleSize, {"5368709120", "67000"}).Within(ReasonCode::Damaged),
+                              Reason(ReasonCode::NewerFormat, {"9", "2"}),
+                              Reason(ReasonCode::VideoNotInstalled, {"moveplate-video.so"}),
+                              Reason(ReasonCode::MemoryRanOutIn, {"create-pts", "100"}).Within(ReasonCode::AtLine, {"4"})})
       QVERIFY2(!english.match(GermanReason(why)).hasMatch(), qPrintable(GermanReason(why)));
     const QString about = AboutText();
     QVERIFY(about.contains(MOVEPLATE_TEST_VERSION) && about.contains(qVersion()) && about.contains("Gebaut am 20"));
@@ -547,7 +550,7 @@ class MainWindowTest : public QObject {
   // goes on the same way.
   void saveAndLoadRoundTrip() {
     PausedWith(3);
-    w->Plate->ScrollBar_MinDist->setValue(30);
+    w->Plate->Controls().MinDistBar->setValue(30);
     Steps(4);
     Answer(File("plate.mpstate"));
     w->ActionSave->trigger();
@@ -556,10 +559,10 @@ class MainWindowTest : public QObject {
     MainWindow other;
     other.AskForFile = w->AskForFile;
     other.ActionLoad->trigger();
-    QCOMPARE(other.Plate->ScrollBar_MinDist->value(), 30);
-    QCOMPARE(other.Plate->Label_MinDist->text(), QString("30"));
+    QCOMPARE(other.Plate->Controls().MinDistBar->value(), 30);
+    QCOMPARE(other.Plate->Controls().MinDistValue->text(), QString("30"));
     QVERIFY(other.Plate->Plate().Paused);
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(other.Plate->ButtonStep, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(other.Plate->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(std::to_string(other.Plate->Plate().Stats().Bonds) + " " + std::to_string(other.Plate->Plate().Agents.Get(5)->X),
              expected);
     // A damaged file is refused with a message and changes nothing.
@@ -599,12 +602,12 @@ class MainWindowTest : public QObject {
   // The circle shows the force over the picture, never in it.
   void mouseCircleLeavesThePlateImageAlone() {
     PausedWith(1);
-    w->Plate->ScrollBar1->setValue(60);
+    w->Plate->Controls().RadiusBar->setValue(60);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
-    QTest::mouseMove(w->Plate->ImagePaint, QPoint(300, 200));
-    QTRY_VERIFY(w->Plate->ImagePaint->PointerInside());
+    QTest::mouseMove(w->Plate->Controls().Image, QPoint(300, 200));
+    QTRY_VERIFY(w->Plate->Controls().Image->PointerInside());
     const auto circleIn = [this](QColor colour) {
-      const QImage shown = w->Plate->ImagePaint->grab().toImage();
+      const QImage shown = w->Plate->Controls().Image->grab().toImage();
       for (int y = 196; y <= 204; ++y)
         for (int x = 356; x <= 364; ++x)
           if (shown.pixelColor(x, y) == colour) return true;
@@ -612,7 +615,7 @@ class MainWindowTest : public QObject {
     };
     QVERIFY(circleIn(QColor(230, 0, 200)));  // repelling
     QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
-    QTest::mouseClick(w->Plate->Button2, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);
     w->Panel->Refresh();
     QCOMPARE(w->Panel->MouseLabel->text(), QString("Maus: Anziehen"));
     QVERIFY(circleIn(QColor(0, 220, 220)));
@@ -622,19 +625,19 @@ class MainWindowTest : public QObject {
   void screenshot() {
     const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");
     if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Button_Create, Qt::LeftButton);
-    QTest::mouseClick(w->Plate->ButtonCreateB, Qt::LeftButton);
-    w->Plate->ScrollBar1->setValue(50);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().CreateBluesButton, Qt::LeftButton);
+    w->Plate->Controls().RadiusBar->setValue(50);
     MoveTo(QPoint(400, 220));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
     for (int i = 0; i < plate().Agents.Count(); ++i)
       if (plate().Agents.Get(i)->Links.size() >= 3) {
         const mp::Agent& a = *plate().Agents.Get(i);
-        QTest::mouseClick(w->Plate->ImagePaint, Qt::RightButton, {}, QPoint(a.X, a.Y));
+        QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
         break;
       }
     QTest::qWait(1000);
-    w->Plate->Monitors->Refresh();
+    w->Plate->Controls().Monitors->Refresh();
     w->Panel->Refresh();
     QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
   }

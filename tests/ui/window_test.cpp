@@ -36,8 +36,8 @@ class WindowTest : public QObject {
 
   // Sends one mouse event of the given type to the image.
   void ImageEvent(QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
-    QMouseEvent e(type, pos, w->ImagePaint->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w->ImagePaint, &e);
+    QMouseEvent e(type, pos, w->Controls().Image->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w->Controls().Image, &e);
   }
 
   // Runs check on the error box as soon as it is up, then presses its OK button.
@@ -62,103 +62,103 @@ class WindowTest : public QObject {
 
   void initialState() {
     QCOMPARE(w->windowTitle(), QString("MovePlate"));
-    QCOMPARE(w->Label_Radius->text(), QString("0"));
-    QCOMPARE(w->Label_MinDist->text(), QString("10"));
-    QCOMPARE(w->LabelInterakt->text(), QString("30"));
-    QCOMPARE(w->Label_Sichtfeld->text(), QString("30"));
-    QCOMPARE(w->Label2->text(), QString("0000"));
-    QCOMPARE(w->Label1->text(), QString("Anzahl Knotenpunkte:"));
-    QVERIFY(w->CheckB_Zellen->isChecked());
+    QCOMPARE(w->Controls().RadiusValue->text(), QString("0"));
+    QCOMPARE(w->Controls().MinDistValue->text(), QString("10"));
+    QCOMPARE(w->Controls().YellowValue->text(), QString("30"));
+    QCOMPARE(w->Controls().BlueValue->text(), QString("30"));
+    QCOMPARE(w->Controls().Count->text(), QString("0000"));
+    QCOMPARE(w->Controls().CountCaption->text(), QString("Anzahl Knotenpunkte:"));
+    QVERIFY(w->Controls().CellsBox->isChecked());
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(w->Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(w->Label1->font().pixelSize(), 11);
+    QCOMPARE(w->Controls().CountCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(w->Controls().CountCaption->font().pixelSize(), 11);
   }
 
   void layout() {
-    QCOMPARE(w->ImagePaint->geometry(), QRect(8, 8, 777, 450));
-    QCOMPARE(w->ScrollBar1->geometry(), QRect(512, 469, 97, 15));
-    QCOMPARE(w->ButtonCreateY->geometry(), QRect(144, 509, 68, 15));
-    QCOMPARE(w->CheckB_Zellen->geometry(), QRect(6, 492, 97, 13));
-    QCOMPARE(w->Label_Sichtfeld->geometry(), QRect(114, 557, 24, 13));
-    QCOMPARE(w->ScrollBar_DistGelb->minimum(), 5);
-    QCOMPARE(w->ScrollBar_DistGelb->maximum(), 100);
-    QCOMPARE(w->ScrollBar_DistGelb->pageStep(), 5);
-    QCOMPARE(w->ScrollBar1->maximum(), 200);
-    QCOMPARE(w->ScrollBar_MinDist->minimum(), 1);
-    QCOMPARE(w->ScrollBar_MinDist->orientation(), Qt::Horizontal);
-    QWidget* order[] = {w->ScrollBar1, w->Button_Delete, w->Button2, w->CheckB_Zellen, w->Button_Create,
-                        w->ScrollBar_DistGelb, w->ScrollBar_MinDist, w->ScrollBar_DistBlau, w->ButtonPause,
-                        w->ButtonCreateB, w->ButtonCreateY};
+    QCOMPARE(w->Controls().Image->geometry(), QRect(8, 8, 777, 450));
+    QCOMPARE(w->Controls().RadiusBar->geometry(), QRect(512, 469, 97, 15));
+    QCOMPARE(w->Controls().CreateYellowsButton->geometry(), QRect(144, 509, 68, 15));
+    QCOMPARE(w->Controls().CellsBox->geometry(), QRect(6, 492, 97, 13));
+    QCOMPARE(w->Controls().BlueValue->geometry(), QRect(114, 557, 24, 13));
+    QCOMPARE(w->Controls().YellowBar->minimum(), 5);
+    QCOMPARE(w->Controls().YellowBar->maximum(), 100);
+    QCOMPARE(w->Controls().YellowBar->pageStep(), 5);
+    QCOMPARE(w->Controls().RadiusBar->maximum(), 200);
+    QCOMPARE(w->Controls().MinDistBar->minimum(), 1);
+    QCOMPARE(w->Controls().MinDistBar->orientation(), Qt::Horizontal);
+    QWidget* order[] = {w->Controls().RadiusBar, w->Controls().DeleteButton, w->Controls().ForceToggle, w->Controls().CellsBox, w->Controls().CreateButton,
+                        w->Controls().YellowBar, w->Controls().MinDistBar, w->Controls().BlueBar, w->Controls().PauseButton,
+                        w->Controls().CreateBluesButton, w->Controls().CreateYellowsButton};
     for (std::size_t i = 1; i < std::size(order); ++i) QCOMPARE(order[i - 1]->nextInFocusChain(), order[i]);
     w->resize(1000, 800);  // resizing moves nothing
-    QCOMPARE(w->ScrollBar1->geometry(), QRect(512, 469, 97, 15));
+    QCOMPARE(w->Controls().RadiusBar->geometry(), QRect(512, 469, 97, 15));
   }
 
   void buttonsByMouseAndSpaceBar() {
-    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    QCOMPARE(w->Label2->text(), QString("100"));
+    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    QCOMPARE(w->Controls().Count->text(), QString("100"));
     QCOMPARE(plate().Agents.Get(1)->X, 212);
-    w->ButtonCreateB->setFocus();
-    QTest::keyClick(w->ButtonCreateB, Qt::Key_Space);
-    QCOMPARE(w->Label2->text(), QString("150"));
-    QTest::mouseClick(w->ButtonCreateY, Qt::LeftButton);
+    w->Controls().CreateBluesButton->setFocus();
+    QTest::keyClick(w->Controls().CreateBluesButton, Qt::Key_Space);
+    QCOMPARE(w->Controls().Count->text(), QString("150"));
+    QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
     QCOMPARE(plate().Agents.Get(199)->Kind, mp::AgentKind::Yellow);
-    QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
-    QCOMPARE(w->Label2->text(), QString("100"));
+    QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
+    QCOMPARE(w->Controls().Count->text(), QString("100"));
   }
 
   void pauseStopsAndResumesStepping() {
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::red));
     QTRY_VERIFY(!w->IdleActive());  // the loop sleeps
     const auto steps = plate().Stats().Steps;
     QTest::qWait(150);
     QCOMPARE(plate().Stats().Steps, steps);
-    QTest::mouseMove(w->ImagePaint, QPoint(10, 10));  // an event wakes idle, which sleeps again
+    QTest::mouseMove(w->Controls().Image, QPoint(10, 10));  // an event wakes idle, which sleeps again
     QTRY_VERIFY(!w->IdleActive());
     QCOMPARE(plate().Stats().Steps, steps);
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps + 3, 60000);
   }
 
   void scrollBarsByKeyboardAndDragging() {
-    QTest::mouseClick(w->ScrollBar1, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
-    QCOMPARE(w->Label_Radius->text(), QString("1"));
+    QTest::mouseClick(w->Controls().RadiusBar, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
+    QCOMPARE(w->Controls().RadiusValue->text(), QString("1"));
     QCOMPARE(plate().Get(mp::SettingId::MouseRadius).Value, 1);
-    QTest::mouseClick(w->ScrollBar1, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
-    QCOMPARE(w->Label_Radius->text(), QString("0"));
-    w->ScrollBar_DistGelb->setFocus();
-    QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageDown);
-    QCOMPARE(w->LabelInterakt->text(), QString("35"));
-    QTest::mouseClick(w->ButtonCreateY, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().RadiusBar, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
+    QCOMPARE(w->Controls().RadiusValue->text(), QString("0"));
+    w->Controls().YellowBar->setFocus();
+    QTest::keyClick(w->Controls().YellowBar, Qt::Key_PageDown);
+    QCOMPARE(w->Controls().YellowValue->text(), QString("35"));
+    QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
     mp::Agent* yellow = plate().Agents.Get(0);
     QCOMPARE(yellow->AttachDistance, 35);
     // Each intermediate position of a drag runs the handler.
     QList<int> seen;
-    connect(w->ScrollBar_DistGelb, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDistance; });
-    w->ScrollBar_DistGelb->setSliderDown(true);
-    for (int v : {36, 37, 40}) w->ScrollBar_DistGelb->setSliderPosition(v);
-    w->ScrollBar_DistGelb->setSliderDown(false);
+    connect(w->Controls().YellowBar, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDistance; });
+    w->Controls().YellowBar->setSliderDown(true);
+    for (int v : {36, 37, 40}) w->Controls().YellowBar->setSliderPosition(v);
+    w->Controls().YellowBar->setSliderDown(false);
     QCOMPARE(seen, (QList<int>{36, 37, 40}));
     // No change of position, no handler.
     yellow->AttachDistance = 7;
-    w->ScrollBar_DistGelb->setValue(100);
+    w->Controls().YellowBar->setValue(100);
     yellow->AttachDistance = 7;
-    QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageDown);
+    QTest::keyClick(w->Controls().YellowBar, Qt::Key_PageDown);
     QCOMPARE(yellow->AttachDistance, 7);
-    QTest::keyClick(w->ScrollBar_DistGelb, Qt::Key_PageUp);
+    QTest::keyClick(w->Controls().YellowBar, Qt::Key_PageUp);
     QCOMPARE(yellow->AttachDistance, 95);
-    w->CheckB_Zellen->setFocus();
-    QTest::keyClick(w->CheckB_Zellen, Qt::Key_Space);
+    w->Controls().CellsBox->setFocus();
+    QTest::keyClick(w->Controls().CellsBox, Qt::Key_Space);
     QVERIFY(!plate().FieldOn);
   }
 
   void clickRulesOnTheImage() {
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
-    QTest::mouseMove(w->ImagePaint, QPoint(100, 50));
-    QTest::mouseClick(w->ImagePaint, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseMove(w->Controls().Image, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
     QCOMPARE(plate().Agents.Count(), 1);
     QCOMPARE(plate().Agents.Get(0)->X, 100);
     QCOMPARE(plate().Agents.Get(0)->Y, 50);
@@ -182,22 +182,22 @@ class WindowTest : public QObject {
         ImageEvent(type, QPoint(200, 60), type == E::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
       QCOMPARE(plate().Agents.Count(), ++expected);
     }
-    QCOMPARE(w->Label2->text(), QString("3"));
+    QCOMPARE(w->Controls().Count->text(), QString("3"));
   }
 
   void attractRepelCountsEveryRelease() {
-    QTest::mouseClick(w->Button2, Qt::RightButton);
+    QTest::mouseClick(w->Controls().ForceToggle, Qt::RightButton);
     QCOMPARE(plate().ForceSign, -1);
-    QTest::mouseClick(w->Button2, Qt::RightButton);
+    QTest::mouseClick(w->Controls().ForceToggle, Qt::RightButton);
     QCOMPARE(plate().ForceSign, 1);
-    QTest::mouseClick(w->Button2, Qt::MiddleButton);
+    QTest::mouseClick(w->Controls().ForceToggle, Qt::MiddleButton);
     QCOMPARE(plate().ForceSign, -1);
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().ForceToggle, Qt::LeftButton);
     QCOMPARE(plate().ForceSign, 1);
-    QTest::mouseDClick(w->Button2, Qt::LeftButton);  // two releases
+    QTest::mouseDClick(w->Controls().ForceToggle, Qt::LeftButton);  // two releases
     QCOMPARE(plate().ForceSign, 1);
-    w->Button2->setFocus();
-    QTest::keyClick(w->Button2, Qt::Key_Space);
+    w->Controls().ForceToggle->setFocus();
+    QTest::keyClick(w->Controls().ForceToggle, Qt::Key_Space);
     QCOMPARE(plate().ForceSign, 1);
   }
 
@@ -211,17 +211,17 @@ class WindowTest : public QObject {
       QTest::qWait(100);  // no step while the box is up
       stepsWhileShown = static_cast<int>(plate().Stats().Steps - steps);
     });
-    QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
     QCOMPARE(stepsWhileShown, 0);
-    QCOMPARE(w->Label2->text(), QString("0000"));
+    QCOMPARE(w->Controls().Count->text(), QString("0000"));
     const auto steps = plate().Stats().Steps;
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps, 60000);  // the plate goes on
   }
 
   void errorBoxFromAStep() {
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
-    QTest::mouseMove(w->ImagePaint, QPoint(100, 50));
-    QTest::mouseClick(w->ImagePaint, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseMove(w->Controls().Image, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
     // Off the grid the node keeps a link to a position the list lacks, so the
     // bond lines fail; the next step wraps it back and its check renews them.
     plate().Agents.Get(0)->X = 900;
@@ -231,7 +231,7 @@ class WindowTest : public QObject {
       QCOMPARE(box->text(), QString("Listenindex überschreitet das Maximum (7)"));
       shown = true;
     });
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY(shown);
     QVERIFY(!plate().Paused);  // an error does not pause
     const auto steps = plate().Stats().Steps;
@@ -251,7 +251,7 @@ class WindowTest : public QObject {
       seed = seed * 1103515245u + 12345u;
       return (seed >> 8) % n;
     };
-    QPushButton* buttons[] = {w->Button_Create, w->ButtonCreateB, w->ButtonCreateY, w->Button_Delete, w->ButtonPause};
+    QPushButton* buttons[] = {w->Controls().CreateButton, w->Controls().CreateBluesButton, w->Controls().CreateYellowsButton, w->Controls().DeleteButton, w->Controls().PauseButton};
     const Qt::MouseButton mouseButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
     for (int k = 0; k < 1000; ++k) {
       const std::uint32_t target = next(8);
@@ -259,58 +259,58 @@ class WindowTest : public QObject {
         const bool full = target < 3 && plate().Agents.Count() > 2500;
         QTest::mouseClick(buttons[full ? 3 : target], Qt::LeftButton);
       } else if (target == 5) {
-        QTest::mouseClick(w->Button2, mouseButtons[next(3)]);
+        QTest::mouseClick(w->Controls().ForceToggle, mouseButtons[next(3)]);
       } else {
         const QPoint at(static_cast<int>(next(777)), static_cast<int>(next(450)));
-        QTest::mouseMove(w->ImagePaint, at);
-        QTest::mouseClick(w->ImagePaint, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w->Controls().Image, at);
+        QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, at);
       }
       if (k % 10 == 0) QTest::qWait(1);  // let some steps run
     }
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 10, 60000);
-    QCOMPARE(w->Label2->text(), QString::number(plate().Agents.Count()));
+    QCOMPARE(w->Controls().Count->text(), QString::number(plate().Agents.Count()));
   }
 
   void closeWhileRunningWithThousandsOfAgents() {
-    for (int i = 0; i < 30; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
+    for (int i = 0; i < 30; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
     QVERIFY(w->close());
     w.reset();  // frees agents, list and cells
   }
 
   void monitorsShowTheCounters() {
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
-    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
-    QTest::mouseClick(w->Button_Delete, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
     // The monitors' own timer, however late it comes.
-    QTRY_COMPARE_WITH_TIMEOUT(w->Monitors->Kinds->text(), QString("24 / 25 / 51"), 60000);
-    QCOMPARE(w->Monitors->StepsCaption->text(), QString("Schritte:"));
-    QCOMPARE(w->Monitors->Steps->text(), QString::number(plate().Stats().Steps));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Controls().Monitors->Kinds->text(), QString("24 / 25 / 51"), 60000);
+    QCOMPARE(w->Controls().Monitors->StepsCaption->text(), QString("Schritte:"));
+    QCOMPARE(w->Controls().Monitors->Steps->text(), QString::number(plate().Stats().Steps));
     std::int64_t links = 0;
     for (int i = 0; i < plate().Agents.Count(); ++i) links += static_cast<std::int64_t>(plate().Agents.Get(i)->Links.size());
-    QCOMPARE(w->Monitors->Bonds->text(), QString::number(links));
-    QCOMPARE(w->Monitors->KindsCaption->text(), QString("Rot / Blau / Gelb:"));
-    QTRY_COMPARE_WITH_TIMEOUT(w->Monitors->Rate->text(), QString("0"), 60000);  // paused for a second
+    QCOMPARE(w->Controls().Monitors->Bonds->text(), QString::number(links));
+    QCOMPARE(w->Controls().Monitors->KindsCaption->text(), QString("Rot / Blau / Gelb:"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Controls().Monitors->Rate->text(), QString("0"), 60000);  // paused for a second
   }
 
   void stepButtonStepsOnceOnlyWhilePaused() {
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY(!w->IdleActive());
     auto steps = plate().Stats().Steps;
     const auto version = plate().ImageVersion;
-    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().Steps, steps + 1);
     QVERIFY(plate().ImageVersion > version);
-    w->ButtonStep->setFocus();
-    QTest::keyClick(w->ButtonStep, Qt::Key_Space);
+    w->Controls().StepButton->setFocus();
+    QTest::keyClick(w->Controls().StepButton, Qt::Key_Space);
     QCOMPARE(plate().Stats().Steps, steps + 2);
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);  // running again
-    w->ScrollBarTempo->setValue(0);                    // one step a second
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);  // running again
+    w->Controls().TempoBar->setValue(0);                    // one step a second
     QTest::qWait(50);
     steps = plate().Stats().Steps;
-    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().Steps, steps);
   }
 
@@ -318,14 +318,14 @@ class WindowTest : public QObject {
     QCOMPARE((QList<int>{PlateWindow::TempoAt(0), PlateWindow::TempoAt(20), PlateWindow::TempoAt(40),
                          PlateWindow::TempoAt(60), PlateWindow::TempoAt(PlateWindow::kTempoMax)}),
              (QList<int>{1, 10, 100, 1000, 0}));
-    w->ScrollBarTempo->setValue(20);
-    QCOMPARE(w->LabelTempo->text(), QString("Tempo: 10/s"));
+    w->Controls().TempoBar->setValue(20);
+    QCOMPARE(w->Controls().TempoLabel->text(), QString("Tempo: 10/s"));
     // Paced: each pass of the loop starts the next once, after a delay.
     QVERIFY(w->IdlePaced());
     w->IdleStep();
     QVERIFY(w->IdleDelayMs() >= 0 && w->IdleDelayMs() <= 100);
-    w->ScrollBarTempo->setValue(PlateWindow::kTempoMax);
-    QCOMPARE(w->LabelTempo->text(), QString("Tempo: max"));
+    w->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    QCOMPARE(w->Controls().TempoLabel->text(), QString("Tempo: max"));
     QVERIFY(!w->IdlePaced());
     QCOMPARE(w->IdleDelayMs(), 0);
     // The beat, on a clock of our own (ms): 10 a second from t = 0.
@@ -344,9 +344,9 @@ class WindowTest : public QObject {
 
   void extrasLeaveTheOriginalLayoutAlone() {
     PlateWindow original(nullptr, false);
-    QVERIFY(!original.Monitors && !original.ButtonStep);
-    const QList<QWidget*> extras = {w->ButtonStep, w->ScrollBarTempo, w->LabelTempo, w->Monitors->Steps,
-                                    w->Monitors->KindsCaption, w->Monitors->Bonds};
+    QVERIFY(!original.Controls().Monitors && !original.Controls().StepButton);
+    const QList<QWidget*> extras = {w->Controls().StepButton, w->Controls().TempoBar, w->Controls().TempoLabel, w->Controls().Monitors->Steps,
+                                    w->Controls().Monitors->KindsCaption, w->Controls().Monitors->Bonds};
     for (QWidget* e : extras) QVERIFY(e->geometry().left() >= 620 && e->geometry().bottom() <= 590);
     for (QWidget* c : original.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       auto* mine = w->findChild<QWidget*>(c->objectName(), Qt::FindDirectChildrenOnly);
@@ -358,13 +358,13 @@ class WindowTest : public QObject {
 
   // Labels grow with their numbers: none is ever cut, in the window or by it.
   void numbersAreNeverCut() {
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     for (int i = 0; i < 999; ++i) plate().CreatePoints();
-    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
-    QCOMPARE(w->Label2->text(), QString("100000"));
-    QCOMPARE(w->Monitors->Kinds->text(), QString("24000 / 25000 / 51000"));
-    for (QLabel* l : {w->Label2, w->Monitors->Kinds, w->Monitors->Bonds, w->Monitors->Steps}) {
+    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
+    QCOMPARE(w->Controls().Count->text(), QString("100000"));
+    QCOMPARE(w->Controls().Monitors->Kinds->text(), QString("24000 / 25000 / 51000"));
+    for (QLabel* l : {w->Controls().Count, w->Controls().Monitors->Kinds, w->Controls().Monitors->Bonds, w->Controls().Monitors->Steps}) {
       const int needed = l->fontMetrics().horizontalAdvance(l->text());
       QVERIFY2(l->width() >= needed, qPrintable(l->objectName()));
       QVERIFY2(l->geometry().left() + needed <= w->width(), qPrintable(l->objectName()));
@@ -372,7 +372,7 @@ class WindowTest : public QObject {
   }
 
   void scrollBarKeysGoTheWayTheyPoint() {
-    QScrollBar* bar = w->ScrollBar_DistGelb;  // 5 ... 100 from 30, a page is 5
+    QScrollBar* bar = w->Controls().YellowBar;  // 5 ... 100 from 30, a page is 5
     bar->setFocus();
     const struct {
       Qt::Key key;
@@ -381,7 +381,7 @@ class WindowTest : public QObject {
                    {Qt::Key_PageDown, "35"}, {Qt::Key_PageUp, "30"}, {Qt::Key_End, "100"}, {Qt::Key_Home, "5"}};
     for (const auto& p : presses) {
       QTest::keyClick(bar, p.key);
-      QCOMPARE(w->LabelInterakt->text(), QString(p.label));
+      QCOMPARE(w->Controls().YellowValue->text(), QString(p.label));
     }
     QCOMPARE(plate().Get(mp::SettingId::YellowAttachDistance).Value, 5);
   }
@@ -389,38 +389,38 @@ class WindowTest : public QObject {
   // Memory running out in a step: the box says so, the plate starts afresh
   // (keeping what the user set), and the program goes on.
   void outOfMemoryResetsThePlate() {
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
-    for (int i = 0; i < 200; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    w->ScrollBar1->setValue(40);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    for (int i = 0; i < 200; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    w->Controls().RadiusBar->setValue(40);
     bool shown = false;
     WhenErrorBoxShows([&](QMessageBox* box) {
       QCOMPARE(box->text(), QString("Zu wenig Arbeitsspeicher. Die Platte wurde zurückgesetzt."));
       shown = true;
     });
     failAllocationFrom = 100000;  // the step's copies for 20,000 agents are larger
-    QTest::mouseClick(w->ButtonStep, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
     failAllocationFrom = SIZE_MAX;
     QVERIFY(shown);
     QCOMPARE(plate().Agents.Count(), 0);
-    QCOMPARE(w->Label2->text(), QString("0000"));
+    QCOMPARE(w->Controls().Count->text(), QString("0000"));
     QCOMPARE(plate().Stats().Steps, 0);
     QVERIFY(plate().Paused);
-    QCOMPARE(w->Label_Radius->text(), QString("40"));
-    QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    QTest::mouseClick(w->ButtonPause, Qt::LeftButton);
+    QCOMPARE(w->Controls().RadiusValue->text(), QString("40"));
+    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
-    QCOMPARE(w->Label2->text(), QString("100"));
+    QCOMPARE(w->Controls().Count->text(), QString("100"));
   }
 
   // With MOVEPLATE_SCREENSHOT set, saves the running window there.
   void screenshot() {
     const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");
     if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Button_Create, Qt::LeftButton);
-    QTest::mouseClick(w->ButtonCreateB, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().CreateBluesButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 200, 60000);
     QTest::qWait(1000);  // a second of stepping for the rate monitor
-    w->Monitors->Refresh();
+    w->Controls().Monitors->Refresh();
     QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
   }
 };

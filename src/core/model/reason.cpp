@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <ostream>
 #include <utility>
 
 namespace mp {
@@ -196,6 +197,8 @@ std::string Reason::In(Language language) const {
   }
   return text;
 }
+
+std::ostream& operator<<(std::ostream& out, const Reason& reason) { return out << reason.English(); }
 
 std::string Reason::English() const { return In(Language::English); }
 std::string Reason::German() const { return In(Language::German); }

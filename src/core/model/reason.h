@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ struct Reason {
   std::string German() const;
   std::string In(Language language) const;
 };
+
+// In English: what the runner and Python say.
+std::ostream& operator<<(std::ostream& out, const Reason& reason);
 
 // The catalogue's words for a code: "{0}".."{9}" stand for the arguments,
 // "{r}" for the inner reason. Null for a code without words.
