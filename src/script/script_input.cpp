@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -11,10 +10,16 @@
 
 namespace mp {
 
+namespace {
+
+constexpr int kStandardInput = 0;
+
+}  // namespace
+
 bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why) {
   const bool standardInput = path == "-";
   UniqueFd owned(standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  const int fd = standardInput ? STDIN_FILENO : owned.Get();
+  const int fd = standardInput ? kStandardInput : owned.Get();
   if (fd < 0) {
     why = Reason::FromErrno(errno);
     return false;
