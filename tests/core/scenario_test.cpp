@@ -96,5 +96,26 @@ TEST(Examples, TracesMatchTheirExpectedOutput) {
   }
 }
 
+// Every command goes to a line and back through the one table: what a
+// session records is what the runner reads.
+TEST(CommandTable, EveryCommandFormatsToTheLineThatParsesBackToIt) {
+  const char* lines[] = {"create-pts", "create-blues", "create-yellows", "mouse -3 450", "click", "delete", "pause",
+                         "attract-repel", "radius 2147483647", "min-dist -2147483648", "dist-gelb 30", "dist-blau 5",
+                         "cells on", "cells off", "step 0", "step 12", "dump", "png a.png", "stats", "seed 4294967295",
+                         "reset", "record s.csv", "record s.csv 3", "record off", "save x.mpstate", "load x.mpstate",
+                         "video v.mp4 2", "video off", "clusters", "clusters c.csv"};
+  for (const char* line : lines) {
+    const ParseResult once = ParseScenario(line);
+    ASSERT_TRUE(once.ok()) << line;
+    ASSERT_EQ(once.commands.size(), 1u);
+    EXPECT_EQ(FormatCommand(once.commands[0]), line);
+  }
+  // Commands made by a front end say what they are.
+  EXPECT_EQ(FormatCommand(Command::Set(SettingId::BlueAttachDistance, 40)), "dist-blau 40");
+  EXPECT_EQ(FormatCommand(Command::Steps(1)), "step 1");
+  EXPECT_EQ(FormatCommand(Command::Cells(false)), "cells off");
+  EXPECT_EQ(FormatCommand(Command::WithFile(Op::Load, "/a/b.mpstate")), "load /a/b.mpstate");
+}
+
 }  // namespace
 }  // namespace mp
