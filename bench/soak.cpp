@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
       ++errors;
     }
   };
-  while (plate.Agents.Count() < agents) command([&] { plate.CreatePoints(); });
+  while (plate.Agents().Count() < agents) command([&] { plate.CreatePoints(); });
 
   const long window = std::max(1L, steps / 10);
   double startRss = 0, startRate = 0, endRate = 0;
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   for (long s = 1; s <= steps; ++s) {
     command([&] { plate.IdleStep(); });
     if (s % 50 == 0) {
-      const int count = plate.Agents.Count();
+      const int count = plate.Agents().Count();
       switch (choose() % 8) {
         case 0: command([&] { count < agents ? plate.CreatePoints() : plate.DeleteHundred(); }); break;
         case 1: command([&] { count < agents ? plate.CreateBlues() : plate.DeleteHundred(); }); break;

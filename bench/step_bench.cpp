@@ -88,21 +88,21 @@ void BM_CreatePts(benchmark::State& state) {
 
 void BM_NeighbourSearch(benchmark::State& state) {
   const auto plate = Population(static_cast<int>(state.range(0)));
-  const int n = plate->Agents.Count();
+  const int n = plate->Agents().Count();
   std::vector<mp::Pos> pos(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) pos[static_cast<std::size_t>(i)] = {plate->Agents.Get(i)->X, plate->Agents.Get(i)->Y};
+  for (int i = 0; i < n; ++i) pos[static_cast<std::size_t>(i)] = {plate->Agents().Get(i)->X, plate->Agents().Get(i)->Y};
   const std::vector<std::uint8_t> all(static_cast<std::size_t>(n), 1);
   std::vector<mp::AgentKind> kinds(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = plate->Agents.Get(i)->Kind;
+  for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = plate->Agents().Get(i)->Kind;
   std::vector<mp::BondingPlan> plans;
   mp::BandedIndex index;
   double entries = 0;
   for (auto _ : state) {
-    index.ScanAll(plate->Agents, pos, all, kinds, plans);
-    for (int i = 0; i < n; ++i) entries += static_cast<double>(plate->Agents.Get(i)->Neighbours.size() - 1);
+    index.ScanAll(plate->Agents(), pos, all, kinds, plans);
+    for (int i = 0; i < n; ++i) entries += static_cast<double>(plate->Agents().Get(i)->Neighbours.size() - 1);
   }
   // The arrays are deferred to this index, which goes first.
-  for (int i = 0; i < n; ++i) plate->Agents.Get(i)->Neighbours.resize(1);
+  for (int i = 0; i < n; ++i) plate->Agents().Get(i)->Neighbours.resize(1);
   state.counters["entries/s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
 }
 
@@ -111,9 +111,9 @@ void BM_NeighbourSearch(benchmark::State& state) {
 void BM_Clusters(benchmark::State& state) {
   const auto plate = Population(static_cast<int>(state.range(0)));
   mp::ClusterFinder finder;
-  finder.Find(plate->Agents);  // the scratch takes its size
+  finder.Find(plate->Agents());  // the scratch takes its size
   const long before = gAllocations.load();
-  for (auto _ : state) benchmark::DoNotOptimize(finder.Find(plate->Agents).size());
+  for (auto _ : state) benchmark::DoNotOptimize(finder.Find(plate->Agents()).size());
   state.counters["allocs/find"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["link_entries"] = static_cast<double>(plate->Stats().Bonds);

@@ -106,7 +106,7 @@ py::dict Stats(PyPlate& p) {
   const mp::PlateStats& s = p.Plate().Stats();
   py::dict d;
   d["step"] = s.Steps;
-  d["agents"] = p.Plate().Agents.Count();
+  d["agents"] = p.Plate().Agents().Count();
   d["red"] = s.Red;
   d["blue"] = s.Blue;
   d["yellow"] = s.Yellow;
@@ -123,7 +123,7 @@ py::array_t<T> Column(const mp::AgentList& agents, F&& field) {
 }
 
 py::dict Agents(PyPlate& p) {
-  const mp::AgentList& a = p.Plate().Agents;
+  const mp::AgentList& a = p.Plate().Agents();
   py::dict d;
   d["x"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.X; });
   d["y"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.Y; });
@@ -136,7 +136,7 @@ py::dict Agents(PyPlate& p) {
 }
 
 py::tuple Links(PyPlate& p) {
-  const mp::AgentList& a = p.Plate().Agents;
+  const mp::AgentList& a = p.Plate().Agents();
   std::vector<std::int32_t> offsets{0}, targets;
   for (int i = 0; i < a.Count(); ++i) {
     const mp::LinkList& links = a.Get(i)->Links;
@@ -167,7 +167,7 @@ py::dict Clusters(PyPlate& p) {
   mp::ClusterFinder finder;
   py::list step, cluster, size, red, blue, yellow;
   int number = 0;
-  for (const mp::Cluster& c : finder.Find(p.Plate().Agents)) {
+  for (const mp::Cluster& c : finder.Find(p.Plate().Agents())) {
     step.append(p.Plate().Stats().Steps);
     cluster.append(++number);
     size.append(c.Size);

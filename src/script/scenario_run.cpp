@@ -54,7 +54,7 @@ class RunState {
       return Dispatch(c);
     } catch (const std::bad_alloc&) {
       Shown(ErrorDisplayText(kOutOfMemoryMessage));
-      problem_ = Reason(ReasonCode::MemoryRanOutIn, {WordOf(c.op), std::to_string(plate_.Agents.Count())})
+      problem_ = Reason(ReasonCode::MemoryRanOutIn, {WordOf(c.op), std::to_string(plate_.Agents().Count())})
                      .Within(ReasonCode::AtLine, {std::to_string(c.line)});
       return RunEnd::OutOfMemory;
     }

@@ -24,7 +24,7 @@ std::vector<mp::Command> SettingsOf(const Plate& p) {
   if (p.ForceSign != kDefaultForceSign) commands.push_back(mp::Command::Of(Op::AttractRepel));
   if (p.MouseX != 0 || p.MouseY != 0) commands.push_back(mp::Command::MouseAt(p.MouseX, p.MouseY));
   // Steps on an empty plate only count.
-  if (p.Agents.Count() == 0 && p.Stats().Steps > 0 && p.Stats().Steps <= 2147483647)
+  if (p.Agents().Count() == 0 && p.Stats().Steps > 0 && p.Stats().Steps <= 2147483647)
     commands.push_back(mp::Command::Steps(static_cast<std::int32_t>(p.Stats().Steps)));
   if (p.Paused) commands.push_back(mp::Command::Of(Op::Pause));
   return commands;

@@ -247,7 +247,7 @@ bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Com
       outcome = TakeIdleStep(plate);  // a failed step is part of the run, as in its trace
     } catch (const std::bad_alloc&) {
       why = Reason(ReasonCode::MemoryRanOutInStep,
-                   {std::to_string(k + 1), std::to_string(plan.steps), std::to_string(plate.Agents.Count())});
+                   {std::to_string(k + 1), std::to_string(plan.steps), std::to_string(plate.Agents().Count())});
       return false;
     }
     if (outcome.kind == StepOutcome::Stepped && ++recorded % plan.every == 0) rows += prefix + SeriesRow(plate);

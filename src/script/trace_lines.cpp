@@ -39,16 +39,16 @@ void AppendList(std::string& s, const List& v) {
 std::string DumpState(const Plate& p) {
   std::string s;
   AppendF(s, "state agents=%d rng=%" PRIu32 " paused=%d force=%d mouse=%d,%d radius=%d min-dist=%d cells=%s window=%s\n",
-          p.Agents.Count(), p.Generator(), p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY,
+          p.Agents().Count(), p.Generator(), p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY,
           p.Get(SettingId::MouseRadius).Value, p.Get(SettingId::MinDistance).Value, p.FieldOn ? "on" : "off",
           p.Paused ? "red" : "black");  // the window turns red while paused
   // The labels as the window shows them.
   const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
-  s += "labels count=" + (p.CountShown() ? std::to_string(p.Agents.Count()) : std::string("0000")) +
+  s += "labels count=" + (p.CountShown() ? std::to_string(p.Agents().Count()) : std::string("0000")) +
        " radius=" + value(SettingId::MouseRadius) + " min-dist=" + value(SettingId::MinDistance) +
        " gelb=" + value(SettingId::YellowAttachDistance) + " blau=" + value(SettingId::BlueAttachDistance) + "\n";
-  for (int i = 0; i < p.Agents.Count(); ++i) {
-    const Agent& a = *p.Agents.Get(i);
+  for (int i = 0; i < p.Agents().Count(); ++i) {
+    const Agent& a = *p.Agents().Get(i);
     AppendF(s, "agent %d x=%d y=%d vx=%.17g vy=%.17g kind=%d attach=%d bonds-left=%d bond-state=%d nearest=%.17g cur=%d color=%02X%02X%02X n=",
             i, a.X, a.Y, a.VX, a.VY, static_cast<int>(a.Kind), a.AttachDistance, a.BondsLeft, a.BondState, a.NearestDistance, a.LastDistance,
             a.Color & 0xFF, (a.Color >> 8) & 0xFF, (a.Color >> 16) & 0xFF);
@@ -73,12 +73,12 @@ std::string StatsLine(const Plate& p) {
   const PlateStats& st = p.Stats();
   std::string s;
   AppendF(s, "stats step=%" PRId64 " agents=%d red=%d blue=%d yellow=%d bonds=%" PRId64 "\n", st.Steps,
-          p.Agents.Count(), st.Red, st.Blue, st.Yellow, st.Bonds);
+          p.Agents().Count(), st.Red, st.Blue, st.Yellow, st.Bonds);
   return s;
 }
 
 std::string ClustersLine(const Plate& p) {
-  const ClusterSummary c = SummariseClusters(p.Agents);
+  const ClusterSummary c = SummariseClusters(p.Agents());
   std::string s;
   AppendF(s, "clusters step=%" PRId64 " count=%d largest=%d clustered=%" PRId64 "\n", p.Stats().Steps, c.Count,
           c.Largest, c.Clustered);
@@ -89,7 +89,7 @@ std::string ClustersCsv(const Plate& p) {
   ClusterFinder finder;
   std::string csv = "step,cluster,size,red,blue,yellow\r\n";
   int number = 0;
-  for (const Cluster& c : finder.Find(p.Agents))
+  for (const Cluster& c : finder.Find(p.Agents()))
     AppendF(csv, "%" PRId64 ",%d,%d,%d,%d,%d\r\n", p.Stats().Steps, ++number, c.Size, c.Red, c.Blue, c.Yellow);
   return csv;
 }

@@ -35,7 +35,7 @@ void MonitorPanel::Refresh() {
   SetFittingText(Rate, QString::number(qRound(rate)));
   SetFittingText(Kinds, QString("%1 / %2 / %3").arg(s.Red).arg(s.Blue).arg(s.Yellow));
   SetFittingText(Bonds, QString::number(s.Bonds));
-  clusters_.Find(plate_.Agents);
+  clusters_.Find(plate_.Agents());
   const mp::ClusterSummary c = clusters_.Summary();
   SetFittingText(Clusters, QString::number(c.Count));
   SetFittingText(Largest, QString::number(c.Largest));

@@ -320,7 +320,7 @@ void PlateWindow::After(const mp::StepOutcome& outcome) {
 
 void PlateWindow::Sync() {
   // The count shows "0000" until a command first shows it.
-  SetFittingText(c_.Count, plate_.CountShown() ? QString::number(plate_.Agents.Count()) : QString("0000"));
+  SetFittingText(c_.Count, plate_.CountShown() ? QString::number(plate_.Agents().Count()) : QString("0000"));
   const auto value = [this](mp::SettingId id) { return QString::number(plate_.Get(id).Value); };
   SetFittingText(c_.RadiusValue, value(mp::SettingId::MouseRadius));
   SetFittingText(c_.MinDistValue, value(mp::SettingId::MinDistance));
@@ -372,17 +372,17 @@ void PlateWindow::Inspect(int index) {
 }
 
 void PlateWindow::ShowInspection() {
-  if (inspected_ >= plate_.Agents.Count()) {
+  if (inspected_ >= plate_.Agents().Count()) {
     inspected_ = -1;
     emit InspectedChanged(-1);
   }
   PlateImage::Inspection view;
   if (inspected_ >= 0) {
-    const mp::Agent& a = *plate_.Agents.Get(inspected_);
+    const mp::Agent& a = *plate_.Agents().Get(inspected_);
     view.at = QPoint(a.X, a.Y);
-    const int n = plate_.Agents.Count();
+    const int n = plate_.Agents().Count();
     // Entries may name positions a delete has left behind: those show nothing.
-    const auto at = [&](std::int32_t i) { return QPoint(plate_.Agents.Get(i)->X, plate_.Agents.Get(i)->Y); };
+    const auto at = [&](std::int32_t i) { return QPoint(plate_.Agents().Get(i)->X, plate_.Agents().Get(i)->Y); };
     for (std::size_t k = 0; k < a.Neighbours.size(); ++k)
       if (a.Neighbours[k] >= 0 && a.Neighbours[k] < n && a.Neighbours[k] != inspected_)
         view.neighbours << at(a.Neighbours[k]);

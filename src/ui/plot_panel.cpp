@@ -181,11 +181,11 @@ QWidget* PlotPanel::LegendRow() {
 void PlotPanel::Sample() {
   const mp::PlateStats& s = plate_.Stats();
   // The plot begins with the first step that has agents; the kept series with every step.
-  if (first_ < 0 && plate_.Agents.Count() > 0) first_ = s.Steps;
+  if (first_ < 0 && plate_.Agents().Count() > 0) first_ = s.Steps;
   const bool plotDue = first_ >= 0 && (s.Steps - first_) % interval_ == 0;
   const bool keptDue = kept_.Due(s.Steps);
   if (!plotDue && !keptDue) return;
-  const mp::ClusterSummary clusters = mp::SummariseClusters(plate_.Agents);
+  const mp::ClusterSummary clusters = mp::SummariseClusters(plate_.Agents());
   const mp::SeriesValues v = mp::SeriesValuesOf(plate_, clusters);
   if (keptDue) {
     kept_.Add(v);
@@ -242,11 +242,11 @@ void PlotPanel::ShowAgent(int index) {
 }
 
 void PlotPanel::DescribeAgent() {
-  if (agent_ < 0 || agent_ >= plate_.Agents.Count()) {
+  if (agent_ < 0 || agent_ >= plate_.Agents().Count()) {
     InspectLabel->setText("Punkt: Rechtsklick auf einen Punkt der Platte");
     return;
   }
-  const mp::Agent& a = *plate_.Agents.Get(agent_);
+  const mp::Agent& a = *plate_.Agents().Get(agent_);
   static const char* const kinds[] = {"Rot", "Blau", "Gelb"};
   static const char* const states[] = {"frei", "angelagert", "gebunden"};
   const int kind = static_cast<int>(a.Kind);

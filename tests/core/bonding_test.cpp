@@ -137,14 +137,14 @@ TEST(NeighbourCheck, CasesAgreeInThePlainCheckAndBothSearches) {
       plate.Start();
       plate.UseReference(way == 1);
       plate.Set(SettingId::MinDistance, c.minDistance);
-      Populate(plate.Agents, c);
+      Populate(plate.EditAgents(), c);
       // A kick makes each component (r - 1 + v) scaled: the draws are pinned
       // (r = 0 first) so kicked velocities are known.
       const std::uint32_t before = test::SeedForDraws({0, 0, 0, 0, 1, 1});
       plate.Generator() = before;
-      if (way == 0) NeighbourCheck(plate.Agents, c.index, c.minDistance, plate.Generator());
+      if (way == 0) NeighbourCheck(plate.Agents(), c.index, c.minDistance, plate.Generator());
       else plate.Interact();
-      const Agent& a = *plate.Agents.Get(c.index);
+      const Agent& a = *plate.Agents().Get(c.index);
       EXPECT_EQ(a.Neighbours, c.neighbours);
       EXPECT_EQ(a.Links, c.links);
       EXPECT_EQ(a.BondState, c.bondStateAfter);
@@ -157,13 +157,13 @@ TEST(NeighbourCheck, CasesAgreeInThePlainCheckAndBothSearches) {
       EXPECT_EQ(a.LastDistance, c.lastDistanceAfter);
       EXPECT_EQ(DrawsBetween(before, plate.Generator()), c.draws);
       if (c.partner) {
-        const Agent& p = *plate.Agents.Get(*c.partner);
+        const Agent& p = *plate.Agents().Get(*c.partner);
         EXPECT_EQ(p.BondState, c.partnerBondState);
         EXPECT_EQ(p.BondsLeft, c.partnerBondsLeft);
       }
-      for (std::int32_t i = 0; i < plate.Agents.Count(); ++i)
+      for (std::int32_t i = 0; i < plate.Agents().Count(); ++i)
         if (i != c.index && i != c.partner.value_or(-1)) {
-          EXPECT_EQ(plate.Agents.Get(i)->BondState, 0) << i;
+          EXPECT_EQ(plate.Agents().Get(i)->BondState, 0) << i;
         }
     }
   }

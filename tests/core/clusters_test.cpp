@@ -120,7 +120,7 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       const ParseResult parsed = ParseScenario(text + "clusters\n");
       ASSERT_TRUE(parsed.ok());
       RunScenario(parsed.commands, plate, out, problem);
-      const ClusterSummary plain = ByBreadthFirst(plate.Agents);
+      const ClusterSummary plain = ByBreadthFirst(plate.Agents());
       const std::string expected = "clusters step=" + std::to_string(plate.Stats().Steps) +
                                    " count=" + std::to_string(plain.Count) + " largest=" +
                                    std::to_string(plain.Largest) + " clustered=" + std::to_string(plain.Clustered) + "\n";

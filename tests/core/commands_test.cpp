@@ -38,7 +38,7 @@ TEST_F(CommandsTest, CreationSetsInitialState) {
     EXPECT_EQ(s.Page, c.page);
   }
   EXPECT_TRUE(plate.FieldOn);
-  EXPECT_EQ(plate.Agents.Count(), 0);
+  EXPECT_EQ(plate.Agents().Count(), 0);
   EXPECT_EQ(plate.Wrap.Left, 3);
   EXPECT_EQ(plate.Wrap.Top, 3);
   EXPECT_EQ(plate.Wrap.Right, 772);
@@ -52,9 +52,9 @@ TEST_F(CommandsTest, CreationSetsInitialState) {
 TEST_F(CommandsTest, CreatePtsDrawsTheFixedSequence) {
   plate.Set(SettingId::BlueAttachDistance, 70);  // not read by this command
   plate.CreatePoints();
-  ASSERT_EQ(plate.Agents.Count(), 100);
-  const Agent& a0 = *plate.Agents.Get(0);
-  const Agent& a1 = *plate.Agents.Get(1);
+  ASSERT_EQ(plate.Agents().Count(), 100);
+  const Agent& a0 = *plate.Agents().Get(0);
+  const Agent& a1 = *plate.Agents().Get(1);
   EXPECT_EQ(a0.X, 0);
   EXPECT_EQ(a0.Y, 14);
   EXPECT_EQ(a0.VX, 1.0);
@@ -64,7 +64,7 @@ TEST_F(CommandsTest, CreatePtsDrawsTheFixedSequence) {
   EXPECT_EQ(a1.VX, -1.0);
   EXPECT_EQ(a1.VY, -1.0);
   for (int i = 0; i < 100; ++i) {
-    const Agent& a = *plate.Agents.Get(i);
+    const Agent& a = *plate.Agents().Get(i);
     const AgentKind kind = i < 24 ? AgentKind::Red : i < 49 ? AgentKind::Blue : AgentKind::Yellow;
     EXPECT_EQ(a.Kind, kind) << i;
     EXPECT_EQ(a.AttachDistance, kind == AgentKind::Red ? 80 : 30);
@@ -98,19 +98,19 @@ TEST_F(CommandsTest, DistanceScrollBarsSetTheKindOfTheirCaption) {
   plate.CreatePoints();
   plate.Set(SettingId::BlueAttachDistance, 45);
   plate.CreateBlues();
-  for (int i = 100; i < 150; ++i) EXPECT_EQ(plate.Agents.Get(i)->AttachDistance, 45);
-  EXPECT_EQ(plate.Agents.Get(100)->Kind, AgentKind::Blue);
+  for (int i = 100; i < 150; ++i) EXPECT_EQ(plate.Agents().Get(i)->AttachDistance, 45);
+  EXPECT_EQ(plate.Agents().Get(100)->Kind, AgentKind::Blue);
   plate.Set(SettingId::YellowAttachDistance, 40);
   plate.CreateYellows();
-  EXPECT_EQ(plate.Agents.Get(150)->AttachDistance, 40);
-  for (int i = 0; i < plate.Agents.Count(); ++i) {
-    const Agent& a = *plate.Agents.Get(i);
+  EXPECT_EQ(plate.Agents().Get(150)->AttachDistance, 40);
+  for (int i = 0; i < plate.Agents().Count(); ++i) {
+    const Agent& a = *plate.Agents().Get(i);
     const int expected = a.Kind == AgentKind::Red ? 80 : a.Kind == AgentKind::Yellow ? 40 : 45;
     EXPECT_EQ(a.AttachDistance, expected) << i;
   }
   plate.Set(SettingId::BlueAttachDistance, 20);
-  EXPECT_EQ(plate.Agents.Get(30)->AttachDistance, 20);   // a blue one from "Create Pts"
-  EXPECT_EQ(plate.Agents.Get(60)->AttachDistance, 40);   // a yellow one keeps its distance
+  EXPECT_EQ(plate.Agents().Get(30)->AttachDistance, 20);   // a blue one from "Create Pts"
+  EXPECT_EQ(plate.Agents().Get(60)->AttachDistance, 40);   // a yellow one keeps its distance
 }
 
 TEST_F(CommandsTest, ScrollBarsClampAndRunOnlyOnChange) {
@@ -118,7 +118,7 @@ TEST_F(CommandsTest, ScrollBarsClampAndRunOnlyOnChange) {
   EXPECT_EQ(plate.Get(SettingId::MouseRadius).Value, 200);
   plate.Set(SettingId::MinDistance, -3);
   EXPECT_EQ(plate.Get(SettingId::MinDistance).Value, 1);
-  Agent* blue = AddAgent(plate.Agents, AgentKind::Blue, 10, 10, 7);
+  Agent* blue = AddAgent(plate.EditAgents(), AgentKind::Blue, 10, 10, 7);
   plate.Set(SettingId::BlueAttachDistance, 30);  // unchanged: no handler
   EXPECT_EQ(blue->AttachDistance, 7);
   plate.Set(SettingId::BlueAttachDistance, 1);
@@ -127,16 +127,16 @@ TEST_F(CommandsTest, ScrollBarsClampAndRunOnlyOnChange) {
 
 TEST_F(CommandsTest, DeleteRemovesTheLastHundred) {
   for (int k = 0; k < 5; ++k) plate.CreateBlues();
-  const Agent* first = plate.Agents.Get(0);
+  const Agent* first = plate.Agents().Get(0);
   plate.DeleteHundred();
-  ASSERT_EQ(plate.Agents.Count(), 150);
-  EXPECT_EQ(plate.Agents.Get(0), first);
+  ASSERT_EQ(plate.Agents().Count(), 150);
+  EXPECT_EQ(plate.Agents().Get(0), first);
   EXPECT_EQ(plate.Stats().Blue, 150);
   plate.DeleteHundred();
   plate.CreateYellows();
   plate.CreateYellows();
   plate.DeleteHundred();
-  EXPECT_EQ(plate.Agents.Count(), 50);
+  EXPECT_EQ(plate.Agents().Count(), 50);
   EXPECT_EQ(plate.Stats().Blue, 50);
   EXPECT_EQ(plate.Stats().Yellow, 0);
 }
@@ -146,10 +146,10 @@ TEST_F(CommandsTest, DeleteBelowAHundredIsRefused) {
   EXPECT_FALSE(plate.CountShown());  // a refused delete shows nothing
   for (int i = 0; i < 99; ++i) plate.Click();
   EXPECT_EQ(ErrorOf(&Plate::DeleteHundred), "Zu viele Einträge in der Liste (-1)");
-  EXPECT_EQ(plate.Agents.Count(), 99);
+  EXPECT_EQ(plate.Agents().Count(), 99);
   plate.Click();
   EXPECT_EQ(ErrorOf(&Plate::DeleteHundred), "");
-  EXPECT_EQ(plate.Agents.Count(), 0);
+  EXPECT_EQ(plate.Agents().Count(), 0);
   EXPECT_TRUE(plate.CountShown());  // now "0", no longer "0000"
 }
 
@@ -157,7 +157,7 @@ TEST_F(CommandsTest, DeleteBelowAHundredIsRefused) {
 // same agents, so the next frame draws without the index error.
 TEST_F(CommandsTest, DeleteDropsStaleLinksAndKeepsTheRest) {
   for (int k = 0; k < 3; ++k) plate.CreatePoints();
-  Agent* a = plate.Agents.Get(30);
+  Agent* a = plate.Agents().Get(30);
   a->Links = {120, 5, 250, 199, 7};
   plate.Grid.At(CellGrid::IndexOf(a->Y), CellGrid::IndexOf(a->X)).State = a->Kind == AgentKind::Blue ? 100 : -100;  // held back
   plate.DeleteHundred();
@@ -172,7 +172,7 @@ TEST_F(CommandsTest, ClickAddsARedNodeAtTheTrackedPointer) {
   plate.MoveMouse(300, 200);
   const std::uint32_t seed = plate.Generator();
   plate.Click();
-  const Agent& a = *plate.Agents.Get(0);
+  const Agent& a = *plate.Agents().Get(0);
   EXPECT_EQ(a.X, 300);
   EXPECT_EQ(a.Y, 200);
   EXPECT_EQ(a.Kind, AgentKind::Red);

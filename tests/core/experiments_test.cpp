@@ -56,7 +56,7 @@ TEST(Record, KeptSeriesEqualsTheRunnersRecord) {
   SeriesStore kept, small(5);
   for (int k = 0; k < 12; ++k) {
     plate.IdleStep();
-    const SeriesValues v = SeriesValuesOf(plate, SummariseClusters(plate.Agents));
+    const SeriesValues v = SeriesValuesOf(plate, SummariseClusters(plate.Agents()));
     if (kept.Due(v.Step)) kept.Add(v);
     if (small.Due(v.Step)) small.Add(v);
   }
@@ -250,7 +250,7 @@ TEST(SaveLoad, RefusesBadFilesAndChangesNothing) {
     plate.CreateBlues();
     mp::Reason why;
     EXPECT_FALSE(LoadState(plate, bad, why));
-    EXPECT_EQ(plate.Agents.Count(), 50);  // nothing changed
+    EXPECT_EQ(plate.Agents().Count(), 50);  // nothing changed
   }
 }
 

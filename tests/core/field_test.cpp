@@ -48,8 +48,8 @@ TEST_F(FieldTest, CreationBuildsTheGridAndBlackFrame) {
 
 TEST_F(FieldTest, SingleAttacherFillsItsNeighbourhood) {
   for (AgentKind kind : {AgentKind::Blue, AgentKind::Yellow}) {
-    plate.Agents.SetCount(0);
-    AddAgent(plate.Agents, kind, 205, 105);  // cell (10, 20)
+    plate.EditAgents().SetCount(0);
+    AddAgent(plate.EditAgents(), kind, 205, 105);  // cell (10, 20)
     FieldAndRender();
     const std::int32_t value = kind == AgentKind::Blue ? -55 : 50;
     const ColorRef colour = kind == AgentKind::Blue ? RGBColor(0, 0, 55) : RGBColor(50, 50, 0);
@@ -64,23 +64,23 @@ TEST_F(FieldTest, SingleAttacherFillsItsNeighbourhood) {
 }
 
 TEST_F(FieldTest, LastAgentInACellDecidesItsStamp) {
-  for (int i = 0; i < 3; ++i) AddAgent(plate.Agents, AgentKind::Blue, 205 + i, 105);
+  for (int i = 0; i < 3; ++i) AddAgent(plate.EditAgents(), AgentKind::Blue, 205 + i, 105);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), -55);  // three blues weigh once
-  AddAgent(plate.Agents, AgentKind::Red, 206, 106);
+  AddAgent(plate.EditAgents(), AgentKind::Red, 206, 106);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), 0);  // the later red removes the stamp
 }
 
 TEST_F(FieldTest, SumsKeepFullValueWhileColourIsLimited) {
   for (int r = 9; r <= 11; ++r)
-    for (int c = 19; c <= 21; ++c) AddAgent(plate.Agents, (r - 9) * 3 + (c - 19) < 5 ? AgentKind::Blue : AgentKind::Yellow, c * 10 + 5, r * 10 + 5);
+    for (int c = 19; c <= 21; ++c) AddAgent(plate.EditAgents(), (r - 9) * 3 + (c - 19) < 5 ? AgentKind::Blue : AgentKind::Yellow, c * 10 + 5, r * 10 + 5);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), -75);  // five blue, four yellow
   EXPECT_EQ(PixelAtCell(10, 20), RGBColor(0, 0, 75));
-  plate.Agents.SetCount(0);
+  plate.EditAgents().SetCount(0);
   for (int r = 9; r <= 11; ++r)
-    for (int c = 19; c <= 21; ++c) AddAgent(plate.Agents, AgentKind::Blue, c * 10 + 5, r * 10 + 5);
+    for (int c = 19; c <= 21; ++c) AddAgent(plate.EditAgents(), AgentKind::Blue, c * 10 + 5, r * 10 + 5);
   FieldAndRender();
   EXPECT_EQ(State(10, 20), -495);
   EXPECT_EQ(PixelAtCell(10, 20), kBlue);
@@ -89,9 +89,9 @@ TEST_F(FieldTest, SumsKeepFullValueWhileColourIsLimited) {
 }
 
 TEST_F(FieldTest, BorderCellsCountButPublishZero) {
-  AddAgent(plate.Agents, AgentKind::Yellow, 205, 0);  // row 0
-  AddAgent(plate.Agents, AgentKind::Blue, 779, 450);  // cell (44, 77), the last one
-  AddAgent(plate.Agents, AgentKind::Blue, 780, 451);  // off the grid
+  AddAgent(plate.EditAgents(), AgentKind::Yellow, 205, 0);  // row 0
+  AddAgent(plate.EditAgents(), AgentKind::Blue, 779, 450);  // cell (44, 77), the last one
+  AddAgent(plate.EditAgents(), AgentKind::Blue, 780, 451);  // off the grid
   FieldAndRender();
   EXPECT_EQ(State(0, 20), 0);
   EXPECT_EQ(State(1, 20), 50);
@@ -124,7 +124,7 @@ TEST_F(FieldTest, GridSumsAreEachCellsFieldAt) {
 // Drawing each cell's visible part once gives the pixels of drawing every
 // cell whole, in order, over the green background.
 TEST_F(FieldTest, FastCellDrawingMatchesDrawingEachCell) {
-  for (int i = 0; i < 400; ++i) AddAgent(plate.Agents, static_cast<AgentKind>(i % 3), (i * 37) % 777, (i * 91) % 450);
+  for (int i = 0; i < 400; ++i) AddAgent(plate.EditAgents(), static_cast<AgentKind>(i % 3), (i * 37) % 777, (i * 91) % 450);
   plate.UpdateField();
   plate.PublishField();
   plate.PaintCells(plate.Frame.GetCanvas());
@@ -137,9 +137,9 @@ TEST_F(FieldTest, FastCellDrawingMatchesDrawingEachCell) {
 }
 
 TEST_F(FieldTest, EmptyListPublishesZeros) {
-  AddAgent(plate.Agents, AgentKind::Blue, 205, 105);
+  AddAgent(plate.EditAgents(), AgentKind::Blue, 205, 105);
   FieldAndRender();
-  plate.Agents.SetCount(0);
+  plate.EditAgents().SetCount(0);
   FieldAndRender();
   for (int r = 0; r < plate.Grid.Rows(); ++r)
     for (int c = 0; c < plate.Grid.Cols(); ++c) ASSERT_EQ(State(r, c), 0);

@@ -208,7 +208,7 @@ TEST(PaintOnDemand, AFailedStepKeepsTheLastPresentedPicture) {
     for (int i = 0; i < 2; ++i) {
       // An agent off the grid, which no gate checks, keeps a link beyond the list.
       plates[i]->PaintPending();  // before the state is changed by hand
-      Agent& a = *plates[i]->Agents.Get(7);
+      Agent& a = *plates[i]->EditAgents().Get(7);
       a.X = -100;
       a.Links = {5, 400};
       try {
@@ -223,7 +223,7 @@ TEST(PaintOnDemand, AFailedStepKeepsTheLastPresentedPicture) {
   }
   EXPECT_EQ(test::HashOf(onDemand.Frame), test::HashOf(every.Frame));
   EXPECT_EQ(test::HashOf(onDemand.Image()), test::HashOf(every.Image()));
-  for (Plate* p : {&every, &onDemand}) p->Agents.Get(7)->Links = {5};
+  for (Plate* p : {&every, &onDemand}) p->Agents().Get(7)->Links = {5};
   for (int k = 0; k < 3; ++k)
     for (Plate* p : {&every, &onDemand}) p->Step();
   EXPECT_EQ(SavedBytes(onDemand, "on_demand.state"), SavedBytes(every, "every.state"));

@@ -76,7 +76,7 @@ std::string LoadOutcome(const std::string& file) {
   plate.CreateBlues();
   mp::Reason why;
   const bool loaded = LoadState(plate, path, why);
-  if (!loaded && plate.Agents.Count() != 50) return "changed the plate: " + why.English();
+  if (!loaded && plate.Agents().Count() != 50) return "changed the plate: " + why.English();
   return loaded ? "loaded" : why.English();
 }
 

@@ -21,7 +21,7 @@ class StepTest : public ::testing::Test {
 };
 
 TEST_F(StepTest, PausedPassChangesNothing) {
-  Agent* a = AddAgent(plate.Agents, AgentKind::Red, 100, 100, 80, 2.0, 0.0);
+  Agent* a = AddAgent(plate.EditAgents(), AgentKind::Red, 100, 100, 80, 2.0, 0.0);
   plate.TogglePause();
   const auto version = plate.ImageVersion;
   const std::uint32_t seed = plate.Generator();
@@ -38,24 +38,24 @@ TEST_F(StepTest, MouseForceRoundsATenthOfTheOffsetHalfToEven) {
   const int offsets[] = {5, 14, 15, 16, 25, -5, -15, 0};
   const double expected[] = {0, 1, 2, 2, 2, 0, -2, 0};
   for (int sign : {1, -1}) {
-    plate.Agents.SetCount(0);
-    for (int off : offsets) AddAgent(plate.Agents, AgentKind::Red, 400 + off, 200, 80, 9.0, 9.0);
+    plate.EditAgents().SetCount(0);
+    for (int off : offsets) AddAgent(plate.EditAgents(), AgentKind::Red, 400 + off, 200, 80, 9.0, 9.0);
     if (sign != plate.ForceSign) plate.ToggleForce();
     plate.Move();
     for (std::size_t i = 0; i < std::size(offsets); ++i) {
-      EXPECT_EQ(plate.Agents.Get(static_cast<int>(i))->VX, sign * expected[i]) << offsets[i];
-      EXPECT_EQ(plate.Agents.Get(static_cast<int>(i))->VY, 0.0);
+      EXPECT_EQ(plate.Agents().Get(static_cast<int>(i))->VX, sign * expected[i]) << offsets[i];
+      EXPECT_EQ(plate.Agents().Get(static_cast<int>(i))->VY, 0.0);
     }
   }
 }
 
 TEST_F(StepTest, MouseForceActsOnlyStrictlyInsideTheRadius) {
   plate.MoveMouse(400, 200);
-  Agent* on = AddAgent(plate.Agents, AgentKind::Red, 400, 200, 80, 3.0, 3.0);
+  Agent* on = AddAgent(plate.EditAgents(), AgentKind::Red, 400, 200, 80, 3.0, 3.0);
   plate.Move();  // radius 0: never
   EXPECT_EQ(on->VX, 3.0);
   plate.Set(SettingId::MouseRadius, 30);
-  Agent* edge = AddAgent(plate.Agents, AgentKind::Red, 430, 200, 80, 3.0, 3.0);
+  Agent* edge = AddAgent(plate.EditAgents(), AgentKind::Red, 430, 200, 80, 3.0, 3.0);
   on->X = 400;
   plate.Move();
   EXPECT_EQ(on->VX, 0.0);
@@ -78,8 +78,8 @@ TEST_F(StepTest, WrapAroundThenIntegration) {
       {100, 100, 1125899906842624.5, -1125899906842625.5, 100, 98},  // ties to even far out
       {100, 100, 4503599627370497.0, 0, 101, 100}};        // beyond 2^52
   for (const auto& c : cases) {
-    plate.Agents.SetCount(0);
-    Agent* a = AddAgent(plate.Agents, AgentKind::Red, c.x, c.y, 80, c.vx, c.vy);
+    plate.EditAgents().SetCount(0);
+    Agent* a = AddAgent(plate.EditAgents(), AgentKind::Red, c.x, c.y, 80, c.vx, c.vy);
     plate.Move();
     EXPECT_EQ(a->X, c.nx) << c.x << "," << c.y;
     EXPECT_EQ(a->Y, c.ny) << c.x << "," << c.y;
@@ -105,9 +105,9 @@ TEST_F(StepTest, ComponentBeyondTheIntegerRangeStopsAndTheStepGoesOn) {
   for (const auto& c : cases) {
     Plate p;
     p.Start();
-    Agent* first = AddAgent(p.Agents, AgentKind::Red, 500, 100, 5, 1.0, 0.0);
-    Agent* a = AddAgent(p.Agents, AgentKind::Red, 100, 300, 5, c.vx, c.vy);
-    Agent* last = AddAgent(p.Agents, AgentKind::Red, 500, 400, 5, 0.0, -1.0);
+    Agent* first = AddAgent(p.EditAgents(), AgentKind::Red, 500, 100, 5, 1.0, 0.0);
+    Agent* a = AddAgent(p.EditAgents(), AgentKind::Red, 100, 300, 5, c.vx, c.vy);
+    Agent* last = AddAgent(p.EditAgents(), AgentKind::Red, 500, 400, 5, 0.0, -1.0);
     p.IdleStep();
     EXPECT_EQ(a->X, c.x) << c.vx;
     EXPECT_EQ(a->Y, c.y) << c.vy;
@@ -127,8 +127,8 @@ TEST_F(StepTest, VelocityDampedBackBelowTwo63KeepsMoving) {
     p.UseReference(reference);
     p.Start();
     p.Set(SettingId::MinDistance, 50);
-    Agent* red = AddAgent(p.Agents, AgentKind::Red, 200, 200, 30, 8.5e18, 0.0);
-    AddAgent(p.Agents, AgentKind::Blue, 206, 200, 5);  // kicks the node; too short-sighted to attach
+    Agent* red = AddAgent(p.EditAgents(), AgentKind::Red, 200, 200, 30, 8.5e18, 0.0);
+    AddAgent(p.EditAgents(), AgentKind::Blue, 206, 200, 5);  // kicks the node; too short-sighted to attach
     test::SeedForDraws({2, 1, 1, 1});  // VX: the attacher's kick, then the damping
     const long double kicked = static_cast<double>((1.0L + 8.5e18L) * static_cast<long double>(1.1));
     ASSERT_GE(kicked, 9223372036854775808.0L);
@@ -145,9 +145,9 @@ TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {
       {AgentKind::Blue, 50, false}, {AgentKind::Blue, 0, true}, {AgentKind::Blue, -55, true}, {AgentKind::Yellow, -55, false},
       {AgentKind::Yellow, 0, true}, {AgentKind::Yellow, 50, true}, {AgentKind::Red, 50, true}, {AgentKind::Red, -55, true}};
   for (const auto& c : cases) {
-    plate.Agents.SetCount(0);
+    plate.EditAgents().SetCount(0);
     plate.Grid.At(10, 20).State = c.field;
-    Agent* a = AddAgent(plate.Agents, c.kind, 205, 105, 30);
+    Agent* a = AddAgent(plate.EditAgents(), c.kind, 205, 105, 30);
     a->Links = {7};
     a->BondState = 1;
     a->NearestDistance = 55;
@@ -161,8 +161,8 @@ TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {
 }
 
 TEST_F(StepTest, OffGridAgentIsNeitherCheckedNorKickedButMoves) {
-  Agent* a = AddAgent(plate.Agents, AgentKind::Blue, 780, 100, 30, 1.0, 0.0);
-  AddAgent(plate.Agents, AgentKind::Blue, 770, 100, 30);
+  Agent* a = AddAgent(plate.EditAgents(), AgentKind::Blue, 780, 100, 30, 1.0, 0.0);
+  AddAgent(plate.EditAgents(), AgentKind::Blue, 770, 100, 30);
   a->NearestDistance = 55;
   const std::uint32_t seed = plate.Generator();
   plate.Interact();
@@ -174,7 +174,7 @@ TEST_F(StepTest, OffGridAgentIsNeitherCheckedNorKickedButMoves) {
 }
 
 TEST_F(StepTest, FieldOffPublishesZerosFromTheFirstStep) {
-  AddAgent(plate.Agents, AgentKind::Blue, 205, 105);
+  AddAgent(plate.EditAgents(), AgentKind::Blue, 205, 105);
   Step();
   EXPECT_EQ(plate.Grid.At(10, 20).State, -55);
   plate.FieldOn = false;
@@ -189,8 +189,8 @@ TEST_F(StepTest, FieldOffPublishesZerosFromTheFirstStep) {
 // One frame: black cells, the bond line from the positions before the motion,
 // and the discs at their new positions.
 TEST_F(StepTest, FrameShowsCellsLinesBehindAndDiscs) {
-  Agent* a = AddAgent(plate.Agents, AgentKind::Red, 100, 100, 80, 0, 0);
-  Agent* b = AddAgent(plate.Agents, AgentKind::Red, 140, 100, 80, 0, 0);
+  Agent* a = AddAgent(plate.EditAgents(), AgentKind::Red, 100, 100, 80, 0, 0);
+  Agent* b = AddAgent(plate.EditAgents(), AgentKind::Red, 140, 100, 80, 0, 0);
   a->Color = b->Color = kRed;
   plate.Set(SettingId::MouseRadius, 100);
   plate.MoveMouse(120, 140);  // pushes both away downwards-outwards
@@ -221,21 +221,21 @@ TEST_F(StepTest, DiscsInBandsMatchDrawingEachInOrder) {
     const auto kind = static_cast<AgentKind>(next(4));  // kind 3 keeps its own colour
     const std::int32_t x = static_cast<std::int32_t>(next(800)) - 10, y = static_cast<std::int32_t>(next(470)) - 10;
     for (Plate* p : {&plate, &other}) {
-      Agent* a = AddAgent(p->Agents, kind, x, y);
+      Agent* a = AddAgent(p->EditAgents(), kind, x, y);
       a->Color = static_cast<ColorRef>(0x10203 * (i % 50));
       a->Radius = static_cast<std::int32_t>(i % 5);  // empty boxes too
     }
   }
   Canvas& banded = plate.Frame.GetCanvas();
   std::vector<ColorRef> fills;
-  for (int i = 0; i < plate.Agents.Count(); ++i) fills.push_back(plate.Agents.Get(i)->Color);
-  DiscDrawer().Draw(banded, plate.Agents, fills);
+  for (int i = 0; i < plate.Agents().Count(); ++i) fills.push_back(plate.Agents().Get(i)->Color);
+  DiscDrawer().Draw(banded, plate.Agents(), fills);
   plate.TakeKindColours();
   Canvas& inOrder = other.Frame.GetCanvas();
-  for (int i = 0; i < other.Agents.Count(); ++i) DrawAgent(inOrder, *other.Agents.Get(i));
+  for (int i = 0; i < other.Agents().Count(); ++i) DrawAgent(inOrder, *other.Agents().Get(i));
   const int w = plate.Frame.Width(), h = plate.Frame.Height();
   ASSERT_TRUE(std::equal(plate.Frame.Bits(), plate.Frame.Bits() + w * h, other.Frame.Bits()));
-  for (int i = 0; i < plate.Agents.Count(); ++i) ASSERT_EQ(plate.Agents.Get(i)->Color, other.Agents.Get(i)->Color) << i;
+  for (int i = 0; i < plate.Agents().Count(); ++i) ASSERT_EQ(plate.Agents().Get(i)->Color, other.Agents().Get(i)->Color) << i;
   EXPECT_EQ(banded.PenColor, inOrder.PenColor);
   EXPECT_EQ(banded.BrushColor, inOrder.BrushColor);
   EXPECT_EQ(banded.PenWidth, inOrder.PenWidth);

@@ -171,7 +171,7 @@ inline std::string TraceWithEveryImage(const std::string& text, bool reference) 
     mp::Reason problem;
     if (RunScenario({c}, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
     std::uint64_t colours = 0;
-    for (int i = 0; i < plate.Agents.Count(); ++i) colours = colours * 31 + plate.Agents.Get(i)->Color;
+    for (int i = 0; i < plate.Agents().Count(); ++i) colours = colours * 31 + plate.Agents().Get(i)->Color;
     out << "line " << c.line << " image " << HashOf(plate.Image()) << " colours " << colours << '\n';
   }
   return out.str();

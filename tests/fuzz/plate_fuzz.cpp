@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int steps = 0;
   while (in.size > 0) {
     const std::uint8_t op = in.Next();
-    const int count = plate.Agents.Count();
+    const int count = plate.Agents().Count();
     switch (op % 16) {
       case 0:
         if (count <= kMostAgents) check.Run([&] { plate.CreatePoints(); check.Added(100); });

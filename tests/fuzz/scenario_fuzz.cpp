@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const mp::ParseResult r = mp::ParseScenario(text);
   if (!r.ok()) {
-    if (r.error.rfind("line ", 0) != 0 || !r.commands.empty()) std::abort();
+    if (r.error.code != mp::ReasonCode::AtLine || r.error.English().rfind("line ", 0) != 0 || !r.commands.empty()) std::abort();
     return 0;
   }
   for (const mp::Command& c : r.commands)

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string loaded = mp::DumpState(plate);
   if (!mp::SaveState(plate, file.Path(), why) || !mp::LoadState(plate, file.Path(), why)) Fail("cannot load its own save");
   if (mp::DumpState(plate) != loaded) Fail("a save and load changed the plate");
-  if (plate.Agents.Count() > 2000) return 0;  // steps stay quick
+  if (plate.Agents().Count() > 2000) return 0;  // steps stay quick
   for (int k = 0; k < 3; ++k) {
     try {
       plate.Step();

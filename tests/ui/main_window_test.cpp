@@ -125,7 +125,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->Panel->FirstPlotted(), static_cast<std::int64_t>(steps) - 4);
     QCOMPARE(w->Panel->Red->at(4), QPointF(static_cast<qreal>(steps), 48));
     QCOMPARE(w->Panel->Bonds->at(4).y(), static_cast<qreal>(plate().Stats().Bonds));
-    const mp::ClusterSummary clusters = mp::SummariseClusters(plate().Agents);
+    const mp::ClusterSummary clusters = mp::SummariseClusters(plate().Agents());
     QCOMPARE(w->Panel->Largest->at(4).y(), static_cast<qreal>(clusters.Largest));
     const auto axes = w->Panel->Chart->chart()->axes();
     QCOMPARE(axes.size(), 3);
@@ -227,10 +227,10 @@ class MainWindowTest : public QObject {
     w->Panel->Refresh();
     QCOMPARE(w->Panel->SeedLabel->text(), QString("Seed: 7"));
     QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    const int firstX = plate().Agents.Get(0)->X;
+    const int firstX = plate().Agents().Get(0)->X;
     w->ActionNew->trigger();
     QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    QCOMPARE(plate().Agents.Get(0)->X, firstX);  // the same start again
+    QCOMPARE(plate().Agents().Get(0)->X, firstX);  // the same start again
     // What the field cannot take is refused, with the reason beside it.
     for (const char* text : {"4294967296", "99999999999999999999"}) {
       w->Panel->SeedField->setText(text);
@@ -261,16 +261,16 @@ class MainWindowTest : public QObject {
     PausedWith(2);
     Steps(40);
     int chosen = -1;
-    for (int i = 0; i < plate().Agents.Count() && chosen < 0; ++i)
-      if (plate().Agents.Get(i)->Links.size() > 0) chosen = i;
+    for (int i = 0; i < plate().Agents().Count() && chosen < 0; ++i)
+      if (plate().Agents().Get(i)->Links.size() > 0) chosen = i;
     QVERIFY(chosen >= 0);
-    const mp::Agent& a = *plate().Agents.Get(chosen);
+    const mp::Agent& a = *plate().Agents().Get(chosen);
     QCOMPARE(mp::AgentNear(plate(), a.X + 2, a.Y - 1, 8), chosen);
     QCOMPARE(mp::AgentNear(plate(), -100, -100, 8), -1);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
     QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
     QCOMPARE(w->Plate->Inspected(), chosen);
-    QCOMPARE(plate().Agents.Count(), 200);      // a right click adds no node
+    QCOMPARE(plate().Agents().Count(), 200);      // a right click adds no node
     const QString text = w->Panel->InspectLabel->text();
     QVERIFY2(text.startsWith(QString("Punkt %1: ").arg(chosen)), qPrintable(text));
     for (const char* part : {"Ort: ", "Geschwindigkeit: ", "Bindungen übrig: ", "Zustand: ", "Anlagerdistanz: ",
@@ -288,7 +288,7 @@ class MainWindowTest : public QObject {
     MoveTo(QPoint(a.X + 30, a.Y));
     QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);  // attract, to move it
     Steps(5);
-    const mp::Agent& moved = *plate().Agents.Get(chosen);
+    const mp::Agent& moved = *plate().Agents().Get(chosen);
     QCOMPARE(w->Plate->Controls().Image->Inspected().at, std::optional<QPoint>(QPoint(moved.X, moved.Y)));
     // Deleting it, or a right click on nothing, lets it go.
     QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(1, 1));
@@ -555,7 +555,7 @@ class MainWindowTest : public QObject {
     Answer(File("plate.mpstate"));
     w->ActionSave->trigger();
     Steps(3);
-    const std::string expected = std::to_string(plate().Stats().Bonds) + " " + std::to_string(plate().Agents.Get(5)->X);
+    const std::string expected = std::to_string(plate().Stats().Bonds) + " " + std::to_string(plate().Agents().Get(5)->X);
     MainWindow other;
     other.AskForFile = w->AskForFile;
     other.ActionLoad->trigger();
@@ -563,7 +563,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(other.Plate->Controls().MinDistValue->text(), QString("30"));
     QVERIFY(other.Plate->Plate().Paused);
     for (int i = 0; i < 3; ++i) QTest::mouseClick(other.Plate->Controls().StepButton, Qt::LeftButton);
-    QCOMPARE(std::to_string(other.Plate->Plate().Stats().Bonds) + " " + std::to_string(other.Plate->Plate().Agents.Get(5)->X),
+    QCOMPARE(std::to_string(other.Plate->Plate().Stats().Bonds) + " " + std::to_string(other.Plate->Plate().Agents().Get(5)->X),
              expected);
     // A damaged file is refused with a message and changes nothing.
     QFile bad(File("bad.mpstate"));
@@ -571,9 +571,9 @@ class MainWindowTest : public QObject {
     bad.write("not a state");
     bad.close();
     Answer(File("bad.mpstate"));
-    const int agents = plate().Agents.Count();
+    const int agents = plate().Agents().Count();
     QVERIFY(BoxTextDuring([&] { w->ActionLoad->trigger(); }).contains("keine MovePlate-Zustandsdatei"));
-    QCOMPARE(plate().Agents.Count(), agents);
+    QCOMPARE(plate().Agents().Count(), agents);
   }
 
   // The picture through the menu is the plate's image; the recording has a
@@ -630,9 +630,9 @@ class MainWindowTest : public QObject {
     w->Plate->Controls().RadiusBar->setValue(50);
     MoveTo(QPoint(400, 220));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
-    for (int i = 0; i < plate().Agents.Count(); ++i)
-      if (plate().Agents.Get(i)->Links.size() >= 3) {
-        const mp::Agent& a = *plate().Agents.Get(i);
+    for (int i = 0; i < plate().Agents().Count(); ++i)
+      if (plate().Agents().Get(i)->Links.size() >= 3) {
+        const mp::Agent& a = *plate().Agents().Get(i);
         QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
         break;
       }

@@ -97,12 +97,12 @@ class WindowTest : public QObject {
   void buttonsByMouseAndSpaceBar() {
     QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
     QCOMPARE(w->Controls().Count->text(), QString("100"));
-    QCOMPARE(plate().Agents.Get(1)->X, 212);
+    QCOMPARE(plate().Agents().Get(1)->X, 212);
     w->Controls().CreateBluesButton->setFocus();
     QTest::keyClick(w->Controls().CreateBluesButton, Qt::Key_Space);
     QCOMPARE(w->Controls().Count->text(), QString("150"));
     QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
-    QCOMPARE(plate().Agents.Get(199)->Kind, mp::AgentKind::Yellow);
+    QCOMPARE(plate().Agents().Get(199)->Kind, mp::AgentKind::Yellow);
     QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
     QCOMPARE(w->Controls().Count->text(), QString("100"));
   }
@@ -133,7 +133,7 @@ class WindowTest : public QObject {
     QTest::keyClick(w->Controls().YellowBar, Qt::Key_PageDown);
     QCOMPARE(w->Controls().YellowValue->text(), QString("35"));
     QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
-    mp::Agent* yellow = plate().Agents.Get(0);
+    mp::Agent* yellow = plate().Agents().Get(0);
     QCOMPARE(yellow->AttachDistance, 35);
     // Each intermediate position of a drag runs the handler.
     QList<int> seen;
@@ -159,9 +159,9 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTest::mouseMove(w->Controls().Image, QPoint(100, 50));
     QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
-    QCOMPARE(plate().Agents.Count(), 1);
-    QCOMPARE(plate().Agents.Get(0)->X, 100);
-    QCOMPARE(plate().Agents.Get(0)->Y, 50);
+    QCOMPARE(plate().Agents().Count(), 1);
+    QCOMPARE(plate().Agents().Get(0)->X, 100);
+    QCOMPARE(plate().Agents().Get(0)->Y, 50);
     // Pressed on the image, dragged out and released outside: no node, but
     // the pointer is tracked beyond the image.
     ImageEvent(QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton);
@@ -169,7 +169,7 @@ class WindowTest : public QObject {
     QCOMPARE(plate().MouseX, -40);
     QCOMPARE(plate().MouseY, 900);
     ImageEvent(QEvent::MouseButtonRelease, QPoint(-40, 900), Qt::NoButton);
-    QCOMPARE(plate().Agents.Count(), 1);
+    QCOMPARE(plate().Agents().Count(), 1);
     // A double click gives one click, whichever way the platform orders it.
     ImageEvent(QEvent::MouseMove, QPoint(200, 60), Qt::NoButton);
     using E = QEvent::Type;
@@ -180,7 +180,7 @@ class WindowTest : public QObject {
     for (const QList<E>& order : orders) {
       for (E type : order)
         ImageEvent(type, QPoint(200, 60), type == E::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
-      QCOMPARE(plate().Agents.Count(), ++expected);
+      QCOMPARE(plate().Agents().Count(), ++expected);
     }
     QCOMPARE(w->Controls().Count->text(), QString("3"));
   }
@@ -224,8 +224,8 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
     // Off the grid the node keeps a link to a position the list lacks, so the
     // bond lines fail; the next step wraps it back and its check renews them.
-    plate().Agents.Get(0)->X = 900;
-    plate().Agents.Get(0)->Links.push_back(7);
+    plate().Agents().Get(0)->X = 900;
+    plate().Agents().Get(0)->Links.push_back(7);
     bool shown = false;
     WhenErrorBoxShows([&](QMessageBox* box) {
       QCOMPARE(box->text(), QString("Listenindex überschreitet das Maximum (7)"));
@@ -256,7 +256,7 @@ class WindowTest : public QObject {
     for (int k = 0; k < 1000; ++k) {
       const std::uint32_t target = next(8);
       if (target < 5) {
-        const bool full = target < 3 && plate().Agents.Count() > 2500;
+        const bool full = target < 3 && plate().Agents().Count() > 2500;
         QTest::mouseClick(buttons[full ? 3 : target], Qt::LeftButton);
       } else if (target == 5) {
         QTest::mouseClick(w->Controls().ForceToggle, mouseButtons[next(3)]);
@@ -268,7 +268,7 @@ class WindowTest : public QObject {
       if (k % 10 == 0) QTest::qWait(1);  // let some steps run
     }
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 10, 60000);
-    QCOMPARE(w->Controls().Count->text(), QString::number(plate().Agents.Count()));
+    QCOMPARE(w->Controls().Count->text(), QString::number(plate().Agents().Count()));
   }
 
   void closeWhileRunningWithThousandsOfAgents() {
@@ -289,7 +289,7 @@ class WindowTest : public QObject {
     QCOMPARE(w->Controls().Monitors->StepsCaption->text(), QString("Schritte:"));
     QCOMPARE(w->Controls().Monitors->Steps->text(), QString::number(plate().Stats().Steps));
     std::int64_t links = 0;
-    for (int i = 0; i < plate().Agents.Count(); ++i) links += static_cast<std::int64_t>(plate().Agents.Get(i)->Links.size());
+    for (int i = 0; i < plate().Agents().Count(); ++i) links += static_cast<std::int64_t>(plate().Agents().Get(i)->Links.size());
     QCOMPARE(w->Controls().Monitors->Bonds->text(), QString::number(links));
     QCOMPARE(w->Controls().Monitors->KindsCaption->text(), QString("Rot / Blau / Gelb:"));
     QTRY_COMPARE_WITH_TIMEOUT(w->Controls().Monitors->Rate->text(), QString("0"), 60000);  // paused for a second
@@ -401,7 +401,7 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
     failAllocationFrom = SIZE_MAX;
     QVERIFY(shown);
-    QCOMPARE(plate().Agents.Count(), 0);
+    QCOMPARE(plate().Agents().Count(), 0);
     QCOMPARE(w->Controls().Count->text(), QString("0000"));
     QCOMPARE(plate().Stats().Steps, 0);
     QVERIFY(plate().Paused);

@@ -17,13 +17,13 @@ void Plate::CountAgent(AgentKind kind, int delta) {
 
 void Plate::Append(std::unique_ptr<Agent> agent) {
   const AgentKind kind = agent->Kind;
-  Agents.Add(std::move(agent));
+  agents_.Add(std::move(agent));
   CountAgent(kind, 1);
-  longestList_ = std::max(longestList_, Agents.Count());
+  longestList_ = std::max(longestList_, agents_.Count());
 }
 
 std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
-  const int n = Agents.Count();
+  const int n = agents_.Count();
   // Every agent is read from wherever it lies in memory: two threads wait on
   // that side by side, each half of the list into counters of its own.
   const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
@@ -31,7 +31,7 @@ std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
   bool beyond[2] = {};
   parallel::ForParts(parts, true, [&](int p) {
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
-      const std::vector<std::int32_t>& ls = Agents.Get(i)->Links.Unordered();
+      const std::vector<std::int32_t>& ls = agents_.Get(i)->Links.Unordered();
       // Links found in this step's scans name agents of this list.
       const auto si = static_cast<std::size_t>(i);
       const bool fresh = step && si < step->Checked.size() && step->Checked[si];
@@ -103,16 +103,16 @@ void Plate::CreateYellows() {
 
 void Plate::DeleteHundred() {
   PaintPending();  // the picture of the list as it was
-  const int oldCount = Agents.Count();
+  const int oldCount = agents_.Count();
   const int newCount = oldCount - 100;
   if (newCount >= 0) {
-    for (int i = newCount; i < oldCount; ++i) CountAgent(Agents.Get(i)->Kind, -1);
+    for (int i = newCount; i < oldCount; ++i) CountAgent(agents_.Get(i)->Kind, -1);
   }
-  Agents.SetCount(newCount);  // refuses a negative count before anything changes
+  agents_.SetCount(newCount);  // refuses a negative count before anything changes
   // Links to removed positions would make every later frame fail; positions
   // below the new count still name the same agents and stay.
   for (int i = 0; i < newCount; ++i) {
-    Agents.Get(i)->Links.EraseIf([newCount](std::int32_t l) { return l >= newCount; });
+    agents_.Get(i)->Links.EraseIf([newCount](std::int32_t l) { return l >= newCount; });
   }
   stats_.Bonds = CountLinks(nullptr, nullptr);
   ForgetDrawnDiscs();  // the removed discs stay on the image, over some of the rest
@@ -128,9 +128,9 @@ void Plate::ApplySetting(SettingId id) {
   // "Anlager Dist. Gelb" sets the yellow agents and "Anlager Dist. Blau" the
   // blue ones, as their captions say.
   const auto setAttach = [&](AgentKind kind) {
-    const int n = Agents.Count();
+    const int n = agents_.Count();
     for (int i = 0; i < n; ++i) {
-      Agent& a = *Agents.Get(i);
+      Agent& a = *agents_.Get(i);
       if (a.Kind == kind) a.AttachDistance = value;
     }
   };

@@ -25,7 +25,7 @@ Plate::Plate(HeadlessTag) : Plate() {
 }
 
 Plate::~Plate() {
-  Agents.SetCount(0);  // frees from the last position down
+  agents_.SetCount(0);  // frees from the last position down
 }
 
 void Plate::Start() {
@@ -43,7 +43,7 @@ void Plate::Start() {
 
 void Plate::Reset() {
   const bool paused = Paused;
-  Agents.SetCount(0);
+  agents_.SetCount(0);
   // What the steps kept for themselves goes too: after running out of memory
   // it is what should be given back.
   UseReference(reference_);
@@ -86,7 +86,7 @@ void Plate::SetSeed(std::uint32_t seed) {
 void Plate::UseReference(bool on) {
   PaintPending();  // the old search's plans go with it
   // Lists the old search left deferred are filled before it goes.
-  for (int i = 0; i < Agents.Count(); ++i) Agents.Get(i)->Neighbours.Materialise();
+  for (int i = 0; i < agents_.Count(); ++i) agents_.Get(i)->Neighbours.Materialise();
   reference_ = on;
   if (on) search_ = std::make_unique<AllPairsSearch>();
   else search_ = std::make_unique<BandedIndex>();
@@ -104,7 +104,7 @@ void Plate::Set(SettingId id, int value) {
 
 void Plate::PaintCells(Canvas& canvas) const {
   if (cellsRegular_ && &canvas.GetBitmap() == &Frame)
-    DrawRegularCells(canvas, Grid, parallel::FramePasses(Agents.Count()));
+    DrawRegularCells(canvas, Grid, parallel::FramePasses(agents_.Count()));
   else
     DrawCells(canvas, Grid, Frame.Width(), Frame.Height());
 }
@@ -125,22 +125,22 @@ void Plate::PaintFrame() {
   clock.Lap(profile_.Cells);
   // The lines from where the agents stood, in the colours they had: one
   // step behind the discs.
-  BondLineInput in{Agents, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
+  BondLineInput in{agents_, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
   LineDrawer(false).Draw(Frame, in);
   clock.Lap(profile_.Lines);
-  discs_->Draw(canvas, Agents, Copies.Colors);
+  discs_->Draw(canvas, agents_, Copies.Colors);
   clock.Lap(profile_.Discs);
 }
 
 void Plate::PaintFailedFrame() {
   PaintCells(Frame.GetCanvas());
-  BondLineInput in{Agents, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
+  BondLineInput in{agents_, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
   LineDrawer(true).Draw(Frame, in);  // throws where it meets the link beyond the list
 }
 
 void Plate::Blit() {
   BitBlt(ImageBitmap().GetCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0,
-         parallel::FramePasses(Agents.Count()));
+         parallel::FramePasses(agents_.Count()));
 }
 
 void Plate::PaintPending() {
@@ -155,14 +155,14 @@ void Plate::DrawAddedAgents() {
   // draws them all, as a creation always did. Each disc shows the colour its
   // agent had; then the agents take their kinds' colours.
   Canvas& image = ImageCanvas();
-  const int n = Agents.Count();
+  const int n = agents_.Count();
   const int from = reference_ ? 0 : std::min(imageRedrawFrom_, n);
   fills_.resize(static_cast<std::size_t>(n));
-  for (int i = from; i < n; ++i) fills_[static_cast<std::size_t>(i)] = Agents.Get(i)->Color;
-  discs_->Draw(image, Agents, fills_, from);
+  for (int i = from; i < n; ++i) fills_[static_cast<std::size_t>(i)] = agents_.Get(i)->Color;
+  discs_->Draw(image, agents_, fills_, from);
   int changed = n;
   for (int i = from; i < n; ++i)
-    if (TakeKindColour(*Agents.Get(i)) && changed == n) changed = i;
+    if (TakeKindColour(*agents_.Get(i)) && changed == n) changed = i;
   imageRedrawFrom_ = changed;
   frameRedrawFrom_ = std::min(frameRedrawFrom_, imageRedrawFrom_);
   ++ImageVersion;

@@ -146,7 +146,15 @@ class Plate {
   std::int64_t BackToFrontFrom = 500000;
 
   // --- state
-  AgentList Agents;
+  // The agents, read as they are. Their counts are kept by the commands and
+  // the step: a change beside them goes through EditAgents, which paints
+  // what is pending first (the picture not painted yet shows the agents as
+  // they were).
+  const AgentList& Agents() const { return agents_; }
+  AgentList& EditAgents() {
+    PaintPending();
+    return agents_;
+  }
   CellGrid Grid;
   Bitmap Frame;  // where a step composes its picture
   StepCopies Copies;  // what the last step copied of every agent
@@ -220,6 +228,7 @@ class Plate {
   // agents exactly as drawing them all would: the discs before it show the
   // agents as they are, in their colours, with nothing drawn over them since.
   int imageRedrawFrom_ = 0, frameRedrawFrom_ = 0;
+  AgentList agents_;
   PlateStats stats_;
   StepProfile profile_;
   PhaseClock clock_;

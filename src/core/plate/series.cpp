@@ -13,8 +13,8 @@ std::string SeriesHeader() {
 
 Attached CountAttached(const Plate& p) {
   Attached attached;
-  for (int i = 0; i < p.Agents.Count(); ++i) {
-    const Agent& a = *p.Agents.Get(i);
+  for (int i = 0; i < p.Agents().Count(); ++i) {
+    const Agent& a = *p.Agents().Get(i);
     if (a.BondState != 1) continue;
     attached.Blue += a.Kind == AgentKind::Blue;
     attached.Yellow += a.Kind == AgentKind::Yellow;
@@ -22,7 +22,7 @@ Attached CountAttached(const Plate& p) {
   return attached;
 }
 
-std::string SeriesRow(const Plate& p) { return SeriesRow(p, SummariseClusters(p.Agents)); }
+std::string SeriesRow(const Plate& p) { return SeriesRow(p, SummariseClusters(p.Agents())); }
 
 std::string SeriesRow(const Plate& p, const ClusterSummary& clusters) {
   return SeriesRow(SeriesValuesOf(p, clusters));

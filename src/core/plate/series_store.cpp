@@ -16,7 +16,7 @@ SeriesValues SeriesValuesOf(const Plate& p, const ClusterSummary& clusters) {
   v.Step = s.Steps;
   v.Bonds = s.Bonds;
   v.Seed = p.Seed();
-  v.Agents = p.Agents.Count();
+  v.Agents = p.Agents().Count();
   v.Red = s.Red;
   v.Blue = s.Blue;
   v.Yellow = s.Yellow;

@@ -242,9 +242,9 @@ struct PlateStateAccess {
     PutBitmap(w, p.Frame);
     w.U8(p.imageUsed_);
     if (p.imageUsed_) PutBitmap(w, p.image_);
-    w.U32(static_cast<std::uint32_t>(p.Agents.Count()));
-    for (int i = 0; i < p.Agents.Count(); ++i) {
-      const Agent& a = *p.Agents.Get(i);
+    w.U32(static_cast<std::uint32_t>(p.agents_.Count()));
+    for (int i = 0; i < p.agents_.Count(); ++i) {
+      const Agent& a = *p.agents_.Get(i);
       EachAgentField(put, a);
       w.Positions(a.Neighbours);
       w.Positions(a.Links);
@@ -326,7 +326,7 @@ struct PlateStateAccess {
       agents[i]->Neighbours.Assign(std::move(records[i].neighbours));
       agents[i]->Links.Assign(std::move(records[i].links));
     }
-    for (auto& a : agents) p.Agents.Add(std::move(a));
+    for (auto& a : agents) p.agents_.Add(std::move(a));
     p.longestList_ = static_cast<int>(version >= 2 ? longest : n);
     return true;
   }
@@ -335,7 +335,7 @@ struct PlateStateAccess {
   // drawers and image's place) stays.
   static void Adopt(Plate& to, Plate& from) {
     to.Reset();
-    to.Agents.Swap(from.Agents);
+    to.agents_.Swap(from.agents_);
     to.Grid = from.Grid;
     EachHeadField(Copy{}, to, std::as_const(from));
     to.longestList_ = from.longestList_;

@@ -44,7 +44,7 @@ int Plate::GateOf(const Agent& a) const {
 
 void Plate::Interact() {
   ForgetDrawnDiscs();  // kinds change, and the colours follow at the next drawing
-  const int n = Agents.Count();
+  const int n = agents_.Count();
   StepCopies& step = Copies;
   step.Resize(static_cast<std::size_t>(n));
   step.MinDistance = Get(SettingId::MinDistance).Value;
@@ -52,7 +52,7 @@ void Plate::Interact() {
   // own kind and position, none of which change in this phase, so it can be
   // decided for everyone before any check runs, side by side.
   parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
-    const Agent& a = *Agents.Get(i);
+    const Agent& a = *agents_.Get(i);
     const auto si = static_cast<std::size_t>(i);
     step.Positions[si] = {a.X, a.Y};
     step.Kinds[si] = a.Kind;
@@ -61,7 +61,7 @@ void Plate::Interact() {
     const int gate = GateOf(a);
     if (gate >= 0) (gate == 1 ? step.Checked : step.Held)[si] = 1;
   });
-  search_->Interact(Agents, step, generator_);
+  search_->Interact(agents_, step, generator_);
 }
 
 namespace {
@@ -102,11 +102,11 @@ std::int32_t StepOf(double& v) {
 
 void Plate::Move() {
   ForgetDrawnDiscs();
-  const int n = Agents.Count();
+  const int n = agents_.Count();
   const std::int32_t radius = Get(SettingId::MouseRadius).Value;
   // Each agent moves on its own.
   parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
-    Agent& a = *Agents.Get(i);
+    Agent& a = *agents_.Get(i);
     // The mouse force replaces the velocity within its radius: away from the
     // pointer when repelling, towards it when attracting.
     if (DistanceBelow(a.X, a.Y, MouseX, MouseY, radius)) {
@@ -124,7 +124,7 @@ void Plate::Move() {
 }
 
 void Plate::UpdateField() {
-  Grid.StampKinds(Agents);
+  Grid.StampKinds(agents_);
   Grid.ComputeField();
 }
 
@@ -145,13 +145,13 @@ void Plate::CountBonds() {
 }
 
 void Plate::TakeKindColours() {
-  const int n = Agents.Count();
+  const int n = agents_.Count();
   // Each half of the list on its own; the first whose colour changed is the least.
   const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
   int first[2] = {n, n};
   parallel::ForParts(parts, true, [&](int p) {
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i)
-      if (TakeKindColour(*Agents.Get(i)) && first[p] == n) first[p] = i;
+      if (TakeKindColour(*agents_.Get(i)) && first[p] == n) first[p] = i;
   });
   const int changed = std::min(first[0], first[1]);
   // From there on a disc shows a colour a second drawing would not.
