@@ -66,10 +66,10 @@ class Checker {
   }
 
   void Check() const {
-    const int n = p_.Agents.Count();
+    const int n = p_.Agents().Count();
     if (n != expected_) Fail("agent count", n);
     for (int i = 0; i < n; ++i) {
-      const mp::Agent& a = *p_.Agents.Get(i);
+      const mp::Agent& a = *p_.Agents().Get(i);
       for (double v : {a.VX, a.VY})
         if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) Fail("velocity", i);
       for (std::int32_t k : a.Neighbours)

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string before = mp::DumpState(plate);
   mp::Reason why;
   if (!mp::LoadState(plate, file.Path(), why)) {
-    if (why.empty()) Fail("refused without a reason");
+    if (why.Empty()) Fail("refused without a reason");
     if (mp::DumpState(plate) != before) Fail("a refused file changed the plate");
     return 0;
   }
