@@ -63,7 +63,6 @@ double HeadlessRate(int agents, int ms) {
   mp::Plate plate;
   plate.Start();
   for (int i = 0; i < agents / 100; ++i) plate.CreatePoints();
-  bool done = false;
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 300) plate.IdleStep();

@@ -99,29 +99,37 @@ const char* SettingWord(SettingId id) { return WordOf(OpOf(id)); }
 
 std::string FormatCommand(const Command& c) {
   std::string line = WordOf(c.op);
-  switch (c.op == Op::RecordOff || c.op == Op::VideoOff ? Args::None : InfoOf(c.op).args) {
+  const auto then = [&line](const std::string& word) {
+    line += ' ';
+    line += word;
+  };
+  const bool off = c.op == Op::RecordOff || c.op == Op::VideoOff;
+  switch (off ? Args::None : InfoOf(c.op).args) {
     case Args::None: break;
-    case Args::Point: line += " " + std::to_string(c.a) + " " + std::to_string(c.b); break;
+    case Args::Point:
+      then(std::to_string(c.a));
+      then(std::to_string(c.b));
+      break;
     case Args::Value:
-    case Args::OptionalCount: line += " " + std::to_string(c.a); break;
-    case Args::OnOff: line += c.a ? " on" : " off"; break;
-    case Args::Seed: line += " " + std::to_string(c.seed); break;
-    case Args::File: line += " " + c.file; break;
+    case Args::OptionalCount: then(std::to_string(c.a)); break;
+    case Args::OnOff: then(c.a ? "on" : "off"); break;
+    case Args::Seed: then(std::to_string(c.seed)); break;
+    case Args::File: then(c.file); break;
     case Args::OptionalFile:
-      if (!c.file.empty()) line += " " + c.file;
+      if (!c.file.empty()) then(c.file);
       break;
     case Args::FileEvery:
-      line += " " + c.file;
-      if (c.a != 1) line += " " + std::to_string(c.a);
+      then(c.file);
+      if (c.a != 1) then(std::to_string(c.a));
       break;
   }
-  if (c.op == Op::RecordOff || c.op == Op::VideoOff) line += " off";
+  if (off) then("off");
   return line;
 }
 
 bool IsOneWord(std::string_view text) {
   for (const char c : text)
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n' || c == '#') return false;
+    if (IsBlank(c) || c == '\n' || c == '#') return false;
   return !text.empty();
 }
 

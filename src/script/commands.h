@@ -72,6 +72,9 @@ const char* SettingWord(SettingId id);
 // parsing that line gives back.
 std::string FormatCommand(const Command& command);
 
+// The blanks that part a scenario line's words (a line break ends the line).
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
 // Whether text can stand as one word of a scenario line: not empty, no
 // blank, no line break, no '#'.
 bool IsOneWord(std::string_view text);

@@ -9,22 +9,21 @@ namespace mp {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && IsSpace(line[i])) ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
     const std::size_t start = i;
-    while (i < line.size() && !IsSpace(line[i])) ++i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
 }
 
-// Decimal digits with an optional leading '-', within 32 bits.
-bool ParseInt(std::string_view word, std::int32_t& value) {
+}  // namespace
+
+bool ParseInt32(std::string_view word, std::int32_t& value) {
   std::size_t i = word.size() > 0 && word[0] == '-' ? 1 : 0;
   if (i == word.size()) return false;
   std::int64_t v = 0;
@@ -38,6 +37,8 @@ bool ParseInt(std::string_view word, std::int32_t& value) {
   value = static_cast<std::int32_t>(v);
   return true;
 }
+
+namespace {
 
 // Decimal digits within 32 unsigned bits.
 bool ParseSeed(std::string_view word, std::uint32_t& value) {
@@ -77,7 +78,7 @@ Reason ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Command
   Command c = Command::Of(info->op);
   c.line = lineNo;
   const auto integer = [&](std::size_t k, std::int32_t& to) {
-    return ParseInt(words[k], to) ? Reason() : Reason(ReasonCode::NotInt32, {Printable(words[k])});
+    return ParseInt32(words[k], to) ? Reason() : Reason(ReasonCode::NotInt32, {Printable(words[k])});
   };
   Reason why;
   switch (info->args) {
@@ -109,7 +110,7 @@ Reason ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Command
       }
       c.file = std::string(words[1]);
       c.a = 1;
-      if (args > 1 && (!ParseInt(words[2], c.a) || c.a < 1))
+      if (args > 1 && (!ParseInt32(words[2], c.a) || c.a < 1))
         return Reason(ReasonCode::CountOneOrMore, {info->word, Printable(words[2])});
       break;
   }

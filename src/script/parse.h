@@ -1,6 +1,7 @@
 // Reading a scenario's text into commands, through the command table.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct ParseResult {
   Reason error;  // AtLine {L} around what is wrong, when the scenario is malformed
   bool ok() const { return error.Empty(); }
 };
+
+// A command's integer: decimal digits with an optional leading '-', within 32 bits.
+bool ParseInt32(std::string_view word, std::int32_t& value);
 
 // One command a line; '#' starts a comment. A malformed line refuses the
 // whole scenario.

@@ -15,23 +15,23 @@ namespace mp {
 namespace {
 
 // The commands that take a fresh plate to the settings of this one.
-std::vector<mp::Command> SettingsOf(const Plate& p) {
-  std::vector<mp::Command> commands;
-  if (p.Seed() != 0) commands.push_back(mp::Command::SeedTo(p.Seed()));
+std::vector<Command> SettingsOf(const Plate& p) {
+  std::vector<Command> commands;
+  if (p.Seed() != 0) commands.push_back(Command::SeedTo(p.Seed()));
   for (const SettingId id : kSettings)
-    if (p.Get(id).Value != DefaultSetting(id).Value) commands.push_back(mp::Command::Set(id, p.Get(id).Value));
-  if (p.FieldOn != kDefaultFieldOn) commands.push_back(mp::Command::Cells(p.FieldOn));
-  if (p.ForceSign != kDefaultForceSign) commands.push_back(mp::Command::Of(Op::AttractRepel));
-  if (p.MouseX != 0 || p.MouseY != 0) commands.push_back(mp::Command::MouseAt(p.MouseX, p.MouseY));
+    if (p.Get(id).Value != DefaultSetting(id).Value) commands.push_back(Command::Set(id, p.Get(id).Value));
+  if (p.FieldOn != kDefaultFieldOn) commands.push_back(Command::Cells(p.FieldOn));
+  if (p.ForceSign != kDefaultForceSign) commands.push_back(Command::Of(Op::AttractRepel));
+  if (p.MouseX != 0 || p.MouseY != 0) commands.push_back(Command::MouseAt(p.MouseX, p.MouseY));
   // Steps on an empty plate only count.
   if (p.Agents().Count() == 0 && p.Stats().Steps > 0 && p.Stats().Steps <= 2147483647)
-    commands.push_back(mp::Command::Steps(static_cast<std::int32_t>(p.Stats().Steps)));
-  if (p.Paused) commands.push_back(mp::Command::Of(Op::Pause));
+    commands.push_back(Command::Steps(static_cast<std::int32_t>(p.Stats().Steps)));
+  if (p.Paused) commands.push_back(Command::Of(Op::Pause));
   return commands;
 }
 
 // Whether the commands bring a fresh plate exactly to this one.
-bool Reaches(const std::vector<mp::Command>& commands, Plate& plate) {
+bool Reaches(const std::vector<Command>& commands, Plate& plate) {
   Plate fresh;
   fresh.Start();
   std::ostringstream trace;
@@ -48,7 +48,7 @@ bool Reaches(const std::vector<mp::Command>& commands, Plate& plate) {
 bool SessionRecorder::Open(const std::string& path, Plate& plate, Reason& why) {
   if (IsOpen()) return false;
   path_ = path;
-  std::vector<mp::Command> commands = SettingsOf(plate);
+  std::vector<Command> commands = SettingsOf(plate);
   if (!Reaches(commands, plate)) {
     // A plate with agents or a history: its state goes beside the session.
     const std::string state = Beside("start");
@@ -57,10 +57,10 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, Reason& why) {
       return false;
     }
     if (!SaveState(plate, state, why)) return false;
-    commands = {mp::Command::WithFile(Op::Load, state)};
+    commands = {Command::WithFile(Op::Load, state)};
   }
   std::string start;
-  for (const mp::Command& c : commands) start += FormatCommand(c) + "\n";
+  for (const Command& c : commands) start += FormatCommand(c) + "\n";
   if (!file_.Open(path, why)) return false;
   problem_ = {};
   steps_ = 0;
@@ -77,14 +77,14 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, Reason& why) {
 void SessionRecorder::Flush() {
   // The runner's step takes a 32-bit count.
   for (; steps_ > 0; steps_ -= std::min<std::int64_t>(steps_, 2147483647))
-    Write(FormatCommand(mp::Command::Steps(static_cast<std::int32_t>(std::min<std::int64_t>(steps_, 2147483647)))) + "\n");
+    Write(FormatCommand(Command::Steps(static_cast<std::int32_t>(std::min<std::int64_t>(steps_, 2147483647)))) + "\n");
   if (mousePending_) {
-    Write(FormatCommand(mp::Command::MouseAt(mouseX_, mouseY_)) + "\n");
+    Write(FormatCommand(Command::MouseAt(mouseX_, mouseY_)) + "\n");
     mousePending_ = false;
   }
 }
 
-void SessionRecorder::Record(const mp::Command& command) {
+void SessionRecorder::Record(const Command& command) {
   if (!IsOpen()) return;
   Flush();
   Write(FormatCommand(command) + "\n");
@@ -121,7 +121,7 @@ void SessionRecorder::Load(const std::string& file, Plate& plate) {
       return;
     }
   }
-  Record(mp::Command::WithFile(Op::Load, path));
+  Record(Command::WithFile(Op::Load, path));
 }
 
 bool SessionRecorder::Close(const Plate& plate, Reason& why) {

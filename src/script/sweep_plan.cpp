@@ -6,6 +6,7 @@
 
 #include "plate/series.h"
 #include "plate/stepping.h"
+#include "script/parse.h"
 #include "script/scenario_run.h"
 
 namespace mp {
@@ -21,20 +22,6 @@ bool ParseWhole(const std::string& word, std::int64_t& value) {
     return false;
   }
   return used == word.size();
-}
-
-// What a scenario line takes as a setting's value: decimal digits with an
-// optional '-', within 32 bits.
-bool ParseValue(const std::string& word, std::int32_t& value) {
-  if (word.empty() || word.size() > 11) return false;
-  const std::size_t first = word[0] == '-' ? 1 : 0;
-  if (first == word.size() || !std::all_of(word.begin() + static_cast<std::ptrdiff_t>(first), word.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const long long v = std::stoll(word);
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  value = static_cast<std::int32_t>(v);
-  return true;
 }
 
 std::vector<std::string> Split(const std::string& text, char by) {
@@ -133,7 +120,7 @@ bool ParseVaried(const std::string& text, Varied& varied, Reason& why) {
     // Each value must be one a scenario line takes, and be what the run
     // uses: a scroll bar would clamp a value outside its limits.
     std::int32_t value = 0;
-    const bool taken = variable->setting ? ParseValue(word, value) : (word == "on" || word == "off");
+    const bool taken = variable->setting ? ParseInt32(word, value) : (word == "on" || word == "off");
     if (!taken) {
       why = Reason(ReasonCode::VaryBadValue, {name, word});
       return false;
