@@ -3,13 +3,15 @@
 //
 // Exit status: 0 the whole scenario ran and its trace was written; 1 a file or
 // the trace could not be written, a state could not be loaded, or memory ran
-// out (the trace up to there is written); 2 bad usage, or a scenario that
+// out, or the threads asked for cannot start (the trace up to there is
+// written); 2 bad usage, or a scenario that
 // cannot be read or parsed (nothing ran); 128 + N stopped by signal N
 // (SIGINT, SIGTERM) after the step under way.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -17,11 +19,8 @@
 #include <optional>
 #include <string>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include "startup/thread_waiting.h"
+#include "model/thread_count.h"
 #include "plate/plate.h"
 #include "script/parse.h"
 #include "script/printable.h"
@@ -38,7 +37,21 @@ namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void AskToStop(int signal) { stopSignal = signal; }
+// Stopping waits for the step under way; a program blocked on something
+// else (a pipe nobody reads) would never get there, so it ends anyway
+// after a grace.
+constexpr unsigned kStopGraceSeconds = 5;
+
+extern "C" void AskToStop(int signal) {
+  if (stopSignal == 0) ::alarm(kStopGraceSeconds);
+  stopSignal = signal;
+}
+
+extern "C" void StopNow(int) {
+  static const char message[] = "moveplate-script: stopped while waiting\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+  ::_exit(128 + (stopSignal != 0 ? stopSignal : SIGTERM));
+}
 
 void Say(const std::string& message) { std::cerr << "moveplate-script: " << message << std::endl; }
 
@@ -54,6 +67,8 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  action.sa_handler = StopNow;
+  sigaction(SIGALRM, &action, nullptr);
   // Past a file-size limit a write should fail with a reason, not kill us.
   std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -69,7 +84,7 @@ struct Options {
 bool ReadScenario(const std::string& path, mp::ParseResult& parsed) {
   std::string text;
   mp::Reason why;
-  if (!mp::ReadScenarioFile(path, text, why)) {
+  if (!mp::ReadScenarioFile(path, text, why, [] { return stopSignal != 0; })) {
     Say(mp::Printable(path) + ": " + why.English());
     return false;
   }
@@ -83,14 +98,17 @@ bool ReadScenario(const std::string& path, mp::ParseResult& parsed) {
 
 int RunOne(const Options& options) {
   CatchStopSignals();
-#ifdef _OPENMP
-  if (options.threads > 0) omp_set_num_threads(options.threads);
-#endif
+  mp::Reason lowered, why;
+  if (!mp::UseThreads(options.threads > 0 ? options.threads : mp::DefaultThreads(), lowered, why)) {
+    Say(why.English());
+    return 1;
+  }
+  if (!lowered.Empty()) Say(lowered.English());
   mp::TraceOutput traceBuffer(STDOUT_FILENO);
   std::ostream trace(&traceBuffer);
   try {
     mp::ParseResult parsed;
-    if (!ReadScenario(options.path, parsed)) return 2;
+    if (!ReadScenario(options.path, parsed)) return stopSignal != 0 ? 128 + stopSignal : 2;
     // --seed N is `seed N` before the first line.
     if (options.seed)
       parsed.commands.insert(parsed.commands.begin(), mp::Command::SeedTo(static_cast<std::uint32_t>(*options.seed)));
@@ -132,8 +150,10 @@ int main(int argc, char** argv) {
   app.add_flag("--reference", options.reference, "scan every pair and draw every bond line in list order");
   app.add_option("--seed", options.seed, "the generator's start, as 'seed N' before the first line")
       ->check(CLI::Range(std::int64_t{0}, std::int64_t{UINT32_MAX}));
-  app.add_option("--threads", options.threads, "threads for one run (default: the machine's, or OMP_NUM_THREADS)")
-      ->check(CLI::PositiveNumber);
+  app.add_option("--threads", options.threads,
+                 "threads for one run (default: OMP_NUM_THREADS, or one per core; at most " +
+                     std::to_string(mp::kThreadsPerCore) + " per core)")
+      ->check(CLI::Range(1, INT_MAX));
   app.add_option("SCENARIO", options.path, "scenario file, or - for standard input");
   mp::SweepOptions sweep;
   CLI::App* sweepCommand = mp::AddSweepCommand(app, sweep);

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -119,8 +120,8 @@ CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
   sweep->add_option("--steps", o.steps, "steps recorded in each run, after the scenario")->required();
   sweep->add_option("--every", o.every, "a row after every K-th of them (default 1)");
   sweep->add_option("--csv", o.csv, "the CSV to write")->required();
-  sweep->add_option("--jobs", o.jobs, "worker processes, one thread each (default: one per core)")
-      ->check(CLI::PositiveNumber);
+  sweep->add_option("--jobs", o.jobs, "worker processes, one thread each (default and most: one per core)")
+      ->check(CLI::Range(1, INT_MAX));
   sweep->add_option("--shard", o.shard, "run only the K-th of M parts of the sweep (K/M)");
   sweep->add_option("SCENARIO", o.scenario, "scenario file, or - for standard input")->required();
   return sweep;
@@ -135,9 +136,9 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     say(why.English());
     return 2;
   }
-  if (!ReadScenarioFile(options.scenario, text, why)) {
+  if (!ReadScenarioFile(options.scenario, text, why, [stop] { return *stop != 0; })) {
     say(options.scenario + ": " + why.English());
-    return 2;
+    return *stop != 0 ? 128 + *stop : 2;
   }
   const ParseResult parsed = ParseScenario(text);
   if (!parsed.ok()) {

@@ -84,6 +84,9 @@ class RunState {
   RunEnd Dispatch(const Command& c) {
     Plate& plate = plate_;
     Reason why;
+    // The trace so far goes out before a file is written: the file may be
+    // the one the trace goes to.
+    if (!c.file.empty()) out_.flush();
     switch (c.op) {
       case Op::CreatePts: Guarded([&] { plate.CreatePoints(); }); break;
       case Op::CreateBlues: Guarded([&] { plate.CreateBlues(); }); break;
@@ -114,6 +117,7 @@ class RunState {
       case Op::Clusters:
         out_ << ClustersLine(plate);
         if (!c.file.empty()) {
+          out_.flush();
           const std::string csv = ClustersCsv(plate);
           if (!WriteOutputFile(c.file, csv.data(), csv.size(), &why)) return Failed(c.line, ReasonCode::CannotWrite, c.file, why);
         }

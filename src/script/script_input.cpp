@@ -1,11 +1,11 @@
 #include "script/script_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <poll.h>
 
 #include <cerrno>
 
 #include "io/fd_io.h"
+#include "io/input_file.h"
 #include "io/unique_fd.h"
 
 namespace mp {
@@ -14,26 +14,32 @@ namespace {
 
 constexpr int kStandardInput = 0;
 
+// Standard input may come slowly (a program writing the scenario), so it
+// has no time bound; a stop asked ends the wait.
+bool WaitForInput(int fd, const std::function<bool()>& stop) {
+  for (;;) {
+    if (stop && stop()) return false;
+    pollfd wait{fd, POLLIN, 0};
+    if (::poll(&wait, 1, 100) != 0) return true;  // ready, or an error the read reports
+  }
+}
+
 }  // namespace
 
-bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why) {
+bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why, const std::function<bool()>& stop) {
   const bool standardInput = path == "-";
-  UniqueFd owned(standardInput ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd owned;
+  if (!standardInput && !OpenInput(path, owned, why)) return false;
   const int fd = standardInput ? kStandardInput : owned.Get();
-  if (fd < 0) {
-    why = Reason::FromErrno(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    why = Reason::FromErrno(EISDIR);
-    return false;
-  }
   char buf[65536];
   for (;;) {
+    if (standardInput && !WaitForInput(fd, stop)) {
+      why = Reason(ReasonCode::Stopped);
+      return false;
+    }
     const ssize_t n = ReadSome(fd, buf, sizeof buf);
     if (n < 0) {
-      why = Reason::FromErrno(errno);
+      why = ReadFailure(errno);
       return false;
     }
     if (n == 0) return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "model/reason.h"
@@ -13,7 +14,10 @@ namespace mp {
 inline constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
 
 // Reads the file ("-" for standard input) into text. On failure, why says
-// what the system reported, or that the file is too large.
-bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why);
+// what the system reported, that the file is too large, that nothing came
+// in time (a FIFO: see OpenInput), or that stop() asked to stop while
+// standard input was awaited.
+bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why,
+                      const std::function<bool()>& stop = {});
 
 }  // namespace mp

@@ -1,6 +1,10 @@
 #include "io/fd_io.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cerrno>
 
@@ -36,9 +40,26 @@ std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error) {
 }
 
 ssize_t ReadSome(int fd, void* to, std::size_t n) {
+  using Clock = std::chrono::steady_clock;
+  // A FIFO that no writer has opened yet reads as its end, so a descriptor
+  // that does not block is asked first whether anything comes.
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool waits = flags >= 0 && (flags & O_NONBLOCK) != 0;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kInputWaitSeconds);
   for (;;) {
+    if (waits) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd wait{fd, POLLIN, 0};
+      const int ready = left <= 0 ? 0 : ::poll(&wait, 1, static_cast<int>(left));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        errno = ETIMEDOUT;
+        return -1;
+      }
+    }
     const ssize_t k = ::read(fd, to, n);
-    if (k >= 0 || errno != EINTR) return k;
+    if (k >= 0) return k;
+    if (errno != EINTR && !(waits && (errno == EAGAIN || errno == EWOULDBLOCK))) return k;
   }
 }
 

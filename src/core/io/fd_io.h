@@ -13,7 +13,12 @@ bool WriteAll(int fd, const void* data, std::size_t n);
 // Reads until n bytes or the end; the count read. error is the errno of a
 // failed read, else 0.
 std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error);
-// One read of at most n bytes, retried when a signal interrupts it.
+// One read of at most n bytes, retried when a signal interrupts it. On a
+// descriptor that does not block (an input opened by OpenInput), it waits
+// at most kInputWaitSeconds for something to read; then it fails with
+// ETIMEDOUT.
 ssize_t ReadSome(int fd, void* to, std::size_t n);
+
+inline constexpr int kInputWaitSeconds = 3;
 
 }  // namespace mp

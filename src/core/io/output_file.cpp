@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "io/fd_io.h"
+#include "io/input_file.h"
 
 namespace mp {
 
@@ -62,6 +63,10 @@ bool OutputFile::Open(const std::string& path, Reason& why) {
     why = Reason::FromErrno(ENOENT);
     return false;
   }
+  if (HoldsNul(path)) {
+    why = Reason(ReasonCode::PathHasNul);
+    return false;
+  }
   if (!FollowLinks(path, target_, why)) return false;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -79,6 +84,14 @@ bool OutputFile::Open(const std::string& path, Reason& why) {
   if (!S_ISREG(info.st_mode)) {
     why = Reason(ReasonCode::NotWritableKind);
     return false;
+  }
+  // The file standard output or error writes to (the trace, by its name or
+  // as /dev/stdout) is written through that descriptor, after what is
+  // there: replacing it would lose what was written before.
+  for (const int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat used {};
+    if (::fstat(standard, &used) == 0 && S_ISREG(used.st_mode) && used.st_dev == info.st_dev && used.st_ino == info.st_ino)
+      return WriteThrough(standard, path, why);
   }
   // A file reached through a link the system makes up (/proc/self/fd/N of
   // a file in memory or one already deleted) has no folder to replace it in:
@@ -103,6 +116,18 @@ bool OutputFile::OpenDirectly(const std::string& path, int flags, Reason& why) {
   if (mode < 0 || ::fcntl(fd_.Get(), F_SETFL, mode & ~O_NONBLOCK) != 0) {
     why = Reason::FromErrno(errno);
     Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::WriteThrough(int standard, const std::string& path, Reason& why) {
+  std::fflush(nullptr);
+  direct_ = true;
+  target_ = path;
+  fd_.Reset(::fcntl(standard, F_DUPFD_CLOEXEC, 0));
+  if (!fd_.Valid()) {
+    why = Reason::FromErrno(errno);
     return false;
   }
   return true;

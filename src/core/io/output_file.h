@@ -10,7 +10,10 @@
 //   - a character device or a FIFO: written directly (a terminal, /dev/null,
 //     a pipe to another program), and so is a file reached through a link
 //     the system makes up for it (/proc/self/fd/N of a file in memory);
-//   - anything else (a folder, a socket, a block device): refused.
+//   - the regular file standard output or error is written to: written
+//     through that descriptor, after what is there (the trace stays whole);
+//   - anything else (a folder, a socket, a block device, a path with a NUL
+//     byte): refused.
 // Every new file gets mode 0666 less the umask.
 #pragma once
 
@@ -43,6 +46,7 @@ class OutputFile {
  private:
   bool OpenDirectly(const std::string& path, int flags, Reason& why);
   bool CreateBeside(Reason& why);
+  bool WriteThrough(int standard, const std::string& path, Reason& why);
 
   UniqueFd fd_;
   bool direct_ = false;

@@ -109,6 +109,15 @@ constexpr Words kCatalogue[] = {
     {C::EveryCount, "--every takes a count of 1 or more", "--every nimmt eine Anzahl ab 1"},
     {C::ShardForm, "--shard takes K/M with 1 <= K <= M: '{0}'", "--shard nimmt K/M mit 1 <= K <= M: '{0}'"},
     {C::SweepRun, "sweep run {0} ({1}seed {2}): {r}", "Lauf {0} der Versuchsreihe ({1}Seed {2}): {r}"},
+    {C::PathHasNul, "the path holds a NUL byte", "der Pfad enthält ein NUL-Byte"},
+    {C::InputSilent, "nothing came to read for {0} s (a FIFO nobody writes to?)",
+     "{0} s lang kam nichts zu lesen (ein FIFO, in das niemand schreibt?)"},
+    {C::Stopped, "stopped", "abgebrochen"},
+    {C::StepCounterAtEnd, "the step counter is at its end ({0}): the plate pauses instead of stepping",
+     "der Schrittzähler ist am Ende ({0}): die Platte hält an, statt weiterzugehen"},
+    {C::ThreadsCannotStart, "cannot start {0} threads: {r}", "{0} Threads lassen sich nicht starten: {r}"},
+    {C::ThreadsLowered, "{0} threads lowered to {1}, the most for {2} cores",
+     "{0} Threads auf {1} gesenkt, die meisten für {2} Kerne"},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(ReasonCode::Count_), "one entry per code");

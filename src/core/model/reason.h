@@ -84,6 +84,13 @@ enum class ReasonCode : std::uint16_t {
   EveryCount,
   ShardForm,       // {text}
   SweepRun,        // {run, settings, seed} (inner)
+  // Limits
+  PathHasNul,
+  InputSilent,     // {seconds}
+  Stopped,
+  StepCounterAtEnd,  // {value}
+  ThreadsCannotStart,  // {threads} (inner)
+  ThreadsLowered,  // {asked, cap, cores}
   Count_
 };
 

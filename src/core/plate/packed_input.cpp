@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io/fd_io.h"
+#include "io/input_file.h"
 
 namespace mp {
 
@@ -39,7 +40,7 @@ bool PackedInput::Fill() {
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(in_.size(), packedLeft_));
       const ssize_t got = ReadSome(fd_, in_.data(), want);
       if (got < 0) {
-        Fail(Reason::FromErrno(errno));
+        Fail(ReadFailure(errno));
         return false;
       }
       if (got == 0) break;  // cut short: the sizes below tell

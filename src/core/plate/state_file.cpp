@@ -20,6 +20,7 @@
 #include "plate/packed_input.h"
 #include "plate/plate.h"
 #include "io/fd_io.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "io/unique_fd.h"
 
@@ -31,11 +32,17 @@ constexpr char kMagic[16] = {'M', 'O', 'V', 'E', 'P', 'L', 'A', 'T', 'E', ' ', '
 constexpr std::size_t kHeaderSize = 16 + 4 + 4 + 8 + 8 + 4;
 
 // Little-endian values into a byte string.
+// The payload's bytes in pieces of about kPiece bytes, handed on as they fill:
+// a large plate is never held twice in memory.
 class Writer {
  public:
-  void U8(std::uint8_t v) { bytes_.push_back(v); }
+  explicit Writer(const StatePieces& out) : out_(out) { bytes_.reserve(kPiece + 8); }
+  void U8(std::uint8_t v) {
+    bytes_.push_back(v);
+    if (bytes_.size() >= kPiece) Flush();
+  }
   void U32(std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    for (int k = 0; k < 4; ++k) U8(static_cast<std::uint8_t>(v >> (8 * k)));
   }
   void U64(std::uint64_t v) {
     U32(static_cast<std::uint32_t>(v));
@@ -49,10 +56,56 @@ class Writer {
     U32(static_cast<std::uint32_t>(list.size()));
     for (const std::int32_t v : list) I32(v);
   }
-  std::vector<std::uint8_t>& Bytes() { return bytes_; }
+  void Flush() {
+    if (!bytes_.empty()) out_(bytes_.data(), bytes_.size());
+    bytes_.clear();
+  }
 
  private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const StatePieces& out_;
   std::vector<std::uint8_t> bytes_;
+};
+
+// Deflates pieces as they come (level 1, as one call over the whole payload
+// would), handing the packed bytes on in pieces.
+class Deflater {
+ public:
+  explicit Deflater(const StatePieces& out) : out_(out), buffer_(std::size_t{1} << 20) {
+    if (deflateInit(&zs_, 1) != Z_OK) throw std::bad_alloc();
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  ~Deflater() { deflateEnd(&zs_); }
+  void Add(const std::uint8_t* data, std::size_t n) {
+    while (n > 0) {
+      const auto part = static_cast<uInt>(std::min<std::size_t>(n, UINT32_MAX));
+      zs_.next_in = const_cast<Bytef*>(data);
+      zs_.avail_in = part;
+      while (zs_.avail_in > 0) Run(Z_NO_FLUSH);
+      data += part;
+      n -= part;
+    }
+  }
+  void Finish() {
+    while (Run(Z_FINISH) != Z_STREAM_END) {
+    }
+  }
+
+ private:
+  int Run(int flush) {
+    zs_.next_out = buffer_.data();
+    zs_.avail_out = static_cast<uInt>(buffer_.size());
+    const int result = deflate(&zs_, flush);
+    if (result == Z_STREAM_ERROR) throw std::bad_alloc();
+    const std::size_t made = buffer_.size() - zs_.avail_out;
+    if (made > 0) out_(buffer_.data(), made);
+    return result;
+  }
+
+  z_stream zs_{};
+  const StatePieces& out_;
+  std::vector<std::uint8_t> buffer_;
 };
 
 // Reads what Writer wrote, from the unpacking payload; a read past the end
@@ -360,28 +413,63 @@ struct PlateStateAccess {
   }
 };
 
+StateStream::StateStream(Plate& plate) : plate_(plate) {
+  plate_.PaintPending();
+  // The header needs the payload's sizes and checksum before the payload:
+  // a first pass finds them without keeping anything.
+  std::uint64_t packed = 0;
+  const StatePieces count = [&](const std::uint8_t*, std::size_t n) { packed += n; };
+  Deflater deflater(count);
+  const StatePieces measure = [&](const std::uint8_t* data, std::size_t n) {
+    rawSize_ += n;
+    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, data, n));
+    deflater.Add(data, n);
+  };
+  Writer payload(measure);
+  PlateStateAccess::Save(plate_, payload);
+  payload.Flush();
+  deflater.Finish();
+  packedSize_ = packed;
+}
+
+std::uint64_t StateStream::Size() const { return kHeaderSize + packedSize_; }
+
+void StateStream::Write(const StatePieces& out) const {
+  std::uint8_t header[kHeaderSize];
+  std::size_t at = 0;
+  const auto put = [&](std::uint64_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) header[at++] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  for (const char c : kMagic) put(static_cast<std::uint8_t>(c), 1);
+  put(kStateFormatVersion, 4);
+  put(0, 4);  // flags, none yet
+  put(rawSize_, 8);
+  put(packedSize_, 8);
+  put(crc_, 4);
+  out(header, sizeof header);
+  Deflater deflater(out);
+  const StatePieces pack = [&](const std::uint8_t* data, std::size_t n) { deflater.Add(data, n); };
+  Writer payload(pack);
+  PlateStateAccess::Save(plate_, payload);
+  payload.Flush();
+  deflater.Finish();
+}
+
 std::vector<std::uint8_t> EncodeState(Plate& plate) {
-  plate.PaintPending();
-  Writer payload;
-  PlateStateAccess::Save(plate, payload);
-  const std::vector<std::uint8_t>& raw = payload.Bytes();
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) throw std::bad_alloc();
-  Writer file;
-  for (const char c : kMagic) file.U8(static_cast<std::uint8_t>(c));
-  file.U32(kStateFormatVersion);
-  file.U32(0);  // flags, none yet
-  file.U64(raw.size());
-  file.U64(packedSize);
-  file.U32(static_cast<std::uint32_t>(crc32_z(0L, raw.data(), raw.size())));
-  file.Bytes().insert(file.Bytes().end(), packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
-  return std::move(file.Bytes());
+  const StateStream state(plate);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(state.Size());
+  state.Write([&](const std::uint8_t* data, std::size_t n) { bytes.insert(bytes.end(), data, data + n); });
+  return bytes;
 }
 
 bool SaveState(Plate& plate, const std::string& path, Reason& why) {
-  const std::vector<std::uint8_t> bytes = EncodeState(plate);
-  return WriteOutputFile(path, bytes.data(), bytes.size(), &why);
+  const StateStream state(plate);
+  OutputFile out;
+  if (!out.Open(path, why)) return false;
+  bool ok = true;
+  state.Write([&](const std::uint8_t* data, std::size_t n) { ok = ok && out.Write(data, n, why); });
+  return ok && out.Commit(why);
 }
 
 namespace {
@@ -392,6 +480,17 @@ constexpr std::uint64_t kMostUnpacked = std::uint64_t{1} << 32;
 constexpr std::uint64_t kMostRatio = 1032;
 
 Reason Damaged(Reason inner) { return inner.Within(ReasonCode::Damaged); }
+
+// a + b in decimal, also where the sum passes 2^64 - 1.
+std::string Sum(std::uint64_t a, std::uint64_t b) {
+  unsigned __int128 sum = static_cast<unsigned __int128>(a) + b;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(sum % 10)));
+    sum /= 10;
+  } while (sum != 0);
+  return digits;
+}
 
 bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
   struct stat info {};
@@ -408,7 +507,7 @@ bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
   int error = 0;
   const std::size_t got = ReadUpTo(file.Get(), head, sizeof head, error);
   if (error != 0) {
-    why = Reason::FromErrno(error);
+    why = ReadFailure(error);
     return false;
   }
   if (got < sizeof kMagic || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
@@ -442,7 +541,7 @@ bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
   if (S_ISREG(info.st_mode)) {
     const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     if (packedSize > size - kHeaderSize) {
-      why = Reason(ReasonCode::Truncated, {std::to_string(size), std::to_string(kHeaderSize + packedSize)});
+      why = Reason(ReasonCode::Truncated, {std::to_string(size), Sum(kHeaderSize, packedSize)});
       return false;
     }
     if (packedSize < size - kHeaderSize) {
@@ -476,12 +575,8 @@ bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
 }  // namespace
 
 bool LoadState(Plate& plate, const std::string& path, Reason& why) {
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!file.Valid()) {
-    why = Reason::FromErrno(errno);
-    return false;
-  }
-  return LoadStateFrom(plate, file, why);
+  UniqueFd file;
+  return OpenInput(path, file, why) && LoadStateFrom(plate, file, why);
 }
 
 bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, Reason& why) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,21 @@ class Plate;
 
 // 2: format 1 and, last, the longest the list has been.
 inline constexpr unsigned kStateFormatVersion = 2;
+
+// The state file's bytes, made in pieces: the payload is made twice (once to
+// measure it for the header, once to write it), never held whole.
+using StatePieces = std::function<void(const std::uint8_t*, std::size_t)>;
+class StateStream {
+ public:
+  explicit StateStream(Plate& plate);  // paints a picture that is behind, then measures
+  std::uint64_t Size() const;          // the file's size in bytes
+  void Write(const StatePieces& out) const;
+
+ private:
+  Plate& plate_;
+  std::uint64_t rawSize_ = 0, packedSize_ = 0;
+  std::uint32_t crc_ = 0;
+};
 
 // Writes through the safe output (io/output_file.h).
 // The picture is painted first if it is behind: it is part of the state.

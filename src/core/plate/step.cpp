@@ -1,6 +1,11 @@
 // The simulation step as its phases: interaction, motion, field, publishing
 // the field, counting the bonds, the colours, presentation.
 #include <cmath>
+#include <limits>
+#include <string>
+
+#include "model/errors.h"
+#include "model/reason.h"
 
 #include "model/parallel_for.h"
 #include "plate/plate.h"
@@ -16,6 +21,11 @@ Plate::Idle Plate::IdleStep() {
 }
 
 void Plate::Step() {
+  // A counter that wrapped would make a state this program refuses to save.
+  if (stats_.Steps == std::numeric_limits<std::int64_t>::max()) {
+    Paused = true;
+    throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.Steps)}).German());
+  }
   clock_.Start();
   profile_.Cells = profile_.Lines = profile_.Discs = 0;
   Interact();
