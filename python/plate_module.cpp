@@ -10,97 +10,35 @@
 #include <omp.h>
 #endif
 
-#include <sstream>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shared_plate.h"
 #include "model/clusters.h"
+#include "model/thread_count.h"
+#include "script/printable.h"
 #include "model/errors.h"
 #include "plate/plate.h"
 #include "plate/state_file.h"
-#include "plate/stepping.h"
 #include "script/parse.h"
-#include "script/scenario_run.h"
 #include "script/sweep_plan.h"
 
 namespace py = pybind11;
+using namespace moveplate_python;
 
 namespace {
 
-// Raised for what the window shows in its error box (the German text).
-py::object& PlateErrorType() {
-  static py::object type;
-  return type;
-}
-
-[[noreturn]] void RaisePlateError(const std::string& message) {
-  PyErr_SetString(PlateErrorType().ptr(), message.c_str());
-  throw py::error_already_set();
-}
-
-class PyPlate {
- public:
-  PyPlate(std::uint32_t seed, std::optional<int> threads) : plate_(mp::Plate::Headless), threads_(threads) {
-    if (threads && *threads < 1) throw py::value_error("threads must be 1 or more");
-    plate_.SetSeed(seed);
-  }
-
-  mp::Plate& Plate() { return plate_; }
-  std::optional<int> Threads() const { return threads_; }
-
-  // A command as the window runs it: a plate error raises PlateError with
-  // the box's text; whatever the command changed before stays.
-  template <typename F>
-  void Command(F&& f) {
-    UseThreads();
-    if (const std::optional<std::string> shown = mp::ShownError(f)) RaisePlateError(*shown);
-  }
-
-  void Step(std::int64_t n) {
-    if (n < 0) throw py::value_error("step takes a count of 0 or more");
-    std::string message;
-    {
-      py::gil_scoped_release free;
-      UseThreads();
-      for (std::int64_t k = 0; k < n; ++k) {
-        mp::StepOutcome outcome = mp::TakeIdleStep(plate_);
-        if (outcome.kind == mp::StepOutcome::Failed) {
-          message = std::move(outcome.shown);
-          break;
-        }
-      }
-    }
-    if (!message.empty()) RaisePlateError(message);
-  }
-
-  std::string Run(const std::string& text) {
-    const mp::ParseResult parsed = mp::ParseScenario(text);
-    if (!parsed.ok()) throw py::value_error(parsed.error.English());
-    std::ostringstream trace;
-    mp::Reason problem;
-    mp::RunEnd end;
-    {
-      py::gil_scoped_release free;
-      UseThreads();
-      end = mp::RunScenario(parsed.commands, plate_, trace, problem);
-    }
-    if (end == mp::RunEnd::OutOfMemory) throw std::bad_alloc();
-    if (end != mp::RunEnd::Finished) RaisePlateError(problem.English());
-    return trace.str();
-  }
-
- private:
-  void UseThreads() {
-#ifdef _OPENMP
-    if (threads_) omp_set_num_threads(*threads_);
-#endif
-  }
-
-  mp::Plate plate_;
-  std::optional<int> threads_;
-};
-
 void SetSetting(PyPlate& p, mp::SettingId id, int value) { p.Command([&] { p.Plate().Set(id, value); }); }
+int Setting(PyPlate& p, mp::SettingId id) { return p.Plate().Get(id).Value; }
+
+// True and False only (NumPy's too): None, numbers and NaN are not switches.
+bool StrictBool(const py::object& v, const char* name) {
+  if (py::isinstance<py::bool_>(v)) return v.cast<bool>();
+  if (py::str(py::type::of(v).attr("__name__")).cast<std::string>() == "bool_") return v.attr("__bool__")().cast<bool>();
+  throw py::type_error(std::string(name) + " takes True or False, not " + py::repr(v).cast<std::string>());
+}
 
 py::dict Stats(PyPlate& p) {
   const mp::PlateStats& s = p.Plate().Stats();
@@ -185,25 +123,32 @@ py::dict Clusters(PyPlate& p) {
   return d;
 }
 
+// Made in place: the state is never held twice beside the plate.
 py::bytes StateBytes(PyPlate& p) {
-  const std::vector<std::uint8_t> bytes = mp::EncodeState(p.Plate());
-  return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const mp::StateStream state(p.Plate());
+  if (state.Size() > static_cast<std::uint64_t>(PY_SSIZE_T_MAX)) throw std::bad_alloc();
+  py::bytes bytes = py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(state.Size())));
+  if (!bytes) throw py::error_already_set();
+  char* to = PyBytes_AS_STRING(bytes.ptr());
+  state.Write([&to](const std::uint8_t* data, std::size_t n) { to = std::copy(data, data + n, to); });
+  return bytes;
 }
 
-void Save(PyPlate& p, const std::string& path) {
+void Save(PyPlate& p, std::string path) {
   mp::Reason why;
   if (!mp::SaveState(p.Plate(), path, why)) {
-    PyErr_SetString(PyExc_OSError, ("cannot save '" + path + "': " + why.English()).c_str());
+    PyErr_SetString(PyExc_OSError, ("cannot save '" + mp::Printable(path) + "': " + why.English()).c_str());
     throw py::error_already_set();
   }
 }
 
-void LoadFile(PyPlate& p, const std::string& path) {
+void LoadFile(PyPlate& p, std::string path) {
   mp::Reason why;
-  if (!mp::LoadState(p.Plate(), path, why)) throw py::value_error("cannot load '" + path + "': " + why.English());
+  if (!mp::LoadState(p.Plate(), path, why)) throw py::value_error("cannot load '" + mp::Printable(path) + "': " + why.English());
 }
 
-void LoadBytes(PyPlate& p, const std::string& bytes) {
+void LoadBytes(PyPlate& p, py::bytes given) {
+  const std::string bytes = given;
   mp::Reason why;
   if (!mp::LoadStateFromBytes(p.Plate(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), why))
     throw py::value_error("cannot load the state: " + why.English());
@@ -234,6 +179,8 @@ class PySweep {
     commands_ = parsed.commands;
   }
   std::int64_t Runs() const { return plan_.Runs(); }
+  // Runs under way end after their step; runs asked for later end at once.
+  void Cancel() { cancelled_->store(true); }
   std::string Header() const { return mp::SweepHeader(plan_); }
   std::string Run(std::int64_t run) const {
     if (run < 0 || run >= plan_.Runs()) throw py::index_error("no such run");
@@ -245,7 +192,7 @@ class PySweep {
 #ifdef _OPENMP
       omp_set_num_threads(1);  // runs go side by side, one thread each, as the runner's workers
 #endif
-      ok = mp::SweepRunRows(plan_, run, commands_, rows, why);
+      ok = mp::SweepRunRows(plan_, run, commands_, rows, why, [this] { return cancelled_->load(); });
     }
     if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why).English());
     return rows;
@@ -254,6 +201,7 @@ class PySweep {
  private:
   mp::SweepPlan plan_;
   std::vector<mp::Command> commands_;
+  std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace
@@ -271,64 +219,74 @@ PYBIND11_MODULE(_core, m) {
   py::class_<PyPlate>(m, "Plate", "The plate: agents, cells and field, the settings, and its own generator.")
       .def(py::init<std::uint32_t, std::optional<int>>(), py::arg("seed") = 0, py::arg("threads") = py::none(),
            "A fresh plate whose generator starts at seed (0 is the original program); threads limits the "
-           "threads its steps use (default: the machine's).")
-      .def("create_points", [](PyPlate& p) { p.Command([&] { p.Plate().CreatePoints(); }); },
+           "threads its steps use (default: the machine's; above 4 per core it is lowered, with a warning).")
+      .def("_live", &IsLive, "Whether __init__ ran.")
+      .def("create_points", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().CreatePoints(); }); }),
            "\"Create Pts\": 100 agents, 24 red, 25 blue, 51 yellow.")
-      .def("create_blues", [](PyPlate& p) { p.Command([&] { p.Plate().CreateBlues(); }); },
+      .def("create_blues", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().CreateBlues(); }); }),
            "\"Create Blues\": 50 blue agents.")
-      .def("create_yellows", [](PyPlate& p) { p.Command([&] { p.Plate().CreateYellows(); }); },
+      .def("create_yellows", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().CreateYellows(); }); }),
            "\"Create Yellows\": 50 yellow agents.")
-      .def("move_mouse", [](PyPlate& p, std::int32_t x, std::int32_t y) { p.Command([&] { p.Plate().MoveMouse(x, y); }); },
+      .def("move_mouse",
+           OnPlate(+[](PyPlate& p, std::int32_t x, std::int32_t y) { p.Command([&] { p.Plate().MoveMouse(x, y); }); }),
            py::arg("x"), py::arg("y"), "The mouse moves to (x, y) on the plate.")
-      .def("click", [](PyPlate& p) { p.Command([&] { p.Plate().Click(); }); }, "A red node where the mouse is.")
-      .def("delete_hundred", [](PyPlate& p) { p.Command([&] { p.Plate().DeleteHundred(); }); },
+      .def("click", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().Click(); }); }),
+           "A red node where the mouse is.")
+      .def("delete_hundred", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().DeleteHundred(); }); }),
            "\"Delete 100 Pts\": the 100 agents created last.")
-      .def("toggle_pause", [](PyPlate& p) { p.Command([&] { p.Plate().TogglePause(); }); }, "\"Pause\".")
-      .def("toggle_force", [](PyPlate& p) { p.Command([&] { p.Plate().ToggleForce(); }); },
+      .def("toggle_pause", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().TogglePause(); }); }), "\"Pause\".")
+      .def("toggle_force", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().ToggleForce(); }); }),
            "\"Attract/Repel\": the mouse between pushing and pulling.")
-      .def("step", &PyPlate::Step, py::arg("n") = 1,
-           "n passes of the idle loop: a step each unless paused. The GIL is released meanwhile.")
-      .def("reset", [](PyPlate& p) { p.Command([&] { p.Plate().Reset(); }); },
+      .def("step", OnPlate(+[](PyPlate& p, std::int64_t n) { p.Step(n); }), py::arg("n") = 1,
+           "n passes of the idle loop: a step each unless paused. The GIL is released meanwhile; Ctrl-C "
+           "(KeyboardInterrupt) ends it after the step under way.")
+      .def("reset", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().Reset(); }); }),
            "The simulation's start-up state; settings, field switch, pause, force, mouse and seed stay.")
-      .def_property("seed", [](PyPlate& p) { return p.Plate().Seed(); },
-                    [](PyPlate& p, std::uint32_t seed) { p.Plate().SetSeed(seed); },
+      .def_property("seed", OnPlate(+[](PyPlate& p) { return p.Plate().Seed(); }),
+                    OnPlate(+[](PyPlate& p, std::uint32_t seed) { p.Plate().SetSeed(seed); }),
                     "The generator's start: set now and at every reset.")
-      .def_property("mouse_radius", [](PyPlate& p) { return p.Plate().Get(mp::SettingId::MouseRadius).Value; },
-                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MouseRadius, v); },
+      .def_property("mouse_radius", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MouseRadius); }),
+                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MouseRadius, v); }),
                     "\"MausRadius\", 0 to 200 (clamped as the scroll bar clamps).")
-      .def_property("min_distance", [](PyPlate& p) { return p.Plate().Get(mp::SettingId::MinDistance).Value; },
-                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MinDistance, v); },
+      .def_property("min_distance", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MinDistance); }),
+                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MinDistance, v); }),
                     "\"Mindestabstand\", 1 to 50 (clamped).")
       .def_property("yellow_attach_distance",
-                    [](PyPlate& p) { return p.Plate().Get(mp::SettingId::YellowAttachDistance).Value; },
-                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::YellowAttachDistance, v); },
+                    OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::YellowAttachDistance); }),
+                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::YellowAttachDistance, v); }),
                     "\"Anlager Dist. Gelb\", 5 to 100 (clamped): sets every yellow agent's attach distance.")
       .def_property("blue_attach_distance",
-                    [](PyPlate& p) { return p.Plate().Get(mp::SettingId::BlueAttachDistance).Value; },
-                    [](PyPlate& p, int v) { SetSetting(p, mp::SettingId::BlueAttachDistance, v); },
+                    OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::BlueAttachDistance); }),
+                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::BlueAttachDistance, v); }),
                     "\"Anlager Dist. Blau\", 5 to 100 (clamped): sets every blue agent's attach distance.")
-      .def_property("field_on", [](PyPlate& p) { return p.Plate().FieldOn; },
-                    [](PyPlate& p, bool on) { p.Plate().FieldOn = on; }, "\"Zellen markieren\": the field on or off.")
-      .def_property_readonly("paused", [](PyPlate& p) { return p.Plate().Paused; }, "Whether the plate is paused.")
-      .def_property_readonly("threads", &PyPlate::Threads, "The threads a step may use (None: the machine's).")
-      .def("stats", &Stats, "The counters of the runner's stats line, as a dict.")
-      .def("agents", &Agents, "Every agent in list order: a dict of NumPy arrays.")
-      .def("links", &Links, "The links as (offsets, targets): agent i links to targets[offsets[i]:offsets[i + 1]].")
-      .def("image", &Image, "The visible picture: uint8 array (450, 777, 3), the pixels `png` writes.")
-      .def("_clusters", &Clusters, "The clusters' columns.")
-      .def("_state", &StateBytes, "The state file's bytes.")
-      .def("_load_state", &LoadBytes, "Takes the state from a state file's bytes.")
-      .def("save", &Save, py::arg("path"),
+      .def_property("field_on", OnPlate(+[](PyPlate& p) { return p.Plate().FieldOn; }),
+                    OnPlate(+[](PyPlate& p, py::object on) { p.Plate().FieldOn = StrictBool(on, "field_on"); }),
+                    "\"Zellen markieren\": the field on or off (True or False).")
+      .def_property_readonly("paused", OnPlate(+[](PyPlate& p) { return p.Plate().Paused; }),
+                             "Whether the plate is paused.")
+      .def_property_readonly("threads", OnPlate(+[](PyPlate& p) { return p.Threads(); }),
+                             "The threads a step may use (None: the machine's).")
+      .def("stats", OnPlate(&Stats), "The counters of the runner's stats line, as a dict.")
+      .def("agents", OnPlate(&Agents), "Every agent in list order: a dict of NumPy arrays.")
+      .def("links", OnPlate(&Links),
+           "The links as (offsets, targets): agent i links to targets[offsets[i]:offsets[i + 1]].")
+      .def("image", OnPlate(&Image), "The visible picture: uint8 array (450, 777, 3), the pixels `png` writes.")
+      .def("_clusters", OnPlate(&Clusters), "The clusters' columns.")
+      .def("_state", OnPlate(&StateBytes), "The state file's bytes.")
+      .def("_load_state", OnPlate(&LoadBytes), "Takes the state from a state file's bytes.")
+      .def("save", OnPlate(&Save), py::arg("path"),
            "Writes the whole state to path, as the runner's `save` does (a regular file is replaced whole, a "
            "link's target written, a device or FIFO written directly); OSError with the reason if it cannot.")
-      .def("_load_file", &LoadFile, "Takes the state saved at path; ValueError with what is wrong.")
-      .def("run", &PyPlate::Run, py::arg("text"),
-           "Runs a scenario on this plate and returns the trace the runner prints for it.");
+      .def("_load_file", OnPlate(&LoadFile), "Takes the state saved at path; ValueError with what is wrong.")
+      .def("run", OnPlate(+[](PyPlate& p, std::string text) { return p.Run(text); }), py::arg("text"),
+           "Runs a scenario on this plate and returns the trace the runner prints for it; Ctrl-C "
+           "(KeyboardInterrupt) ends it after the step under way.");
 
   py::class_<PySweep>(m, "_Sweep", "One sweep as the runner plans it.")
       .def(py::init<const std::string&, const PySweep::Vary&, std::pair<std::int64_t, std::int64_t>, std::int64_t,
                     std::int64_t>())
       .def("runs", &PySweep::Runs, "How many runs.")
+      .def("cancel", &PySweep::Cancel, "Ends the runs under way after their step, and every later one at once.")
       .def("header", &PySweep::Header, "The CSV header line.")
       .def("run", &PySweep::Run, "The CSV rows of run r; raises PlateError with the run and reason if it fails.");
 }

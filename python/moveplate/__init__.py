@@ -27,7 +27,14 @@ __all__ = ["Plate", "PlateError", "sweep", "IMAGE_WIDTH", "IMAGE_HEIGHT"]
 
 
 class Plate(_CorePlate):
-    __doc__ = _CorePlate.__doc__
+    """The plate: agents, cells and field, the settings, and its own
+    generator. Threads may share a plate: each method holds the plate's
+    lock, so a second thread calling while a step runs waits for it."""
+
+    def __init__(self, seed=0, threads=None):
+        if self._live():
+            raise TypeError("a Plate is initialised once; make a new one with moveplate.Plate(...)")
+        _CorePlate.__init__(self, seed, threads)
 
     def clusters(self):
         """The clusters, largest first (ties by the lowest list position): a
@@ -43,28 +50,42 @@ class Plate(_CorePlate):
         """Writes the whole state to path, as the runner's `save` does (a
         regular file is replaced whole, a link's target written, a device or
         FIFO written directly); OSError with the reason if it cannot."""
-        import os
-
-        _CorePlate.save(self, os.fspath(path))
+        _CorePlate.save(self, _path(path))
 
     @classmethod
     def load(cls, path, threads=None):
         """A plate with the state saved at path (checked as the runner's
         `load` checks it: ValueError says what is wrong with the file)."""
-        import os
-
         plate = cls(threads=threads)
-        plate._load_file(os.fspath(path))
+        plate._load_file(_path(path))
         return plate
 
-    def __getstate__(self):
-        return {"state": self._state(), "threads": self.threads}
+    @classmethod
+    def _from_state(cls, state, threads):
+        plate = cls(threads=threads)
+        plate._load_state(state)
+        return plate
+
+    # A pickle always carries the state: it is made by _from_state.
+    def __reduce__(self):
+        return (type(self)._from_state, (self._state(), self.threads))
 
     def __setstate__(self, state):
+        # Pickles written before __reduce__ held the state this way.
+        if self._live():
+            raise TypeError("a Plate is initialised once")
         _CorePlate.__init__(self, 0, state["threads"])
         self._load_state(state["state"])
 
     def __repr__(self):
+        if not self._live():
+            return "<moveplate.Plate, never initialised>"
         s = self.stats()
         return "<moveplate.Plate seed={} step={} agents={} bonds={}>".format(self.seed, s["step"], s["agents"], s["bonds"])
 
+
+def _path(path):
+    path = _os.fspath(path)
+    if isinstance(path, bytes):
+        path = _os.fsdecode(path)
+    return path

@@ -25,8 +25,13 @@ def _varied(vary):
                 typed.append(1 if v in (True, "on") else 0)
             elif isinstance(v, int) and not isinstance(v, bool) and -2**31 <= v < 2**31:
                 typed.append(v)
+            elif isinstance(v, str):
+                # The runner's "10:20:5" or " 10" is text: here values are numbers.
+                raise TypeError("a value of %s is a whole number%s, not the text %r (for a range of values "
+                                "give range(FROM, TO + 1, STEP))" % (name, " or 'on'/'off'" if name == "cells" else "", v))
             else:
-                raise TypeError("a value of %s is a whole number or 'on'/'off', not %r" % (name, v))
+                raise TypeError("a value of %s is a whole number%s, not %r"
+                                % (name, " or 'on'/'off'" if name == "cells" else "", v))
         varied.append((name, typed))
     return varied
 
@@ -43,14 +48,7 @@ def _seed_range(seeds):
     raise TypeError("seeds takes range(A, B + 1) or (A, B)")
 
 
-def _run_rows(plan_args, run):
-    """One run's CSV rows: module level, so a Dask worker can run it."""
-    from ._core import _Sweep
-
-    return _Sweep(*plan_args).run(run)
-
-
-def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, jobs=None):
+def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, jobs=None, worker_wait=30):
     """Runs scenario (the text of a scenario file) for every combination of
     the varied settings and seeds, as `moveplate-script sweep` does, and
     returns its CSV as a pandas DataFrame (the same columns and values).
@@ -60,8 +58,11 @@ def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, 
     a row every `every` (default 1). Without client the runs go to a pool of
     `jobs` threads here (default: one per core); with a
     dask.distributed.Client they are submitted to its cluster, whose workers
-    must import moveplate. A failing run raises PlateError naming the run's
-    settings and the reason."""
+    must import moveplate (a run a worker without it took is done by
+    another; with none left that can, RuntimeError says what to install).
+    With no worker at all for worker_wait seconds, RuntimeError says so.
+    A failing run raises PlateError naming the run's settings and the
+    reason. Ctrl-C (KeyboardInterrupt) cancels the runs not yet done."""
     import pandas
 
     from ._core import _Sweep
@@ -77,19 +78,30 @@ def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, 
     plan = _Sweep(*plan_args)  # checks everything before anything runs
     runs = range(plan.runs())
     if client is not None:
-        futures = client.map(_run_rows, [plan_args] * len(runs), list(runs), pure=False)
-        try:
-            # In run order: the first run that failed is the one named.
-            rows = [f.result() for f in futures]
-        finally:
-            client.cancel(futures)
-    else:
-        from concurrent.futures import ThreadPoolExecutor
+        from ._dask import dask_rows
 
-        workers = jobs if jobs is not None else (os.cpu_count() or 1)
-        if not isinstance(workers, int) or workers < 1:
-            raise ValueError("jobs takes a count of 1 or more")
-        # Plates are values and a run releases the GIL: threads run side by side.
-        with ThreadPoolExecutor(max_workers=min(workers, max(len(runs), 1))) as pool:
-            rows = list(pool.map(plan.run, runs))
+        rows = dask_rows(client, plan_args, plan.runs(), worker_wait)
+    else:
+        rows = _thread_rows(plan, jobs)
     return pandas.read_csv(io.StringIO(plan.header() + "".join(rows)))
+
+
+def _thread_rows(plan, jobs):
+    from concurrent.futures import ThreadPoolExecutor
+
+    workers = jobs if jobs is not None else (os.cpu_count() or 1)
+    if not isinstance(workers, int) or isinstance(workers, bool) or workers < 1:
+        raise ValueError("jobs takes a count of 1 or more")
+    # Plates are values and a run releases the GIL: threads run side by side.
+    pool = ThreadPoolExecutor(max_workers=min(workers, max(plan.runs(), 1)))
+    try:
+        futures = [pool.submit(plan.run, r) for r in range(plan.runs())]
+        # In run order: the first run that failed is the one named.
+        return [f.result() for f in futures]
+    except BaseException:
+        # Ctrl-C or a failed run: runs not started are dropped, those under
+        # way end after their step.
+        plan.cancel()
+        raise
+    finally:
+        pool.shutdown(wait=True, cancel_futures=True)

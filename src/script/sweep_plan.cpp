@@ -215,12 +215,16 @@ std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const 
 }
 
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,
-                  Reason& why) {
+                  Reason& why, const StopAsked& stop) {
   Plate plate(Plate::Headless);  // a sweep looks at no picture unless its scenario does
   std::ostringstream trace;      // a sweep keeps the series only
   // A run that fails alone fails in the sweep: its rows would start from
   // the wrong state.
-  if (RunScenario(RunCommands(plan, run, scenario), plate, trace, why) != RunEnd::Finished) return false;
+  switch (RunScenario(RunCommands(plan, run, scenario), plate, trace, why, stop)) {
+    case RunEnd::Finished: break;
+    case RunEnd::Stopped: why = Reason(ReasonCode::Stopped); return false;
+    default: return false;
+  }
   std::string prefix = std::to_string(run);
   const std::vector<std::size_t> values = plan.ValuesOf(run);
   for (std::size_t k = 0; k < plan.varied.size(); ++k)
@@ -229,6 +233,10 @@ bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Com
   rows.clear();
   std::int64_t recorded = 0;
   for (std::int64_t k = 0; k < plan.steps; ++k) {
+    if (stop && stop()) {
+      why = Reason(ReasonCode::Stopped);
+      return false;
+    }
     StepOutcome outcome;
     try {
       outcome = TakeIdleStep(plate);  // a failed step is part of the run, as in its trace

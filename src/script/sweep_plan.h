@@ -12,6 +12,7 @@
 #include "model/reason.h"
 #include "plate/plate.h"
 #include "script/commands.h"
+#include "script/scenario_run.h"
 
 namespace mp {
 
@@ -66,9 +67,10 @@ std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const 
 // The CSV rows of one run (run number, varied values, then the series
 // columns), from a fresh plate: its commands, then the plan's steps recorded
 // every so many. False with why (AtLine around the reason) when the scenario
-// fails as it would fail alone.
+// fails as it would fail alone, or Stopped when stop() asked (checked
+// between steps).
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,
-                  Reason& why);
+                  Reason& why, const StopAsked& stop = {});
 std::string SweepHeader(const SweepPlan& plan);
 // A run as messages name it: why within "sweep run K (NAME=V, ..., seed S): ".
 Reason SweepRunReason(const SweepPlan& plan, std::int64_t run, const Reason& why);

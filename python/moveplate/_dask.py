@@ -1,0 +1,89 @@
+"""A sweep's runs on a Dask cluster. A worker that cannot import moveplate
+is left out and its runs go to the others; a sweep with no worker left
+fails after a bounded wait instead of waiting for ever."""
+
+import time
+
+_MISSING = "moveplate-missing"
+
+
+def _run_task():
+    # Made here, not at module level: cloudpickle then sends the function
+    # itself, so a worker without moveplate can run it and say so.
+    def run(plan_args, run_number):
+        try:
+            from moveplate._core import _Sweep
+        except ImportError as e:
+            from distributed import get_worker
+
+            raise RuntimeError("%s\t%s\t%s" % (_MISSING, get_worker().address, e)) from None
+        return _Sweep(*plan_args).run(run_number)
+
+    return run
+
+
+def _missing_on(error):
+    """The worker's address if error says it lacks moveplate, else None."""
+    words = str(error).split("\t")
+    return words[1] if len(words) == 3 and words[0] == _MISSING else None
+
+
+def _install_hint(error):
+    return ("no Dask worker can import moveplate (%s): install it on the workers "
+            "(`cmake --install build` or `pip install .` from the MovePlate source, in the workers' Python) "
+            "or start them with PYTHONPATH naming build/python" % str(error).split("\t")[2])
+
+
+def dask_rows(client, plan_args, runs, worker_wait):
+    from distributed import wait
+
+    task = _run_task()
+    lacking = set()
+    futures = {r: client.submit(task, plan_args, r, pure=False) for r in range(runs)}
+    rows, failures = {}, {}
+    alone_since = None
+    try:
+        while len(rows) < runs:
+            if failures and all(k in rows for k in range(min(failures))):
+                raise failures[min(failures)]  # in run order: the first run that failed is named
+            waiting = [f for r, f in futures.items() if r not in rows and r not in failures]
+            if not waiting:
+                raise failures[min(failures)]
+            try:
+                done = wait(waiting, timeout=1, return_when="FIRST_COMPLETED").done
+            except TimeoutError:
+                done = set()
+            alone_since = _check_workers(client, alone_since, worker_wait, len(rows), runs)
+            for r, f in list(futures.items()):
+                if f not in done or r in rows:
+                    continue
+                if f.status == "finished":
+                    rows[r] = f.result()
+                    continue
+                error = f.exception()
+                address = _missing_on(error)
+                if address is None:
+                    failures[r] = error
+                    continue
+                lacking.add(address)
+                able = [w for w in client.scheduler_info()["workers"] if w not in lacking]
+                if not able:
+                    raise RuntimeError(_install_hint(error))
+                futures[r] = client.submit(task, plan_args, r, pure=False, workers=able, allow_other_workers=False)
+        return [rows[r] for r in range(runs)]
+    finally:
+        client.cancel(list(futures.values()))
+
+
+def _check_workers(client, alone_since, worker_wait, done, runs):
+    """When the cluster has had no worker for worker_wait seconds, the sweep
+    ends with a reason; otherwise the time it has had none since."""
+    if client.scheduler_info()["workers"]:
+        return None
+    now = time.monotonic()
+    if alone_since is None:
+        return now
+    if now - alone_since >= worker_wait:
+        raise RuntimeError("the Dask cluster has had no worker for %g s: the sweep stops with %d of %d runs done"
+                           % (worker_wait, done, runs))
+    return alone_since
