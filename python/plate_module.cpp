@@ -130,13 +130,23 @@ py::bytes StateBytes(PyPlate& p) {
   py::bytes bytes = py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(state.Size())));
   if (!bytes) throw py::error_already_set();
   char* to = PyBytes_AS_STRING(bytes.ptr());
-  state.Write([&to](const std::uint8_t* data, std::size_t n) { to = std::copy(data, data + n, to); });
+  {
+    py::gil_scoped_release free;
+    state.Write([&to](const std::uint8_t* data, std::size_t n) { to = std::copy(data, data + n, to); });
+  }
   return bytes;
 }
 
+// Files are read and written without the GIL: a FIFO's writer or reader
+// may be another Python thread.
 void Save(PyPlate& p, std::string path) {
   mp::Reason why;
-  if (!mp::SaveState(p.Plate(), path, why)) {
+  bool saved;
+  {
+    py::gil_scoped_release free;
+    saved = mp::SaveState(p.Plate(), path, why);
+  }
+  if (!saved) {
     PyErr_SetString(PyExc_OSError, ("cannot save '" + mp::Printable(path) + "': " + why.English()).c_str());
     throw py::error_already_set();
   }
@@ -144,14 +154,23 @@ void Save(PyPlate& p, std::string path) {
 
 void LoadFile(PyPlate& p, std::string path) {
   mp::Reason why;
-  if (!mp::LoadState(p.Plate(), path, why)) throw py::value_error("cannot load '" + mp::Printable(path) + "': " + why.English());
+  bool loaded;
+  {
+    py::gil_scoped_release free;
+    loaded = mp::LoadState(p.Plate(), path, why);
+  }
+  if (!loaded) throw py::value_error("cannot load '" + mp::Printable(path) + "': " + why.English());
 }
 
 void LoadBytes(PyPlate& p, py::bytes given) {
   const std::string bytes = given;
   mp::Reason why;
-  if (!mp::LoadStateFromBytes(p.Plate(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), why))
-    throw py::value_error("cannot load the state: " + why.English());
+  bool loaded;
+  {
+    py::gil_scoped_release free;
+    loaded = mp::LoadStateFromBytes(p.Plate(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), why);
+  }
+  if (!loaded) throw py::value_error("cannot load the state: " + why.English());
 }
 
 // One sweep, planned from typed values as the runner plans it from its

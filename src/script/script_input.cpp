@@ -20,7 +20,8 @@ bool WaitForInput(int fd, const std::function<bool()>& stop) {
   for (;;) {
     if (stop && stop()) return false;
     pollfd wait{fd, POLLIN, 0};
-    if (::poll(&wait, 1, 100) != 0) return true;  // ready, or an error the read reports
+    const int ready = ::poll(&wait, 1, 100);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // ready, or an error the read reports
   }
 }
 

@@ -11,7 +11,7 @@ def runner():
     path = os.environ.get("MOVEPLATE_SCRIPT")
     if not path:
         pytest.skip("MOVEPLATE_SCRIPT is not set (ctest sets it)")
-    return path
+    return os.path.abspath(path)
 
 
 @pytest.fixture(scope="session")
