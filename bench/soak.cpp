@@ -60,7 +60,6 @@ int main(int argc, char** argv) {
   const long window = std::max(1L, steps / 10);
   double startRss = 0, startRate = 0, endRate = 0;
   auto windowStart = std::chrono::steady_clock::now();
-  bool done = false;
   for (long s = 1; s <= steps; ++s) {
     command([&] { plate.IdleStep(); });
     if (s % 50 == 0) {

@@ -123,16 +123,23 @@ py::dict Clusters(PyPlate& p) {
   return d;
 }
 
-// Made in place: the state is never held twice beside the plate.
+// Made in place (measured first): the state is never held twice beside the
+// plate.
 py::bytes StateBytes(PyPlate& p) {
-  const mp::StateStream state(p.Plate());
-  if (state.Size() > static_cast<std::uint64_t>(PY_SSIZE_T_MAX)) throw std::bad_alloc();
-  py::bytes bytes = py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(state.Size())));
+  std::uint64_t size;
+  std::optional<mp::StateStream> state;
+  {
+    py::gil_scoped_release free;
+    state.emplace(p.Plate());
+    size = state->Measure();
+  }
+  if (size > static_cast<std::uint64_t>(PY_SSIZE_T_MAX)) throw std::bad_alloc();
+  py::bytes bytes = py::reinterpret_steal<py::bytes>(PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
   if (!bytes) throw py::error_already_set();
   char* to = PyBytes_AS_STRING(bytes.ptr());
   {
     py::gil_scoped_release free;
-    state.Write([&to](const std::uint8_t* data, std::size_t n) { to = std::copy(data, data + n, to); });
+    state->Write([&to](const std::uint8_t* data, std::size_t n) { to = std::copy(data, data + n, to); });
   }
   return bytes;
 }

@@ -227,9 +227,11 @@ bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Com
   }
   std::string prefix = std::to_string(run);
   const std::vector<std::size_t> values = plan.ValuesOf(run);
-  for (std::size_t k = 0; k < plan.varied.size(); ++k)
-    prefix += "," + plan.varied[k].variable.Text(plan.varied[k].values[values[k]]);
-  prefix += ",";
+  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
+    prefix += ',';
+    prefix += plan.varied[k].variable.Text(plan.varied[k].values[values[k]]);
+  }
+  prefix += ',';
   rows.clear();
   std::int64_t recorded = 0;
   for (std::int64_t k = 0; k < plan.steps; ++k) {

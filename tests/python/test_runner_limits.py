@@ -130,8 +130,6 @@ def test_threads_above_the_cap_are_lowered_and_said(runner):
 
 
 def test_threads_that_cannot_start_are_an_error_not_an_exit(runner):
-    if "asan" in runner:
-        pytest.skip("AddressSanitizer needs more address space than the limit leaves")
     out = run_script(runner, "--threads", "8", "--version")
     assert out.returncode == 0
 

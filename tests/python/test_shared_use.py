@@ -236,3 +236,27 @@ def test_ctrl_c_ends_a_long_call_and_keeps_the_whole_steps(what):
         child.wait()
     assert out == "interrupted True\n"
     assert child.returncode == 0
+
+
+SAVE_PEAK = textwrap.dedent("""
+    import sys, moveplate
+    def kib(key):
+        return next(int(l.split()[1]) for l in open("/proc/self/status") if l.startswith(key))
+    p = moveplate.Plate()
+    for _ in range(400):
+        p.create_points()
+    p.step(1)
+    plate = kib("VmRSS:")
+    open("/proc/self/clear_refs", "w").write("5")  # the peak starts again here
+    p.save(sys.argv[1])
+    print(kib("VmHWM:") / plate)
+""")
+
+
+def test_saving_a_dense_plate_needs_little_beside_the_plate(tmp_path):
+    # 40,000 agents with hundreds of neighbours each: before, saving held the
+    # state several times over (9 times the plate's memory at the peak).
+    out = subprocess.run([sys.executable, "-c", SAVE_PEAK, str(tmp_path / "dense.mpstate")], capture_output=True,
+                         text=True, check=True)
+    assert float(out.stdout) < 1.5
+    assert moveplate.Plate.load(str(tmp_path / "dense.mpstate")).stats()["agents"] == 40000

@@ -155,6 +155,22 @@ bool OutputFile::Write(const void* data, std::size_t size, Reason& why) {
   return false;
 }
 
+bool OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size, Reason& why) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t k = ::pwrite(fd_.Get(), p, size, static_cast<off_t>(offset));
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      why = Reason::FromErrno(k == 0 ? EIO : errno);
+      return false;
+    }
+    p += k;
+    offset += static_cast<std::uint64_t>(k);
+    size -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
 bool OutputFile::Commit(Reason& why) {
   if (!fd_.Valid()) return true;
   // Devices and FIFOs need not support fsync; a new file must be on disk

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "io/unique_fd.h"
@@ -38,6 +39,10 @@ class OutputFile {
   // when it is written directly.
   const std::string& WritingPath() const { return direct_ ? target_ : temp_; }
   bool Write(const void* data, std::size_t size, Reason& why);
+  // Whether bytes already written can be written again (a new file, not a
+  // FIFO, device or the trace's own file), and doing so.
+  bool CanRewrite() const { return IsOpen() && !direct_; }
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size, Reason& why);
   // Makes the output durable and puts it in place.
   bool Commit(Reason& why);
   // Closes without putting anything in place; a temporary file is removed.

@@ -89,6 +89,18 @@ class NeighbourList {
     source_ = nullptr;
   }
 
+  // The items into out, leaving a deferred list deferred: reading every
+  // list of a large plate (to save it) must not fill them all at once.
+  void CopyTo(std::vector<std::int32_t>& out) const {
+    out.clear();
+    if (!source_) {
+      out = items_;
+      return;
+    }
+    out.push_back(first_);
+    source_->FillNeighbours(index_, attach_, out);
+  }
+
   friend bool operator==(const NeighbourList& a, const std::vector<std::int32_t>& b) { return a.Items() == b; }
 
  private:

@@ -284,6 +284,7 @@ struct PlateStateAccess {
 
   static void Save(const Plate& p, Writer& w) {
     Put put{w};
+    std::vector<std::int32_t> scratch;
     EachHeadField(put, p);
     w.I32(p.Grid.Cols());
     w.I32(p.Grid.Rows());
@@ -299,7 +300,8 @@ struct PlateStateAccess {
     for (int i = 0; i < p.agents_.Count(); ++i) {
       const Agent& a = *p.agents_.Get(i);
       EachAgentField(put, a);
-      w.Positions(a.Neighbours);
+      a.Neighbours.CopyTo(scratch);
+      w.Positions(scratch);
       w.Positions(a.Links);
     }
     w.U32(static_cast<std::uint32_t>(p.longestList_));  // from format 2
@@ -413,29 +415,43 @@ struct PlateStateAccess {
   }
 };
 
-StateStream::StateStream(Plate& plate) : plate_(plate) {
-  plate_.PaintPending();
-  // The header needs the payload's sizes and checksum before the payload:
-  // a first pass finds them without keeping anything.
-  std::uint64_t packed = 0;
-  const StatePieces count = [&](const std::uint8_t*, std::size_t n) { packed += n; };
-  Deflater deflater(count);
-  const StatePieces measure = [&](const std::uint8_t* data, std::size_t n) {
-    rawSize_ += n;
-    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, data, n));
+StateStream::StateStream(Plate& plate) : plate_(plate) { plate_.PaintPending(); }
+
+std::uint64_t StateStream::Measure() {
+  WritePayload([](const std::uint8_t*, std::size_t) {});
+  return kHeaderSize + packedSize_;
+}
+
+StateHeader StateStream::Write(const StatePieces& out) {
+  out(Header().data(), kHeaderSize);
+  WritePayload(out);
+  return Header();
+}
+
+void StateStream::WritePayload(const StatePieces& out) {
+  std::uint64_t raw = 0, packed = 0;
+  std::uint32_t crc = 0;
+  const StatePieces counted = [&](const std::uint8_t* data, std::size_t n) {
+    packed += n;
+    out(data, n);
+  };
+  Deflater deflater(counted);
+  const StatePieces pack = [&](const std::uint8_t* data, std::size_t n) {
+    raw += n;
+    crc = static_cast<std::uint32_t>(crc32_z(crc, data, n));
     deflater.Add(data, n);
   };
-  Writer payload(measure);
+  Writer payload(pack);
   PlateStateAccess::Save(plate_, payload);
   payload.Flush();
   deflater.Finish();
+  rawSize_ = raw;
   packedSize_ = packed;
+  crc_ = crc;
 }
 
-std::uint64_t StateStream::Size() const { return kHeaderSize + packedSize_; }
-
-void StateStream::Write(const StatePieces& out) const {
-  std::uint8_t header[kHeaderSize];
+StateHeader StateStream::Header() const {
+  StateHeader header{};
   std::size_t at = 0;
   const auto put = [&](std::uint64_t v, int bytes) {
     for (int k = 0; k < bytes; ++k) header[at++] = static_cast<std::uint8_t>(v >> (8 * k));
@@ -446,29 +462,29 @@ void StateStream::Write(const StatePieces& out) const {
   put(rawSize_, 8);
   put(packedSize_, 8);
   put(crc_, 4);
-  out(header, sizeof header);
-  Deflater deflater(out);
-  const StatePieces pack = [&](const std::uint8_t* data, std::size_t n) { deflater.Add(data, n); };
-  Writer payload(pack);
-  PlateStateAccess::Save(plate_, payload);
-  payload.Flush();
-  deflater.Finish();
+  return header;
 }
 
 std::vector<std::uint8_t> EncodeState(Plate& plate) {
-  const StateStream state(plate);
+  StateStream state(plate);
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(state.Size());
-  state.Write([&](const std::uint8_t* data, std::size_t n) { bytes.insert(bytes.end(), data, data + n); });
+  const StateHeader header =
+      state.Write([&](const std::uint8_t* data, std::size_t n) { bytes.insert(bytes.end(), data, data + n); });
+  std::copy(header.begin(), header.end(), bytes.begin());
   return bytes;
 }
 
 bool SaveState(Plate& plate, const std::string& path, Reason& why) {
-  const StateStream state(plate);
+  StateStream state(plate);
   OutputFile out;
   if (!out.Open(path, why)) return false;
+  // A new file gets its header when the payload is written: one pass. A
+  // FIFO or device cannot go back, so the sizes are measured first.
+  if (!out.CanRewrite()) state.Measure();
   bool ok = true;
-  state.Write([&](const std::uint8_t* data, std::size_t n) { ok = ok && out.Write(data, n, why); });
+  const StateHeader header =
+      state.Write([&](const std::uint8_t* data, std::size_t n) { ok = ok && out.Write(data, n, why); });
+  if (ok && out.CanRewrite()) ok = out.WriteAt(0, header.data(), header.size(), why);
   return ok && out.Commit(why);
 }
 

@@ -2,6 +2,7 @@
 // goes on exactly where it stopped. The format is in docs/STATE_FORMAT.md.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,16 +18,24 @@ class Plate;
 // 2: format 1 and, last, the longest the list has been.
 inline constexpr unsigned kStateFormatVersion = 2;
 
-// The state file's bytes, made in pieces: the payload is made twice (once to
-// measure it for the header, once to write it), never held whole.
+// The state file's bytes, made in pieces: the payload is packed as it is
+// made, never held whole.
 using StatePieces = std::function<void(const std::uint8_t*, std::size_t)>;
+using StateHeader = std::array<std::uint8_t, 44>;
 class StateStream {
  public:
-  explicit StateStream(Plate& plate);  // paints a picture that is behind, then measures
-  std::uint64_t Size() const;          // the file's size in bytes
-  void Write(const StatePieces& out) const;
+  explicit StateStream(Plate& plate);  // paints a picture that is behind
+  // The file's size in bytes, from a pass that keeps nothing.
+  std::uint64_t Measure();
+  // The header, then the packed payload. The header written is right if
+  // Measure() ran before; the one returned is right in any case (for an
+  // output that can put it in place afterwards).
+  StateHeader Write(const StatePieces& out);
 
  private:
+  void WritePayload(const StatePieces& out);
+  StateHeader Header() const;
+
   Plate& plate_;
   std::uint64_t rawSize_ = 0, packedSize_ = 0;
   std::uint32_t crc_ = 0;
