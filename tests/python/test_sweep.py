@@ -2,6 +2,7 @@
 here and on a real Dask cluster (a scheduler and two one-thread workers on
 127.0.0.1, started on free ports and stopped by process id)."""
 import json
+import threading
 import os
 import pathlib
 import shutil
@@ -50,37 +51,54 @@ def free_port():
         return s.getsockname()[1]
 
 
-@pytest.fixture(scope="module")
-def dask_cluster(tmp_path_factory):
-    pytest.importorskip("distributed")
-    scheduler_program = shutil.which("dask-scheduler") or "/usr/bin/dask-scheduler"
-    worker_program = shutil.which("dask-worker") or "/usr/bin/dask-worker"
-    if not os.path.exists(scheduler_program):
-        pytest.skip("dask-scheduler is not installed")
-    folder = tmp_path_factory.mktemp("dask")
-    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path), DASK_DISTRIBUTED__WORKER__DAEMON="False")
-    address = "tcp://127.0.0.1:%d" % free_port()
-    processes = [subprocess.Popen([sys.executable, scheduler_program, "--host", "127.0.0.1", "--port",
-                                   address.rsplit(":", 1)[1], "--dashboard-address", "127.0.0.1:%d" % free_port(),
-                                   "--scheduler-file", str(folder / "scheduler.json")],
-                                  env=env, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
-    try:
-        for k in range(2):
-            processes.append(subprocess.Popen([sys.executable, worker_program, address, "--nthreads", "1",
-                                               "--nworkers", "1", "--host", "127.0.0.1", "--no-dashboard",
-                                               "--local-directory", str(folder / ("w%d" % k))],
-                                              env=env, cwd=folder, stdout=subprocess.DEVNULL,
-                                              stderr=subprocess.DEVNULL))
+SCHEDULER = "/usr/bin/dask-scheduler"
+WORKER = "/usr/bin/dask-worker"
+
+
+class DaskProcesses:
+    """A scheduler and workers on 127.0.0.1, each a process of its own,
+    stopped by process id."""
+
+    def __init__(self, folder):
+        assert os.path.exists(SCHEDULER) and os.path.exists(WORKER), "python3-distributed is not installed"
+        self.folder = folder
+        self.address = "tcp://127.0.0.1:%d" % free_port()
+        self.processes = []
+        self.start([SCHEDULER, "--host", "127.0.0.1", "--port", self.address.rsplit(":", 1)[1],
+                    "--dashboard-address", "127.0.0.1:%d" % free_port()], self.env())
+
+    @staticmethod
+    def env(with_moveplate=True):
+        env = dict(os.environ, DASK_DISTRIBUTED__WORKER__DAEMON="False")
+        path = sys.path if with_moveplate else [p for p in sys.path if not os.path.exists(os.path.join(p, "moveplate"))]
+        env["PYTHONPATH"] = os.pathsep.join(path)
+        return env
+
+    def start(self, args, env, python=()):
+        self.processes.append(subprocess.Popen([sys.executable, *python, *args], env=env, cwd=self.folder,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        return self.processes[-1]
+
+    def add_worker(self, with_moveplate=True):
+        """A one-thread worker without a nanny (its process is the worker).
+        Without moveplate it runs without site packages, so nothing
+        installed on this machine lends it the module."""
+        return self.start([WORKER, self.address, "--nthreads", "1", "--no-nanny", "--host", "127.0.0.1",
+                           "--no-dashboard", "--local-directory", str(self.folder / ("w%d" % len(self.processes)))],
+                          self.env(with_moveplate), () if with_moveplate else ("-S",))
+
+    def client(self, workers):
         from distributed import Client
 
-        client = Client(address, timeout=120)
-        client.wait_for_workers(2, timeout=120)
-        yield client
-        client.close()
-    finally:
-        for p in reversed(processes):
-            p.send_signal(signal.SIGTERM)
-        for p in reversed(processes):
+        client = Client(self.address, timeout=120)
+        client.wait_for_workers(workers, timeout=120)
+        return client
+
+    def stop(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+        for p in reversed(self.processes):
             try:
                 p.wait(timeout=30)
             except subprocess.TimeoutExpired:
@@ -88,9 +106,67 @@ def dask_cluster(tmp_path_factory):
                 p.wait()
 
 
-def test_a_dask_cluster_gives_the_runners_rows(dask_cluster, cli_rows):
-    assert len(dask_cluster.scheduler_info()["workers"]) == 2
-    rows = moveplate.sweep(SCENARIO, vary=VARY, seeds=range(3, 6), steps=30, every=10, client=dask_cluster)
+@pytest.fixture
+def dask(tmp_path):
+    cluster = DaskProcesses(tmp_path)
+    clients = []
+    try:
+        yield cluster, clients
+    finally:
+        for c in clients:
+            c.close()
+        cluster.stop()
+
+
+def test_a_dask_cluster_gives_the_runners_rows(dask, cli_rows):
+    cluster, clients = dask
+    for _ in range(2):
+        cluster.add_worker()
+    clients.append(cluster.client(2))
+    rows = moveplate.sweep(SCENARIO, vary=VARY, seeds=range(3, 6), steps=30, every=10, client=clients[0])
     pandas.testing.assert_frame_equal(rows, cli_rows)
     with pytest.raises(moveplate.PlateError, match=r"sweep run 0 .*cannot load"):
-        moveplate.sweep("load /nonexistent.state\n", seeds=(1, 2), steps=3, client=dask_cluster)
+        moveplate.sweep("load /nonexistent.state\n", seeds=(1, 2), steps=3, client=clients[0])
+
+
+def test_runs_a_worker_without_moveplate_took_are_done_by_the_others(dask, cli_rows):
+    cluster, clients = dask
+    cluster.add_worker(with_moveplate=False)
+    cluster.add_worker()
+    clients.append(cluster.client(2))
+    # before: the sweep failed at once with a bare ModuleNotFoundError
+    rows = moveplate.sweep(SCENARIO, vary=VARY, seeds=range(3, 6), steps=30, every=10, client=clients[0])
+    pandas.testing.assert_frame_equal(rows, cli_rows)
+
+
+def test_with_no_worker_that_has_moveplate_the_sweep_says_what_to_install(dask):
+    cluster, clients = dask
+    cluster.add_worker(with_moveplate=False)
+    clients.append(cluster.client(1))
+    with pytest.raises(RuntimeError) as raised:
+        moveplate.sweep(SCENARIO, seeds=(0, 3), steps=5, client=clients[0])
+    message = str(raised.value)
+    assert "\n" not in message
+    assert message.startswith("no Dask worker can import moveplate (No module named 'moveplate'): install it")
+
+
+def test_a_sweep_whose_workers_are_all_gone_fails_after_a_bounded_wait(dask):
+    cluster, clients = dask
+    workers = [cluster.add_worker() for _ in range(2)]
+    clients.append(cluster.client(2))
+
+    def kill_all():
+        for w in workers:
+            w.send_signal(signal.SIGKILL)
+
+    killer = threading.Timer(3, kill_all)
+    killer.start()
+    started = time.monotonic()
+    try:
+        # before: it waited silently for ever
+        with pytest.raises(RuntimeError, match=r"^the Dask cluster has had no worker for 4 s: the sweep stops "
+                                               r"with \d+ of 40 runs done$"):
+            moveplate.sweep(SCENARIO, seeds=(0, 39), steps=10**6, client=clients[0], worker_wait=4)
+    finally:
+        killer.cancel()
+    assert time.monotonic() - started < 120
