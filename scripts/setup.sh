@@ -9,7 +9,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
           clang libclang-rt-14-dev libcli11-dev qt6-translations-l10n lintian shared-mime-info slurm-wlm munge qt6-charts-dev libavcodec-dev libavformat-dev
           libavutil-dev libswscale-dev ffmpeg fonts-wine libqt6opengl6-dev binutils
           pybind11-dev python3-dev python3-numpy python3-pandas python3-distributed python3-pytest
-          python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib)
+          python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib desktop-file-utils
+          python3-pip python3-venv python3-setuptools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,8 +5,8 @@
 # plugin found beside the unpacked programs), the MIME type and the papers.
 set -euo pipefail
 build=$1
-for tool in cpack dpkg-deb lintian; do
-  command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+for tool in cpack dpkg-deb lintian desktop-file-validate update-mime-database; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -32,6 +32,12 @@ for f in usr/bin/moveplate usr/bin/moveplate-script usr/lib/moveplate/moveplate-
   [[ -e $root/$f ]] || fail "the package has no $f"
 done
 grep -q '^Name=MovePlate$' "$root/usr/share/applications/moveplate.desktop" || fail "the menu entry is not MovePlate"
+# Debian 12's validator: errors fail, hints do not.
+desktop-file-validate "$root/usr/share/applications/moveplate.desktop" > "$tmp/desktop.log" 2>&1 ||
+  fail "desktop-file-validate: $(cat "$tmp/desktop.log")"
+grep -q '^License: Expat$' "$root/usr/share/doc/moveplate/copyright" || fail "the copyright names no licence"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$root/usr/share/doc/moveplate/copyright" || fail "the copyright is not machine-readable"
 grep -q '^MimeType=application/x-moveplate-state;$' "$root/usr/share/applications/moveplate.desktop" ||
   fail "the desktop entry does not open state files"
 
@@ -46,10 +52,23 @@ grep -q '^stats step=24 agents=100 ' trace.txt || fail "unexpected trace: $(cat 
 [[ -s plate.png && -s plate.mp4 ]] || fail "no picture or no video from the unpacked runner"
 
 # The MIME type compiles, and a saved state is recognised by its name and by its first bytes.
-if command -v update-mime-database > /dev/null; then
-  update-mime-database "$root/usr/share/mime" > /dev/null 2>&1 || fail "update-mime-database"
-  grep -q 'application/x-moveplate-state:\*\.mpstate' "$root/usr/share/mime/globs2" || fail "no glob for *.mpstate"
-  grep -q 'application/x-moveplate-state' "$root/usr/share/mime/magic" || fail "no magic for state files"
-  head -c 16 plate.mpstate | grep -q 'MOVEPLATE STATE' || fail "state files no longer begin as the MIME type says"
-fi
+update-mime-database "$root/usr/share/mime" > /dev/null 2>&1 || fail "update-mime-database"
+grep -q 'application/x-moveplate-state:\*\.mpstate' "$root/usr/share/mime/globs2" || fail "no glob for *.mpstate"
+grep -q 'application/x-moveplate-state' "$root/usr/share/mime/magic" || fail "no magic for state files"
+head -c 16 plate.mpstate | grep -q 'MOVEPLATE STATE' || fail "state files no longer begin as the MIME type says"
+
+# Installed straight into a prefix: everything, the Python package too, lands under it.
+prefix=$tmp/prefix
+cmake --install "$build" --prefix "$prefix" > "$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install"; }
+outside=$(grep -o 'Installing: [^ ]*\|Up-to-date: [^ ]*' "$tmp/install.log" | grep -v ": $prefix/" || true)
+[[ -z $outside ]] || fail "installed outside the prefix: $outside"
+packages=$(ls -d "$prefix"/lib/python3*/dist-packages) || fail "no Python package under the prefix"
+(cd "$tmp" && PYTHONPATH=$packages /usr/bin/python3 -c '
+import moveplate
+assert moveplate.__file__.startswith("'"$prefix"'"), moveplate.__file__
+p = moveplate.Plate(seed=5)
+p.create_points()
+p.step(24)
+print(p.stats()["bonds"])' > py.txt) || fail "the installed Python package"
+grep -q "^stats step=24 agents=100 .* bonds=$(cat py.txt)\$" trace.txt || fail "the installed module differs from the runner"
 echo "1 passed, 0 failed"
