@@ -1,5 +1,7 @@
 // moveplate: the program's window and its event loop.
 //   moveplate [--record-session FILE] [--play FILE] [STATE_FILE]
+// Exit status: 0; 1 a session could not be started or, at the end, written
+// (the error box said why); 2 bad usage.
 #include <QApplication>
 #include <cstdio>
 #include <string>
@@ -72,5 +74,6 @@ int main(int argc, char** argv) {
   if (!args.state.empty()) window.LoadFrom(QString::fromLocal8Bit(args.state.c_str()));
   if (!args.session.empty() && !window.StartSession(QString::fromLocal8Bit(args.session.c_str()))) return 1;
   if (!args.play.empty()) window.PlayFile(QString::fromLocal8Bit(args.play.c_str()));
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  return window.SessionLost() ? 1 : status;
 }

@@ -135,7 +135,7 @@ bool MainWindow::Reported(const QString& failed, const QString& path, bool ok, c
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (Recording()) StopSession();
+  if (Recording()) sessionLost_ = !StopSession();
   QMainWindow::closeEvent(event);
 }
 

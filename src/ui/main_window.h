@@ -45,6 +45,9 @@ class MainWindow : public QMainWindow {
   bool StartSession(const QString& path);
   bool StopSession();
   bool Recording() const { return session_.IsOpen(); }
+  // Whether the session being recorded when the window closed could not be
+  // written: the program then ends with status 1.
+  bool SessionLost() const { return sessionLost_; }
   // Plays a scenario file in the window.
   bool PlayFile(const QString& path);
 
@@ -69,6 +72,7 @@ class MainWindow : public QMainWindow {
 
   mp::VideoWriter video_;
   mp::SessionRecorder session_;
+  bool sessionLost_ = false;
   std::int64_t stepsRecorded_ = 0;
   QTimer refresh_;
 };

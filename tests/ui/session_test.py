@@ -121,6 +121,61 @@ def run(window_binary, runner, display, folder):
         if replayed(runner, text) != lines[-1][len("# ende: "):]:
             print("FAIL: replayed", replayed(runner, text), "not", lines[-1])
             return 1
+    finally:
+        stop(program)
+    return lost_session(window_binary, env, x, folder) or fifo_given(window_binary, env, x, folder)
+
+
+def dismissed_box(x, window, seconds):
+    """Presses Return on the message box that appears within seconds; whether one did."""
+    box = wait_for(lambda: x.find_box("MovePlate", window), seconds)
+    if not box:
+        return False
+    time.sleep(0.3)
+    x.focus(box)
+    x.key("Return")
+    return True
+
+
+def lost_session(window_binary, env, x, folder):
+    """A session whose folder is gone before the window closes cannot be
+    written: the error box says so and the program ends with status 1."""
+    gone = os.path.join(folder, "gone")
+    os.mkdir(gone)
+    program = subprocess.Popen([os.path.abspath(window_binary), "--record-session", os.path.join(gone, "s.mps")],
+                               env=env, cwd=folder)
+    try:
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
+        time.sleep(1)
+        shutil.rmtree(gone)
+        x.close(window)
+        if not dismissed_box(x, window, 30):
+            print("FAIL: no error box for the lost session")
+            return 1
+        if program.wait(timeout=60) != 1:  # before: 0, as if all was written
+            print("FAIL: a lost session ended with status", program.returncode)
+            return 1
+        return 0
+    finally:
+        stop(program)
+
+
+def fifo_given(window_binary, env, x, folder):
+    """`moveplate FIFO` with nobody writing: the window says so within the
+    input's bound and stays usable (before: black, not closable, for 30 s)."""
+    fifo = os.path.join(folder, "nobody.mpstate")
+    os.mkfifo(fifo)
+    program = subprocess.Popen([os.path.abspath(window_binary), fifo], env=env, cwd=folder)
+    try:
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
+        if not window or not dismissed_box(x, window, 30):
+            print("FAIL: no error box for a FIFO nobody writes")
+            return 1
+        time.sleep(0.5)
+        x.close(window)
+        if program.wait(timeout=60) != 0:
+            print("FAIL: exit status", program.returncode)
+            return 1
         print("1 passed, 0 failed")
         return 0
     finally:

@@ -122,18 +122,27 @@ class X:
                 self.find_all(name, children[i], found)
         return found
 
+    def area(self, window):
+        root = ctypes.c_ulong()
+        x, y = ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not self.lib.XGetGeometry(self.dpy, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                     ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
+            return 0
+        return w.value * h.value
+
     def find_main(self, name):
         """The largest window of that name: Qt also names a 1 x 1 helper window after the program."""
         best, area = None, 0
         for window in self.find_all(name):
-            root = ctypes.c_ulong()
-            x, y = ctypes.c_int(), ctypes.c_int()
-            w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
-            if self.lib.XGetGeometry(self.dpy, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
-                                     ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth)):
-                if w.value * h.value > area:
-                    best, area = window, w.value * h.value
+            if self.area(window) > area:
+                best, area = window, self.area(window)
         return best if area > 1 else None
+
+    def find_box(self, name, main):
+        """A message box of that name beside the main window, or None."""
+        boxes = [w for w in self.find_all(name) if w != main and self.area(w) > 1]
+        return boxes[0] if boxes else None
 
     def pixels(self, x, y, w, h, step=7):
         image = self.lib.XGetImage(self.dpy, self.root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
