@@ -143,6 +143,36 @@ TEST(OutputFile, WhatIsNotARegularFileIsWrittenDirectlyOrRefused) {
   fs::permissions(dir / "readonly", fs::perms::owner_all);
 }
 
+TEST(OutputFile, APathWithANulByteIsRefusedAndNothingIsWritten) {
+  Folder dir;
+  std::ofstream(dir / "victim.txt") << "keep me";
+  EXPECT_EQ(Write(dir / "victim.txt" + std::string(1, '\0') + ".png", "x"), "the path holds a NUL byte");
+  EXPECT_EQ(ReadFile(dir / "victim.txt"), "keep me");
+  EXPECT_EQ(dir.Entries(), 1);
+}
+
+// The file standard output writes to (the runner's trace), by name or as
+// /dev/stdout, is written through that descriptor after what is there.
+TEST(OutputFile, TheTracesOwnFileIsWrittenAfterTheTraceNotReplaced) {
+  Folder dir;
+  const std::string trace = dir / "trace.txt";
+  const int saved = ::dup(STDOUT_FILENO);
+  const int file = ::open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::dup2(file, STDOUT_FILENO), STDOUT_FILENO);
+  ::close(file);
+  const std::string first = Write(trace, "csv by name\n");
+  ASSERT_EQ(::write(STDOUT_FILENO, "trace line\n", 11), 11);
+  const std::string second = Write("/dev/stdout", "csv through /dev/stdout\n");
+  const std::string third = Write("/proc/self/fd/1", "and through fd 1\n");
+  ::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  EXPECT_EQ(first + second + third, "okokok");
+  EXPECT_EQ(ReadFile(trace), "csv by name\ntrace line\ncsv through /dev/stdout\nand through fd 1\n");
+  EXPECT_EQ(dir.Entries(), 1);  // no temporary file left, none renamed over the trace
+}
+
 // Device nodes of our own (the real ones are never touched): /dev/full's
 // numbers give its real reason, /dev/null's take everything; both stay nodes.
 TEST(OutputFile, CharacterDevicesAreWrittenDirectlyWithTheirRealReasons) {

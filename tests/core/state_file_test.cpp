@@ -2,6 +2,8 @@
 // wrong, within bounds of memory, and nothing changes; what real runs save
 // always loads.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "plate/plate.h"
 #include "plate/state_file.h"
@@ -168,6 +171,40 @@ TEST(StateFile, FormatOneAndNeighboursFromBeforeADeleteLoad) {
 // Loading is bounded by what the file holds, not by what its header claims:
 // under a 100 MB address limit, /dev/zero and a bomb of zeros (1 MB packed,
 // 256 MB announced and unpacked) are refused, and a real file loads.
+// A new file gets its header put in place after one pass; a FIFO, which
+// cannot go back, gets the sizes measured first. The bytes are the same, and
+// the same as the state's bytes in memory.
+TEST(StateFile, SavedToAFileOrAFifoTheBytesAreTheSame) {
+  Plate plate(Plate::Headless);
+  for (int k = 0; k < 3; ++k) plate.CreatePoints();
+  for (int k = 0; k < 20; ++k) plate.Step();
+  const std::vector<std::uint8_t> bytes = EncodeState(plate);
+  const std::string file = Temp("saved.state"), fifo = Temp("saved.fifo");
+  Reason why;
+  ASSERT_TRUE(SaveState(plate, file, why)) << why;
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string fromFifo;
+  std::thread drain([&] {
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(reader, buf, sizeof buf);
+      if (n > 0) fromFifo.append(buf, static_cast<std::size_t>(n));
+      else if (n == 0 || errno != EAGAIN) break;
+      else ::usleep(1000);
+    }
+  });
+  EXPECT_TRUE(SaveState(plate, fifo, why)) << why;
+  drain.join();
+  ::close(reader);
+  ::unlink(fifo.c_str());
+  const std::string expected(bytes.begin(), bytes.end());
+  EXPECT_EQ(test::ReadFile(file), expected);
+  EXPECT_EQ(fromFifo, expected);
+}
+
 TEST(StateFile, LoadingStaysWithinBoundsWhateverTheFileClaims) {
   if (test::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
   const std::string bomb = Temp("bomb.state"), real = Temp("small.state");
