@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/extended.h"
+
 namespace mp {
 
 ColorRef KindColor(AgentKind kind, ColorRef otherwise) {
@@ -20,8 +22,7 @@ namespace {
 // stops instead. Large finite values are kept: a later damping kick may bring
 // them back into the range the motion can round.
 double Kick(std::int32_t draw, double v, double factor) {
-  const long double t = (static_cast<long double>(draw - 1) + v) * static_cast<long double>(factor);
-  const double stored = static_cast<double>(t);
+  const double stored = extended::KickProduct(draw - 1, v, factor);
   return std::isfinite(stored) ? stored : 0.0;
 }
 

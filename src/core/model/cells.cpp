@@ -24,15 +24,7 @@ void CellGrid::Create(int cols, int rows) {
 }
 
 std::int32_t CellGrid::IndexOf(std::int32_t p) {
-  // RoundHalfEven((p - 5) / 10) in integers: exact for every 32-bit p.
-  const std::int64_t v = static_cast<std::int64_t>(p) - 5;
-  std::int64_t q = v / 10, r = v % 10;
-  if (r < 0) {
-    r += 10;
-    --q;
-  }
-  if (r > 5 || (r == 5 && (q & 1))) ++q;
-  return static_cast<std::int32_t>(q);
+  return static_cast<std::int32_t>(RoundedTenth(static_cast<std::int64_t>(p) - 5));
 }
 
 void CellGrid::StampKinds(const AgentList& agents) {

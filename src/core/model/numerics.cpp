@@ -3,28 +3,37 @@
 #include <cmath>
 
 #include "model/errors.h"
+#include "model/extended.h"
 
 namespace mp {
 
 
-bool RoundsToInt64(long double v) {
+bool RoundsToInt64(double v) {
   if (std::isnan(v)) return false;
-  // rintl rounds ties to even under the default rounding mode.
-  const long double r = std::rintl(v);
-  constexpr long double kTwo63 = 9223372036854775808.0L;
+  // rint rounds ties to even under the default rounding mode.
+  const double r = std::rint(v);
+  constexpr double kTwo63 = 9223372036854775808.0;
   return r < kTwo63 && r >= -kTwo63;
 }
 
-std::int64_t RoundHalfEven(long double v) {
+std::int64_t RoundHalfEven(double v) {
   if (!RoundsToInt64(v)) throw PlateError(kInvalidOpMessage);
-  return static_cast<std::int64_t>(std::rintl(v));
+  return static_cast<std::int64_t>(std::rint(v));
+}
+
+std::int64_t RoundedTenth(std::int64_t v) {
+  std::int64_t q = v / 10, r = v % 10;
+  if (r < 0) {
+    r += 10;
+    --q;
+  }
+  if (r > 5 || (r == 5 && (q & 1))) ++q;
+  return q;
 }
 
 std::int32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  const long double dx = WrapSub(x1, x2);
-  const long double dy = WrapSub(y1, y2);
   // Stored as a double before rounding, as the original stores the root.
-  const double root = static_cast<double>(sqrtl(dx * dx + dy * dy));
+  const double root = extended::DistanceRoot(WrapSub(x1, x2), WrapSub(y1, y2));
   const std::int64_t r = RoundHalfEven(root);
   return r >= 0x80000000LL ? INT32_MAX : static_cast<std::int32_t>(r);
 }

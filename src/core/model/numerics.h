@@ -20,10 +20,15 @@ constexpr ColorRef RGBColor(int r, int g, int b) {
 }
 
 // Nearest integer, ties to even; NaN or a value outside the 64-bit range raises
-// the invalid-operation error.
-std::int64_t RoundHalfEven(long double v);
+// the invalid-operation error. Every value rounded is a double, so this is
+// the same on every platform.
+std::int64_t RoundHalfEven(double v);
 // Whether RoundHalfEven(v) succeeds.
-bool RoundsToInt64(long double v);
+bool RoundsToInt64(double v);
+// A tenth of v, rounded half to even, in integers: what the original
+// computes as v / 10 in extended precision and rounds (exact for every v,
+// as a tie v / 10 = k + 1/2 is exact there too).
+std::int64_t RoundedTenth(std::int64_t v);
 
 // 32-bit two's-complement difference, as the original integer arithmetic wraps.
 inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {

@@ -30,7 +30,7 @@ Plate::~Plate() {
 
 void Plate::Start() {
   Paused = false;
-  Grid.Create(static_cast<int>(RoundHalfEven(kImageWidth / 10.0L)), static_cast<int>(RoundHalfEven(kImageHeight / 10.0L)));
+  Grid.Create(static_cast<int>(RoundedTenth(kImageWidth)), static_cast<int>(RoundedTenth(kImageHeight)));
   Wrap = {kWrapLeft, kWrapTop, kImageWidth - 5, kImageHeight - 5};  // right and bottom from the size alone
   Frame.SetWidth(kImageWidth);
   Frame.SetHeight(kImageHeight);

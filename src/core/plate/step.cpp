@@ -89,7 +89,7 @@ bool DistanceBelow(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
 
 // The mouse force component: a tenth of the offset, rounded half to even.
 double ForceComponent(std::int32_t sign, std::int32_t offset) {
-  return static_cast<double>(static_cast<std::int64_t>(sign) * RoundHalfEven(offset / 10.0L));
+  return static_cast<double>(static_cast<std::int64_t>(sign) * RoundedTenth(offset));
 }
 
 // How far a velocity component moves the agent: its rounded value, of which

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/extended.h"
 #include "model/parallel_for.h"
 #include "raster/line_rule.h"
 
@@ -67,8 +68,7 @@ class EllipseRows {
     const std::int64_t dx = 2 * (px - b_.x1) + 1 - w;  // twice the offset from the centre
     const std::int64_t dy = 2 * (py - b_.y1) + 1 - h;
     if (small_) return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
-    const long double fx = static_cast<long double>(dx) / w, fy = static_cast<long double>(dy) / h;
-    return fx * fx + fy * fy <= 1.0L;
+    return extended::WithinEllipse(dx, w, dy, h);
   }
 
   Box b_;
