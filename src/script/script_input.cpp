@@ -16,7 +16,10 @@ constexpr int kStandardInput = 0;
 
 // Standard input may come slowly (a program writing the scenario), so it
 // has no time bound; a stop asked ends the wait.
-bool WaitForInput(int fd, const std::function<bool()>& stop) {
+bool WaitForInput([[maybe_unused]] int fd, const std::function<bool()>& stop) {
+#ifdef __EMSCRIPTEN__
+  return !(stop && stop());  // Node's standard input cannot be polled: read it as it comes
+#endif
   for (;;) {
     if (stop && stop()) return false;
     pollfd wait{fd, POLLIN, 0};

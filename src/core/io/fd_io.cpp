@@ -43,8 +43,12 @@ ssize_t ReadSome(int fd, void* to, std::size_t n) {
   using Clock = std::chrono::steady_clock;
   // A FIFO that no writer has opened yet reads as its end, so a descriptor
   // that does not block is asked first whether anything comes.
+#ifdef __EMSCRIPTEN__
+  const bool waits = false;  // Node's files are read as they are; its file system cannot poll
+#else
   const int flags = ::fcntl(fd, F_GETFL);
   const bool waits = flags >= 0 && (flags & O_NONBLOCK) != 0;
+#endif
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kInputWaitSeconds);
   for (;;) {
     if (waits) {

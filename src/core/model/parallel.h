@@ -30,7 +30,7 @@ inline Threads FramePasses(int agents) { return agents >= kAgentsPerScan ? Threa
 
 // Threads for a pass cut into a fixed number of parts: no more than the parts,
 // nor than the user allows (--threads, OMP_NUM_THREADS).
-inline int ThreadsFor(int parts) {
+inline int ThreadsFor([[maybe_unused]] int parts) {
 #ifdef _OPENMP
   return std::max(1, std::min(parts, omp_get_max_threads()));
 #else

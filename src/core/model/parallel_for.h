@@ -13,7 +13,7 @@ namespace mp::parallel {
 
 // task(i) for every i in [0, n): in even blocks of consecutive items when shared.
 template <typename Task>
-void For(int n, bool shared, Task&& task) {
+void For(int n, [[maybe_unused]] bool shared, Task&& task) {
   RegionErrors errors;
 #pragma omp parallel for schedule(static) if (shared)
   for (int i = 0; i < n; ++i) errors.Guard([&] { task(i); });
@@ -23,7 +23,7 @@ void For(int n, bool shared, Task&& task) {
 // task(i) for every i in [0, n), chunk items at a time to whichever thread
 // comes free: for items whose cost varies.
 template <typename Task>
-void ForDynamic(int n, int chunk, bool shared, Task&& task) {
+void ForDynamic(int n, [[maybe_unused]] int chunk, [[maybe_unused]] bool shared, Task&& task) {
   RegionErrors errors;
 #pragma omp parallel for schedule(dynamic, chunk) if (shared)
   for (int i = 0; i < n; ++i) errors.Guard([&] { task(i); });
@@ -33,7 +33,7 @@ void ForDynamic(int n, int chunk, bool shared, Task&& task) {
 // task(part) for every part in [0, parts), each part on a thread of its own
 // as far as the user allows (ThreadsFor).
 template <typename Task>
-void ForParts(int parts, bool shared, Task&& task) {
+void ForParts(int parts, [[maybe_unused]] bool shared, Task&& task) {
   RegionErrors errors;
 #pragma omp parallel for schedule(static, 1) num_threads(ThreadsFor(parts)) if (shared && parts > 1)
   for (int part = 0; part < parts; ++part) errors.Guard([&] { task(part); });

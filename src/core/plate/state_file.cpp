@@ -32,6 +32,18 @@ constexpr char kMagic[16] = {'M', 'O', 'V', 'E', 'P', 'L', 'A', 'T', 'E', ' ', '
 constexpr std::size_t kHeaderSize = 16 + 4 + 4 + 8 + 8 + 4;
 
 // Little-endian values into a byte string.
+// A double's bits and back (std::bit_cast, which emscripten's library lacks).
+std::uint64_t BitsOf(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+double DoubleOf(std::uint64_t bits) {
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 // The payload's bytes in pieces of about kPiece bytes, handed on as they fill:
 // a large plate is never held twice in memory.
 class Writer {
@@ -50,7 +62,7 @@ class Writer {
   }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
   void I64(std::int64_t v) { U64(static_cast<std::uint64_t>(v)); }
-  void F64(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
+  void F64(double v) { U64(BitsOf(v)); }
   template <typename List>
   void Positions(const List& list) {
     U32(static_cast<std::uint32_t>(list.size()));
@@ -132,7 +144,7 @@ class Reader {
   }
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
   std::int64_t I64() { return static_cast<std::int64_t>(U64()); }
-  double F64() { return std::bit_cast<double>(U64()); }
+  double F64() { return DoubleOf(U64()); }
   bool Flag() {
     const std::uint8_t v = U8();
     if (v > 1) Fault(Reason(ReasonCode::YesNoField, {std::to_string(v)}));

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the WebAssembly edition into build-web/ with Debian's emscripten:
+# the runner for Node (build-web/moveplate-script.js: `node
+# build-web/moveplate-script.js SCENARIO` prints the native runner's trace).
+# Installs what it needs first (emscripten, Node's acorn for emscripten's
+# optimiser; zlib's source from the npm registry, pinned by
+# web/package-lock.json, installed without running anything).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(emscripten node-acorn nodejs npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# A Node from elsewhere (with its own npm) will do.
+if command -v node > /dev/null && command -v npm > /dev/null; then
+  missing=("${missing[@]/nodejs}")
+  missing=("${missing[@]/npm}")
+fi
+missing=(${missing[@]+"${missing[@]}"})
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}  # emscripten's optimiser needs acorn
+
+(cd web && npm ci --ignore-scripts --no-audit --no-fund --silent)
+native=${MOVEPLATE_NATIVE_RUNNER:-$PWD/build/moveplate-script}
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOVEPLATE_NATIVE_RUNNER="$native" > /dev/null
+cmake --build build-web
