@@ -10,7 +10,9 @@ namespace software {
 
 double KickProduct(std::int32_t add, double v, double factor) {
   using soft::Extended;
-  return ((Extended::FromInt(add) + Extended::FromDouble(v)) * Extended::FromDouble(factor)).ToDouble();
+  // Adding 0 changes only a negative zero (to +0): the sum need not be made.
+  const Extended sum = add != 0 ? Extended::FromInt(add) + Extended::FromDouble(v) : Extended::FromDouble(v == 0 ? 0.0 : v);
+  return (sum * Extended::FromDouble(factor)).ToDouble();
 }
 
 double DistanceRoot(std::int64_t dx, std::int64_t dy) {

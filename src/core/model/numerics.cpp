@@ -21,15 +21,6 @@ std::int64_t RoundHalfEven(double v) {
   return static_cast<std::int64_t>(std::rint(v));
 }
 
-std::int64_t RoundedTenth(std::int64_t v) {
-  std::int64_t q = v / 10, r = v % 10;
-  if (r < 0) {
-    r += 10;
-    --q;
-  }
-  if (r > 5 || (r == 5 && (q & 1))) ++q;
-  return q;
-}
 
 std::int32_t PointDistance(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   // Stored as a double before rounding, as the original stores the root.

@@ -28,7 +28,15 @@ bool RoundsToInt64(double v);
 // A tenth of v, rounded half to even, in integers: what the original
 // computes as v / 10 in extended precision and rounds (exact for every v,
 // as a tie v / 10 = k + 1/2 is exact there too).
-std::int64_t RoundedTenth(std::int64_t v);
+inline std::int64_t RoundedTenth(std::int64_t v) {
+  std::int64_t q = v / 10, r = v % 10;
+  if (r < 0) {
+    r += 10;
+    --q;
+  }
+  if (r > 5 || (r == 5 && (q & 1))) ++q;
+  return q;
+}
 
 // 32-bit two's-complement difference, as the original integer arithmetic wraps.
 inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {

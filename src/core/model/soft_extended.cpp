@@ -1,6 +1,7 @@
 #include "model/soft_extended.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mp::soft {
@@ -62,32 +63,55 @@ Extended Extended::Rounded(bool negative, std::int32_t power, U128 magnitude) {
   return e;
 }
 
+// Made directly (no rounding: both fit in 64 bits), as they are made for every kick.
 Extended Extended::FromDouble(double v) {
-  if (std::isnan(v)) return Special(Kind::NaN, std::signbit(v));
-  if (std::isinf(v)) return Special(Kind::Infinite, v < 0);
-  if (v == 0) return Special(Kind::Zero, std::signbit(v));
-  int power = 0;
-  const double fraction = std::frexp(std::fabs(v), &power);  // exact: |v| = fraction * 2^power
-  const auto whole = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  return Rounded(v < 0, power - 53, whole);
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (field == 0x7FF) return Special(fraction != 0 ? Kind::NaN : Kind::Infinite, negative);
+  if (field == 0 && fraction == 0) return Special(Kind::Zero, negative);
+  Extended e = Special(Kind::Finite, negative);
+  if (field == 0) {  // subnormal: fraction * 2^-1074
+    const int zeros = __builtin_clzll(fraction);
+    e.significand_ = fraction << zeros;
+    e.exponent_ = -1074 + 63 - zeros;
+  } else {
+    e.significand_ = (fraction | (std::uint64_t{1} << 52)) << 11;
+    e.exponent_ = field - 1023;
+  }
+  return e;
 }
 
 Extended Extended::FromInt(std::int64_t v) {
   if (v == 0) return Special(Kind::Zero, false);
   const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  return Rounded(v < 0, 0, magnitude);
+  const int zeros = __builtin_clzll(magnitude);
+  Extended e = Special(Kind::Finite, v < 0);
+  e.significand_ = magnitude << zeros;
+  e.exponent_ = 63 - zeros;
+  return e;
 }
 
 double Extended::ToDouble() const {
   const double sign = negative_ ? -1.0 : 1.0;
   switch (kind_) {
-    case Kind::Zero: return sign * 0.0;
+    case Kind::Zero: return negative_ ? -0.0 : 0.0;
     case Kind::Infinite: return sign * std::numeric_limits<double>::infinity();
     case Kind::NaN: return std::numeric_limits<double>::quiet_NaN();
     case Kind::Finite: break;
   }
-  // The value lies in [2^exponent, 2^(exponent + 1)).
-  if (exponent_ > 1023) return sign * std::numeric_limits<double>::infinity();
+  // The value lies in [2^exponent, 2^(exponent + 1)); the double is made from its bits.
+  const std::uint64_t signBit = negative_ ? std::uint64_t{1} << 63 : 0;
+  const auto make = [signBit](std::uint64_t bits) {
+    bits |= signBit;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  };
+  constexpr std::uint64_t kInfinity = std::uint64_t{0x7FF} << 52;
+  if (exponent_ > 1023) return make(kInfinity);
   if (exponent_ >= -1022) {
     std::uint64_t kept = significand_ >> 11;
     const std::uint64_t rest = significand_ & 0x7FF;
@@ -98,17 +122,18 @@ double Extended::ToDouble() const {
         ++exponent;
       }
     }
-    if (exponent > 1023) return sign * std::numeric_limits<double>::infinity();
-    return sign * std::ldexp(static_cast<double>(kept), exponent - 52);
+    if (exponent > 1023) return make(kInfinity);
+    return make(static_cast<std::uint64_t>(exponent + 1023) << 52 | (kept & ((std::uint64_t{1} << 52) - 1)));
   }
-  // Below the normal range: in units of the smallest subnormal, 2^-1074.
+  // Below the normal range: in units of the smallest subnormal, 2^-1074 (a
+  // carry into bit 52 makes the smallest normal, as the bits say).
   const int shift = -(exponent_ + 1011);  // 12 or more
-  if (shift > 64) return sign * 0.0;       // less than half a unit
+  if (shift > 64) return make(0);         // less than half a unit
   const U128 scaled = (static_cast<U128>(significand_) << 64) >> shift;
   std::uint64_t kept = static_cast<std::uint64_t>(scaled >> 64);
   const auto rest = static_cast<std::uint64_t>(scaled);
   if (rest > kHalf || (rest == kHalf && (kept & 1) != 0)) ++kept;
-  return sign * std::ldexp(static_cast<double>(kept), -1074);
+  return make(kept);
 }
 
 Extended operator+(const Extended& a, const Extended& b) {
