@@ -53,6 +53,18 @@ TEST(SoftExtended, TheKickIsTheHardwaresOnRandomAndHardCases) {
     ASSERT_TRUE(Same(hardware::KickProduct(add, v, factor), software::KickProduct(add, v, factor)))
         << "add " << add << " v " << Bits(v) << " factor " << Bits(factor);
   }
+  // Products of whole numbers whose exact product needs 53 to 66 bits: ties
+  // between doubles, and values just beside them after 64 bits.
+  for (int k = 0; k < 1000000; ++k) {
+    const int bits = 53 + static_cast<int>(random() % 14);
+    const int left = 20 + static_cast<int>(random() % (bits - 39));
+    const auto whole = [&](int n) { return static_cast<double>((random() >> (64 - n)) | (std::uint64_t{1} << (n - 1)) | 1); };
+    const double v = std::ldexp(whole(left), static_cast<int>(random() % 40) - 20);
+    const double factor = std::ldexp(whole(bits - left), static_cast<int>(random() % 40) - 20);
+    const auto add = static_cast<std::int32_t>(random() % 3) - 1;
+    ASSERT_TRUE(Same(hardware::KickProduct(add, v, factor), software::KickProduct(add, v, factor)))
+        << "add " << add << " v " << Bits(v) << " factor " << Bits(factor);
+  }
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> hard = {std::numeric_limits<double>::min(), std::numeric_limits<double>::max()};
   for (int power = -1100; power <= 1100; power += 1)

@@ -1,18 +1,63 @@
 #include "model/extended.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "model/soft_extended.h"
+
 
 namespace mp {
 
 namespace software {
 
+namespace {
+
+// Far from overflow and underflow: Dekker's product is exact there.
+bool InRange(double v) {
+  const double m = std::fabs(v);
+  return m > 0x1p-900 && m < 0x1p900;
+}
+
+// a * b - p exactly, with p the rounded product (Dekker's product: plain
+// operations, no fused multiply-add, the same on every platform).
+double ExactProductError(double a, double b, double p) {
+  const auto split = [](double x, double& high, double& low) {
+    const double c = 134217729.0 * x;  // 2^27 + 1
+    high = c - (c - x);
+    low = x - high;
+  };
+  double ah, al, bh, bl;
+  split(a, ah, al);
+  split(b, bh, bl);
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+}  // namespace
+
 double KickProduct(std::int32_t add, double v, double factor) {
+  // Most kicks are decided in doubles: the sum is exact, and the product,
+  // rounded once, is what the two roundings (to 64 bits, then to 53) give
+  // unless the exact product lies near a point half-way between doubles.
+  // Dekker's product gives the exact error; anything else takes the full form.
+  const double sum = v + add;
+  const double back = sum - v;
+  const bool sumExact = (v - (sum - back)) + (add - back) == 0;
+  const double p = sum * factor;
+  const double magnitude = std::fabs(p);
+  if (sumExact && InRange(p) && InRange(sum) && InRange(factor)) {
+    const double error = ExactProductError(sum, factor, p);
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const bool powerOfTwo = (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
+    // Half an ulp of p, less an ulp of 64 bits: closer than that to a half-way point is unsafe.
+    const std::uint64_t halfBits = ((bits >> 52) - 54) << 52 | ((std::uint64_t{1} << 52) - (std::uint64_t{1} << 42));
+    double margin;
+    std::memcpy(&margin, &halfBits, sizeof margin);
+    if (!powerOfTwo && std::fabs(error) < margin) return p;
+  }
   using soft::Extended;
-  // Adding 0 changes only a negative zero (to +0): the sum need not be made.
-  const Extended sum = add != 0 ? Extended::FromInt(add) + Extended::FromDouble(v) : Extended::FromDouble(v == 0 ? 0.0 : v);
-  return (sum * Extended::FromDouble(factor)).ToDouble();
+  const Extended s = add != 0 ? Extended::FromInt(add) + Extended::FromDouble(v) : Extended::FromDouble(v == 0 ? 0.0 : v);
+  return (s * Extended::FromDouble(factor)).ToDouble();
 }
 
 double DistanceRoot(std::int64_t dx, std::int64_t dy) {
