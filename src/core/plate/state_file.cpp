@@ -609,7 +609,21 @@ bool LoadState(Plate& plate, const std::string& path, Reason& why) {
 
 bool LoadStateFromBytes(Plate& plate, const std::uint8_t* data, std::size_t size, Reason& why) {
   // A file in memory, read as any file is.
+#ifdef __EMSCRIPTEN__
+  // No memfd here: a file in the module's own memory file system, removed
+  // once read (its file system cannot read a file already removed).
+  char name[] = "/tmp/moveplate-state-XXXXXX";
+  const UniqueFd file(::mkstemp(name));
+  struct Remove {
+    const char* name;
+    bool made;
+    ~Remove() {
+      if (made) ::unlink(name);
+    }
+  } remove{name, file.Valid()};
+#else
   const UniqueFd file(::memfd_create("moveplate-state", MFD_CLOEXEC));
+#endif
   if (!file.Valid() || !WriteAll(file.Get(), data, size) || ::lseek(file.Get(), 0, SEEK_SET) != 0) {
     why = Reason::FromErrno(errno);
     return false;
