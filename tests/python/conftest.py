@@ -10,7 +10,7 @@ import pytest
 def runner():
     path = os.environ.get("MOVEPLATE_SCRIPT")
     if not path:
-        pytest.skip("MOVEPLATE_SCRIPT is not set (ctest sets it)")
+        pytest.fail("MOVEPLATE_SCRIPT is not set: run the tests through ctest, which sets it")
     return os.path.abspath(path)
 
 

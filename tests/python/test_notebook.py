@@ -1,12 +1,13 @@
 """The notebook runs to its end and draws its figures."""
 import pathlib
 
-import pytest
+# scripts/setup.sh installs them (python3-nbformat, python3-nbclient): a
+# missing one fails here rather than skipping the notebook.
+import nbclient
+import nbformat
 
 
 def test_first_look_runs_and_draws():
-    nbformat = pytest.importorskip("nbformat")
-    nbclient = pytest.importorskip("nbclient")
     path = pathlib.Path(__file__).resolve().parents[2] / "examples" / "notebooks" / "first_look.ipynb"
     notebook = nbformat.read(path, as_version=4)
     nbclient.NotebookClient(notebook, timeout=600, kernel_name="python3", allow_errors=True).execute()
