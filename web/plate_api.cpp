@@ -73,6 +73,15 @@ EMSCRIPTEN_KEEPALIVE const std::int64_t* mp_stats(WebPlate* p) {
   return p->counters;
 }
 
+// A setting's value (what 0), least (1) or most (2): mouse radius 0, min
+// distance 1, yellow attach distance 2, blue attach distance 3.
+EMSCRIPTEN_KEEPALIVE int mp_setting(WebPlate* p, int id, int what) {
+  const mp::Setting& s = p->plate.Get(static_cast<mp::SettingId>(id));
+  return what == 0 ? s.Value : what == 1 ? s.Min : s.Max;
+}
+
+EMSCRIPTEN_KEEPALIVE int mp_paused(WebPlate* p) { return p->plate.Paused ? 1 : 0; }
+
 // The state file's bytes: their count, then mp_bytes points at them.
 EMSCRIPTEN_KEEPALIVE std::uint32_t mp_save(WebPlate* p) {
   p->bytes = mp::EncodeState(p->plate);

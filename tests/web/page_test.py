@@ -1,0 +1,116 @@
+"""The page in Debian's Chromium (headless, driven by its driver through
+Selenium), served on 127.0.0.1 and a free port: agents created, a scroll
+bar moved with the keyboard, the mouse on the plate and a click, Pause and
+Step. The page's session, replayed by the native runner, gives a picture
+equal to the canvas pixel for pixel and the count the page shows; a
+command the plate refuses shows the error box with the window's text."""
+import functools
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+
+def png_pixels(path):
+    """The runner's PNG (8-bit RGB, no filter) as a list of (r, g, b)."""
+    data = open(path, "rb").read()
+    at, idat, width = 8, b"", 0
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width = int.from_bytes(body[:4], "big")
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    row = 3 * width + 1
+    return [raw[r * row + 1:(r + 1) * row] for r in range(len(raw) // row)]
+
+
+def wait(condition, seconds=60):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out")
+
+
+def main(page, runner):
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=page)
+    handler.log_message = lambda *args: None
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,800"):
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    try:
+        driver.get("http://127.0.0.1:%d/" % server.server_address[1])
+        wait(lambda: driver.execute_script("return document.body.dataset.ready == '1'"))
+        for name in ("create-pts", "create-yellows"):
+            driver.find_element(By.ID, name).click()
+        yellow = driver.find_element(By.ID, "dist-gelb")
+        yellow.send_keys(Keys.ARROW_RIGHT * 7)  # the keyboard moves it, as a scroll bar's arrows
+        assert driver.find_element(By.CSS_SELECTOR, "output[for=dist-gelb]").text == "37"
+        plate = driver.find_element(By.ID, "plate")
+        ActionChains(driver).move_to_element_with_offset(plate, -88, -25).click().perform()
+        time.sleep(0.5)
+        driver.find_element(By.ID, "pause").click()
+        for _ in range(2):
+            driver.find_element(By.ID, "step").click()
+        stats = driver.execute_script("return await window.movePlate.picture()")
+        session = driver.execute_script("return await window.movePlate.session()")
+        pixels = driver.execute_script(
+            "const c = document.getElementById('plate');"
+            "return Array.from(c.getContext('2d').getImageData(0, 0, 777, 450).data);")
+        count = driver.find_element(By.ID, "count").text
+        for word in ("create-pts\n", "create-yellows\n", "dist-gelb 37\n", "\nclick\n", "pause\nstep 1\npause\n"):
+            assert word in session, (word, session)
+
+        with tempfile.TemporaryDirectory() as folder:
+            replay = subprocess.run([os.path.abspath(runner), "-"], input=session + "png page.png\nstats\n", cwd=folder,
+                                    capture_output=True, text=True, timeout=300)
+            assert replay.returncode == 0, replay.stderr
+            expected = png_pixels(os.path.join(folder, "page.png"))
+        line = replay.stdout.strip().splitlines()[-1]
+        assert line == ("stats step=%(step)d agents=%(agents)d red=%(red)d blue=%(blue)d yellow=%(yellow)d "
+                        "bonds=%(bonds)d" % stats), (line, stats)
+        assert count == "%04d" % stats["agents"]
+        differing = sum(1 for y in range(450) for x in range(777)
+                        if tuple(pixels[4 * (777 * y + x):4 * (777 * y + x) + 3]) != tuple(expected[y][3 * x:3 * x + 3]))
+        assert differing == 0, "%d pixels differ from the runner's picture" % differing
+        lit = sum(1 for k in range(0, len(pixels), 4) if pixels[k] or pixels[k + 1] or pixels[k + 2])
+        assert stats["agents"] == 151 and stats["step"] > 0 and lit > 1000, (stats, lit)
+        print("replayed to", line, "with", lit, "pixels lit, all equal")
+
+        # Deleting more agents than there are: the program's own error, in its box.
+        for _ in range(3):
+            driver.find_element(By.ID, "delete").click()
+        box = wait(lambda: driver.find_element(By.ID, "error").is_displayed() and driver.find_element(By.ID, "error"))
+        assert driver.find_element(By.ID, "error-text").text.startswith("Zu viele Einträge in der Liste"), \
+            driver.find_element(By.ID, "error-text").text
+        driver.find_element(By.ID, "error-ok").click()
+        assert not box.is_displayed()
+        print("1 passed, 0 failed")
+        return 0
+    finally:
+        driver.quit()
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
