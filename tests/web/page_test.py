@@ -2,8 +2,10 @@
 Selenium), served on 127.0.0.1 and a free port: agents created, a scroll
 bar moved with the keyboard, the mouse on the plate and a click, Pause and
 Step. The page's session, replayed by the native runner, gives a picture
-equal to the canvas pixel for pixel and the count the page shows; a
-command the plate refuses shows the error box with the window's text."""
+equal to the canvas pixel for pixel and the count the page shows; the saved
+session replays to its `# ende:` line; the copied link, opened in a new
+tab, replays to the same pixels; a command the plate refuses and a state
+that is no state show the error box with the window's text."""
 import functools
 import http.server
 import os
@@ -49,8 +51,11 @@ def wait(condition, seconds=60):
 
 
 def main(page, runner):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=page)
-    handler.log_message = lambda *args: None
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=page)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     options = webdriver.ChromeOptions()
@@ -96,6 +101,36 @@ def main(page, runner):
         lit = sum(1 for k in range(0, len(pixels), 4) if pixels[k] or pixels[k + 1] or pixels[k + 2])
         assert stats["agents"] == 151 and stats["step"] > 0 and lit > 1000, (stats, lit)
         print("replayed to", line, "with", lit, "pixels lit, all equal")
+
+        # The saved session replays in the runner to its own last line.
+        saved = driver.execute_script("return await window.movePlate.sessionFile()")
+        assert saved.startswith("# MovePlate: eine Sitzung im Browser\n")
+        end = saved.strip().splitlines()[-1]
+        replay = subprocess.run([os.path.abspath(runner), "-"], input=saved + "stats\n", capture_output=True,
+                                text=True, timeout=300)
+        assert end == "# ende: " + replay.stdout.strip().splitlines()[-1], (end, replay.stdout[-200:])
+
+        # The link, opened in a new tab, replays the session to the same picture.
+        address = driver.execute_script("return await window.movePlate.link()")
+        assert "#s=" in address and len(address) < 4000
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(address)
+        wait(lambda: driver.execute_script("return document.body.dataset.replayed == '1'"))
+        again = driver.execute_script("return await window.movePlate.picture()")
+        shared = driver.execute_script(
+            "const c = document.getElementById('plate');"
+            "return Array.from(c.getContext('2d').getImageData(0, 0, 777, 450).data);")
+        assert again == stats and shared == pixels, (again, stats)
+        driver.close()
+        driver.switch_to.window(first)
+
+        # A file that is no state: the window's words, in the box.
+        driver.execute_script("await window.movePlate.loadState('junk.mpstate', new TextEncoder().encode('no state').buffer)")
+        wait(lambda: driver.find_element(By.ID, "error").is_displayed())
+        assert driver.find_element(By.ID, "error-text").get_attribute("textContent") == \
+            "Laden fehlgeschlagen: junk.mpstate\nkeine MovePlate-Zustandsdatei"
+        driver.find_element(By.ID, "error-ok").click()
 
         # Deleting more agents than there are: the program's own error, in its box.
         for _ in range(3):

@@ -37,18 +37,24 @@ function frame() {
 worker.onmessage = (e) => {
   const m = e.data;
   if (m.ready) {
-    for (const input of document.querySelectorAll("input[type=range]")) {
+    for (const input of document.querySelectorAll("input[data-word]")) {
       const s = m.settings[Number(input.dataset.id)];
       Object.assign(input, { min: s.min, max: s.max, value: s.value });
       input.nextElementSibling.value = s.value;
     }
     document.body.dataset.ready = "1";
     requestAnimationFrame(frame);
+    if (location.hash.startsWith("#s=")) unpack(location.hash.slice(3)).then(play);
   }
   if (m.picture) {
     draw(new Uint32Array(m.picture));
     show(m.stats);
   }
+  if ("progress" in m) {
+    $("progress").value = m.progress;
+    if (m.progress >= 1) $("progress").hidden = true;
+  }
+  if (m.replayed) document.body.dataset.replayed = "1";
   if (m.error) {
     $("error-text").textContent = m.error;
     $("error").hidden = false;
@@ -65,7 +71,7 @@ for (const id of ["create-pts", "create-blues", "create-yellows", "delete", "pau
   $(id).addEventListener("click", () => send(id));
 $("step").addEventListener("click", () => worker.postMessage({ stepOnce: true }));
 $("cells").addEventListener("change", (e) => send(`cells ${e.target.checked ? "on" : "off"}`));
-for (const input of document.querySelectorAll("input[type=range]"))
+for (const input of document.querySelectorAll("input[data-word]"))
   input.addEventListener("input", () => {
     input.nextElementSibling.value = input.value;
     send(`${input.dataset.word} ${input.value}`);
@@ -74,9 +80,89 @@ canvas.addEventListener("mousemove", (e) => send(`mouse ${Math.floor(e.offsetX)}
 canvas.addEventListener("click", () => send("click"));
 $("error-ok").addEventListener("click", () => ($("error").hidden = true));
 
+// Tempo: the window's scroll bar, 10^(position / 20) steps a second, "max" at its end.
+$("tempo").addEventListener("input", (e) => {
+  const position = Number(e.target.value);
+  const tempo = position >= 61 ? 0 : Math.round(Math.pow(10, position / 20));
+  $("tempo-label").textContent = tempo ? `Tempo: ${tempo}/s` : "Tempo: max";
+  worker.postMessage({ tempo });
+});
+$("seed").addEventListener("change", (e) => {
+  const seed = Number(e.target.value);
+  if (Number.isInteger(seed) && seed >= 0 && seed <= 4294967295) send(`seed ${seed}`);
+  else e.target.value = "0";
+});
+$("new").addEventListener("click", () => send("reset"));
+
+// Sessions: the runner's scenario, ending with the plate's stats line.
+async function sessionFile() {
+  const m = await ask("session");
+  return "# MovePlate: eine Sitzung im Browser\n" + m.session + "# ende: " + m.end + "\n";
+}
+
+function download(name, data, type) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([data], { type }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The session so far, packed into the link's fragment (deflate, base64url).
+async function link() {
+  const bytes = new Uint8Array(await new Response(
+    new Blob([(await ask("session")).session]).stream().pipeThrough(new CompressionStream("deflate-raw"))).arrayBuffer());
+  let binary = "";
+  for (const b of bytes) binary += String.fromCharCode(b);
+  const packed = btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  return location.href.split("#")[0] + "#s=" + packed;
+}
+
+async function unpack(fragment) {
+  const binary = atob(fragment.replace(/-/g, "+").replace(/_/g, "/"));
+  const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+  return await new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"))).text();
+}
+
+function play(text) {
+  $("progress").hidden = false;
+  $("progress").value = 0;
+  worker.postMessage({ replay: text });
+}
+
+$("copy-link").addEventListener("click", async () => {
+  const address = await link();
+  $("link").value = address;
+  $("link").hidden = false;
+  try {
+    await navigator.clipboard.writeText(address);
+  } catch {
+    // No clipboard (a page not served securely): the link stays shown.
+  }
+});
+$("save-session").addEventListener("click", async () => download("sitzung.mps", await sessionFile(), "text/plain"));
+$("play-session").addEventListener("change", async (e) => {
+  if (e.target.files.length) play(await e.target.files[0].text());
+  e.target.value = "";
+});
+$("save-state").addEventListener("click", async () =>
+  download("zustand.mpstate", (await ask("saveState")).state, "application/x-moveplate-state"));
+async function loadState(name, bytes) {
+  const request = ++requests;
+  worker.postMessage({ loadState: { name, bytes, request } }, [bytes]);
+  await new Promise((resolve) => waiting.set(request, resolve));
+}
+$("load-state").addEventListener("change", async (e) => {
+  if (e.target.files.length) await loadState(e.target.files[0].name, await e.target.files[0].arrayBuffer());
+  e.target.value = "";
+});
+
 // For tests and for saving: the session so far, and a fresh picture drawn.
 window.movePlate = {
   session: async () => (await ask("session")).session,
+  sessionFile,
+  link,
+  loadState,
   picture: async () => {
     const m = await ask("picture");
     draw(new Uint32Array(m.picture));

@@ -1,12 +1,14 @@
 // The plate, in a Web Worker so the page never waits for a step. It runs
-// the idle loop (a step unless paused), takes the page's commands as
-// scenario lines, keeps the session (the commands with the steps between
-// them, which the runner replays exactly) and sends a picture when asked.
+// the idle loop (a step unless paused, at most Tempo steps a second), takes
+// the page's commands as scenario lines, keeps the session (the commands
+// with the steps between them, which the runner replays exactly) and sends
+// a picture when asked.
 importScripts("moveplate-core.js");
 
 let core, plate;
-let session = "";
-let stepsSince = 0;
+let session = "", stepsSince = 0, mouse = null;
+let tempo = 0;  // steps a second; 0: as fast as it goes
+let stepped = 0, since = 0;
 
 function text(s) {
   const n = core.lengthBytesUTF8(s) + 1;
@@ -15,15 +17,39 @@ function text(s) {
   return p;
 }
 
-// A command, noted after the steps taken since the last one.
-function command(line) {
+function run(lines) {
+  const p = text(lines);
+  const status = core._mp_run(plate, p);
+  core._free(p);
+  return [status, core.UTF8ToString(core._mp_text(plate))];
+}
+
+// The session as the window writes it: steps counted into `step N`, a mouse
+// move written only when a step or a command follows it.
+function flush() {
   if (stepsSince > 0) session += `step ${stepsSince}\n`;
   stepsSince = 0;
+}
+function noteStep() {
+  if (mouse) {
+    flush();
+    session += mouse;
+    mouse = null;
+  }
+  stepsSince++;
+}
+
+function record(line) {
+  flush();
+  if (mouse) session += mouse;
+  mouse = null;
   session += line + "\n";
-  const p = text(line + "\n");
-  core._mp_run(plate, p);
-  core._free(p);
-  const trace = core.UTF8ToString(core._mp_text(plate));
+}
+
+function command(line) {
+  if (line.startsWith("mouse ")) mouse = line + "\n";
+  else record(line);
+  const [, trace] = run(line + "\n");
   if (trace.startsWith("error: ")) postMessage({ error: trace.slice(7).trim() });
 }
 
@@ -34,16 +60,74 @@ function stats() {
   return { step: v[0], agents: v[1], red: v[2], blue: v[3], yellow: v[4], bonds: v[5], paused: core._mp_paused(plate) == 1 };
 }
 
-// Steps for a few milliseconds at a time, then lets messages in.
+function statsLine() {
+  const s = stats();
+  return `stats step=${s.step} agents=${s.agents} red=${s.red} blue=${s.blue} yellow=${s.yellow} bonds=${s.bonds}`;
+}
+
+function fresh() {
+  if (plate) core._mp_free(plate);
+  plate = core._mp_new(0);
+  session = "";
+  stepsSince = 0;
+  mouse = null;
+}
+
+// Steps for a few milliseconds at a time (within the Tempo), then lets messages in.
 function loop() {
   const until = performance.now() + 8;
-  while (performance.now() < until) {
+  while (performance.now() < until && !replaying) {
+    if (tempo > 0) {
+      const now = performance.now();
+      if (now - since > 1000) [since, stepped] = [now, 0];
+      if (stepped >= tempo * (now - since) / 1000) break;
+    }
     const outcome = core._mp_step(plate, 0);
     if (outcome == 1) break;  // paused
-    stepsSince++;
+    noteStep();
+    stepped++;
     if (outcome == 2) postMessage({ error: core.UTF8ToString(core._mp_text(plate)) });
   }
-  setTimeout(loop, core._mp_paused(plate) ? 20 : 0);
+  setTimeout(loop, core._mp_paused(plate) || tempo > 0 ? 4 : 0);
+}
+
+// A session played on a fresh plate, its steps in pieces so the progress
+// shows; then the plate goes on live from where it ended.
+let replaying = false;
+async function replay(textOfSession) {
+  replaying = true;
+  fresh();
+  const lines = textOfSession.split("\n").filter((l) => l.trim() && !l.startsWith("#"));
+  const total = lines.reduce((n, l) => n + (l.startsWith("step") ? Number(l.split(/\s+/)[1] || 1) : 1), 0);
+  let done = 0;
+  for (const line of lines) {
+    if (line.startsWith("step")) {
+      let n = Number(line.split(/\s+/)[1] || 1);
+      while (n > 0) {
+        const piece = Math.min(n, 200);
+        const [status, trace] = run(`step ${piece}\n`);
+        if (status != 0) return fail(trace);
+        if (trace.startsWith("error: ")) postMessage({ error: trace.trim().split("\n").pop().slice(7) });
+        n -= piece;
+        done += piece;
+        postMessage({ progress: done / total });
+        await new Promise((r) => setTimeout(r, 0));
+      }
+      session += line + "\n";
+    } else {
+      const [status, trace] = run(line + "\n");
+      if (status != 0) return fail(trace);
+      session += line + "\n";
+      done++;
+    }
+  }
+  replaying = false;
+  postMessage({ progress: 1, replayed: true });
+
+  function fail(reason) {
+    replaying = false;
+    postMessage({ progress: 1, error: "Abspielen fehlgeschlagen: " + reason });
+  }
 }
 
 onmessage = (e) => {
@@ -55,17 +139,35 @@ onmessage = (e) => {
     command("step 1");
     command("pause");
   }
+  if ("tempo" in m) tempo = m.tempo;
+  if (m.replay) replay(m.replay);
   if (m.picture) {
     const at = core._mp_image(plate) / 4;
     const pixels = core.HEAPU32.slice(at, at + 777 * 450);
     postMessage({ picture: pixels.buffer, stats: stats(), request: m.picture }, [pixels.buffer]);
   }
-  if (m.session) postMessage({ session: session + (stepsSince > 0 ? `step ${stepsSince}\n` : ""), request: m.session });
+  if (m.session) {
+    flush();
+    postMessage({ session, end: statsLine(), request: m.session });
+  }
+  if (m.saveState) {
+    const size = core._mp_save(plate);
+    const bytes = core.HEAPU8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);
+    postMessage({ state: bytes.buffer, request: m.saveState }, [bytes.buffer]);
+  }
+  if (m.loadState) {
+    const bytes = new Uint8Array(m.loadState.bytes);
+    core.HEAPU8.set(bytes, core._mp_room(plate, bytes.length));
+    // The session names the file, as the window's does: replayed beside it.
+    if (core._mp_load(plate) == 1) record(`load ${m.loadState.name}`);
+    else postMessage({ error: `Laden fehlgeschlagen: ${m.loadState.name}\n${core.UTF8ToString(core._mp_text(plate))}` });
+    postMessage({ loaded: true, request: m.loadState.request });
+  }
 };
 
 MovePlateCore().then((c) => {
   core = c;
-  plate = core._mp_new(0);
+  fresh();
   const settings = [0, 1, 2, 3].map((id) => ({ value: core._mp_setting(plate, id, 0), min: core._mp_setting(plate, id, 1),
                                                max: core._mp_setting(plate, id, 2) }));
   postMessage({ ready: true, settings, stats: stats() });
