@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "model/clusters.h"
 #include "plate/plate.h"
+#include "plate/series.h"
 #include "plate/state_file.h"
 #include "plate/stepping.h"
 #include "script/parse.h"
@@ -81,6 +83,16 @@ EMSCRIPTEN_KEEPALIVE int mp_setting(WebPlate* p, int id, int what) {
 }
 
 EMSCRIPTEN_KEEPALIVE int mp_paused(WebPlate* p) { return p->plate.Paused ? 1 : 0; }
+
+// What the window's monitors and plot show, beside mp_stats: attached blue,
+// attached yellow, clusters, agents in the largest (the clusters found now).
+EMSCRIPTEN_KEEPALIVE const std::int64_t* mp_monitors(WebPlate* p) {
+  const mp::Attached attached = mp::CountAttached(p->plate);
+  const mp::ClusterSummary clusters = mp::SummariseClusters(p->plate.Agents());
+  const std::int64_t values[] = {attached.Blue, attached.Yellow, clusters.Count, clusters.Largest};
+  std::memcpy(p->counters, values, sizeof values);
+  return p->counters;
+}
 
 // The state file's bytes: their count, then mp_bytes points at them.
 EMSCRIPTEN_KEEPALIVE std::uint32_t mp_save(WebPlate* p) {

@@ -87,7 +87,7 @@ def main(page, runner):
             assert word in session, (word, session)
 
         with tempfile.TemporaryDirectory() as folder:
-            replay = subprocess.run([os.path.abspath(runner), "-"], input=session + "png page.png\nstats\n", cwd=folder,
+            replay = subprocess.run([os.path.abspath(runner), "-"], input=session + "png page.png\nclusters\nstats\n", cwd=folder,
                                     capture_output=True, text=True, timeout=300)
             assert replay.returncode == 0, replay.stderr
             expected = png_pixels(os.path.join(folder, "page.png"))
@@ -95,6 +95,12 @@ def main(page, runner):
         assert line == ("stats step=%(step)d agents=%(agents)d red=%(red)d blue=%(blue)d yellow=%(yellow)d "
                         "bonds=%(bonds)d" % stats), (line, stats)
         assert count == "%04d" % stats["agents"]
+        # The monitors (the plate is paused: they settle) say what the runner says.
+        clusters = dict(word.split("=") for word in replay.stdout.strip().splitlines()[-2].split()[1:])
+        shown = {"m-steps": str(stats["step"]), "m-kinds": "%(red)d / %(blue)d / %(yellow)d" % stats,
+                 "m-bonds": str(stats["bonds"]), "m-clusters": clusters["count"], "m-largest": clusters["largest"],
+                 "m-rate": "0"}
+        wait(lambda: all(driver.find_element(By.ID, k).text == v for k, v in shown.items()), 10)
         differing = sum(1 for y in range(450) for x in range(777)
                         if tuple(pixels[4 * (777 * y + x):4 * (777 * y + x) + 3]) != tuple(expected[y][3 * x:3 * x + 3]))
         assert differing == 0, "%d pixels differ from the runner's picture" % differing

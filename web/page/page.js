@@ -34,6 +34,67 @@ function frame() {
   requestAnimationFrame(frame);
 }
 
+// The monitors and the plot ten times a second, as the window's panel.
+const series = [];  // [step, red, blue, yellow, attached, largest, bonds]
+const lines = [["Rot", "rgb(230,40,40)", 1], ["Blau", "rgb(70,110,255)", 2], ["Gelb", "rgb(230,200,0)", 3],
+               ["Angelagert", "rgb(0,190,0)", 4], ["Größter Cluster", "rgb(210,80,210)", 5],
+               ["Bindungen", "rgb(180,180,180)", 6]];
+let lastRate = null;
+setInterval(() => {
+  if (document.visibilityState == "visible") worker.postMessage({ monitors: true });
+}, 100);
+
+function monitors(m) {
+  const now = performance.now();
+  // A rate needs two readings of the same run: after "Neu" the count starts again.
+  const rate = lastRate && m.step >= lastRate.step ? Math.round((m.step - lastRate.step) * 1000 / (now - lastRate.time)) : 0;
+  lastRate = { step: m.step, time: now };
+  $("m-steps").value = m.step;
+  $("m-rate").value = rate;
+  $("m-kinds").value = `${m.red} / ${m.blue} / ${m.yellow}`;
+  $("m-bonds").value = m.bonds;
+  $("m-clusters").value = m.clusters;
+  $("m-largest").value = m.largest;
+  if (series.length && m.step < series[series.length - 1][0]) series.length = 0;
+  if (!series.length || m.step > series[series.length - 1][0])
+    series.push([m.step, m.red, m.blue, m.yellow, m.attached, m.largest, m.bonds]);
+  if (series.length > 600) series.splice(0, series.length - 600);
+  plot();
+}
+
+function plot() {
+  const c = $("plot").getContext("2d"), w = 777, h = 220, left = 40, right = 50, top = 24, bottom = 20;
+  c.fillStyle = "#000";
+  c.fillRect(0, 0, w, h);
+  c.font = "11px Tahoma, sans-serif";
+  let x = left;
+  for (const [name, colour] of lines) {  // the legend
+    c.fillStyle = colour;
+    c.fillRect(x, 8, 10, 3);
+    c.fillStyle = "#fff";
+    c.fillText(name, x + 14, 13);
+    x += c.measureText(name).width + 30;
+  }
+  if (series.length < 2) return;
+  const first = series[0][0], last = series[series.length - 1][0];
+  const most = Math.max(1, ...series.map((r) => Math.max(r[1], r[2], r[3], r[4], r[5])));
+  const mostBonds = Math.max(1, ...series.map((r) => r[6]));
+  for (const [, colour, k] of lines) {
+    c.strokeStyle = colour;
+    c.beginPath();
+    series.forEach((r, i) => {
+      const px = left + (w - left - right) * (r[0] - first) / Math.max(1, last - first);
+      const py = h - bottom - (h - top - bottom) * r[k] / (k == 6 ? mostBonds : most);
+      i ? c.lineTo(px, py) : c.moveTo(px, py);
+    });
+    c.stroke();
+  }
+  c.fillStyle = "#fff";
+  c.fillText(String(most), 2, top + 8);
+  c.fillText(String(mostBonds), w - right + 4, top + 8);
+  c.fillText(`Schritt ${first} … ${last}`, left, h - 4);
+}
+
 worker.onmessage = (e) => {
   const m = e.data;
   if (m.ready) {
@@ -50,6 +111,7 @@ worker.onmessage = (e) => {
     draw(new Uint32Array(m.picture));
     show(m.stats);
   }
+  if (m.monitors) monitors(m.monitors);
   if ("progress" in m) {
     $("progress").value = m.progress;
     if (m.progress >= 1) $("progress").hidden = true;

@@ -146,6 +146,11 @@ onmessage = (e) => {
     const pixels = core.HEAPU32.slice(at, at + 777 * 450);
     postMessage({ picture: pixels.buffer, stats: stats(), request: m.picture }, [pixels.buffer]);
   }
+  if (m.monitors) {
+    const at = core._mp_monitors(plate) / 4;
+    const v = [0, 1, 2, 3].map((k) => core.HEAP32[at + 2 * k]);
+    postMessage({ monitors: { ...stats(), attached: v[0] + v[1], clusters: v[2], largest: v[3] } });
+  }
   if (m.session) {
     flush();
     postMessage({ session, end: statsLine(), request: m.session });
