@@ -9,13 +9,15 @@ const $ = (id) => document.getElementById(id);
 let requests = 0;
 const waiting = new Map();
 
-function ask(kind) {
+function ask(kind, always = false) {
   const request = ++requests;
-  worker.postMessage({ [kind]: request });
+  worker.postMessage({ [kind]: request, always });
   return new Promise((resolve) => waiting.set(request, resolve));
 }
 
+let pictures = 0;
 function draw(pixels) {
+  pictures++;
   const rgba = new Uint32Array(image.data.buffer);
   for (let k = 0; k < pixels.length; k++) {
     const p = pixels[k];  // 0x00RRGGBB
@@ -221,12 +223,13 @@ $("load-state").addEventListener("change", async (e) => {
 
 // For tests and for saving: the session so far, and a fresh picture drawn.
 window.movePlate = {
+  pictures: () => pictures,
   session: async () => (await ask("session")).session,
   sessionFile,
   link,
   loadState,
   picture: async () => {
-    const m = await ask("picture");
+    const m = await ask("picture", true);
     draw(new Uint32Array(m.picture));
     show(m.stats);
     return m.stats;

@@ -9,6 +9,7 @@ let core, plate;
 let session = "", stepsSince = 0, mouse = null;
 let tempo = 0;  // steps a second; 0: as fast as it goes
 let stepped = 0, since = 0;
+let lastPicture = 0, pictureCost = 0, lastMonitors = 0, monitorsCost = 0;  // milliseconds
 
 function text(s) {
   const n = core.lengthBytesUTF8(s) + 1;
@@ -141,15 +142,24 @@ onmessage = (e) => {
   }
   if ("tempo" in m) tempo = m.tempo;
   if (m.replay) replay(m.replay);
-  if (m.picture) {
+  if (m.picture && !m.always && performance.now() - lastPicture < 3 * pictureCost) {
+    // Painting may take a quarter of the time at most: the steps keep the rest.
+    postMessage({ skipped: true, request: m.picture });
+  } else if (m.picture) {
+    const started = performance.now();
     const at = core._mp_image(plate) / 4;
     const pixels = core.HEAPU32.slice(at, at + 777 * 450);
     postMessage({ picture: pixels.buffer, stats: stats(), request: m.picture }, [pixels.buffer]);
+    lastPicture = performance.now();
+    pictureCost = 0.8 * pictureCost + 0.2 * (lastPicture - started);
   }
-  if (m.monitors) {
+  if (m.monitors && performance.now() - lastMonitors >= 3 * monitorsCost) {
+    const started = performance.now();
     const at = core._mp_monitors(plate) / 4;
     const v = [0, 1, 2, 3].map((k) => core.HEAP32[at + 2 * k]);
     postMessage({ monitors: { ...stats(), attached: v[0] + v[1], clusters: v[2], largest: v[3] } });
+    lastMonitors = performance.now();
+    monitorsCost = 0.8 * monitorsCost + 0.2 * (lastMonitors - started);
   }
   if (m.session) {
     flush();
