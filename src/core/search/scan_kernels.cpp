@@ -8,6 +8,9 @@
 #ifdef MP_AVX2_REDS
 #include <immintrin.h>
 #endif
+#ifdef MP_WASM_REDS
+#include <wasm_simd128.h>
+#endif
 
 namespace mp {
 
@@ -140,9 +143,67 @@ __attribute__((target("avx2"))) void FindRedsAvx2(const std::int32_t* xs, const 
 }
 #endif
 
+#ifdef MP_WASM_REDS
+namespace {
+
+// For each mask of four lanes, the bytes of the lanes set, moved to the front.
+struct ShuffleTable {
+  alignas(16) std::uint8_t bytes[16][16];
+  ShuffleTable() {
+    for (int mask = 0; mask < 16; ++mask) {
+      int n = 0;
+      for (int l = 0; l < 4; ++l)
+        if (mask & (1 << l)) {
+          for (int b = 0; b < 4; ++b) bytes[mask][4 * n + b] = static_cast<std::uint8_t>(4 * l + b);
+          ++n;
+        }
+      for (; n < 4; ++n)
+        for (int b = 0; b < 4; ++b) bytes[mask][4 * n + b] = static_cast<std::uint8_t>(b);
+    }
+  }
+};
+
+}  // namespace
+
+void FindRedsWasm(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
+                  std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit, std::int32_t self,
+                  std::int32_t* out, RedsFound& f) {
+  static const ShuffleTable table;
+  const v128_t vax = wasm_i32x4_splat(ax), vay = wasm_i32x4_splat(ay), vlimit = wasm_i32x4_splat(limit);
+  const v128_t vself = wasm_i32x4_splat(self), big = wasm_i32x4_splat(INT32_MAX);
+  const v128_t lane = wasm_i32x4_make(0, 1, 2, 3);
+  v128_t least = big, first = big;
+  std::int32_t found = 0;
+  for (std::size_t r = 0; r < count; ++r) {
+    const std::int32_t e1 = runs[r].e1;
+    for (std::int32_t k = runs[r].e0; k < e1; k += 4) {
+      const v128_t x = wasm_v128_load(xs + k), y = wasm_v128_load(ys + k), j = wasm_v128_load(index + k);
+      const v128_t dx = wasm_i32x4_sub(x, vax), dy = wasm_i32x4_sub(y, vay);
+      const v128_t d2 = wasm_i32x4_add(wasm_i32x4_mul(dx, dx), wasm_i32x4_mul(dy, dy));
+      const v128_t valid = wasm_i32x4_gt(wasm_i32x4_splat(e1 - k), lane);
+      const v128_t fail = wasm_v128_or(wasm_i32x4_gt(d2, vlimit), wasm_i32x4_eq(j, vself));
+      const v128_t in = wasm_v128_andnot(valid, fail);
+      least = wasm_i32x4_min(least, wasm_v128_bitselect(d2, big, in));
+      first = wasm_i32x4_min(first, wasm_v128_bitselect(j, big, in));
+      const auto mask = static_cast<unsigned>(wasm_i32x4_bitmask(in));
+      wasm_v128_store(out + found, wasm_i8x16_swizzle(j, wasm_v128_load(table.bytes[mask])));
+      found += std::popcount(mask);
+    }
+  }
+  const auto lowest = [](v128_t v) {
+    return std::min({wasm_i32x4_extract_lane(v, 0), wasm_i32x4_extract_lane(v, 1), wasm_i32x4_extract_lane(v, 2),
+                     wasm_i32x4_extract_lane(v, 3)});
+  };
+  f = {found, lowest(least), lowest(first)};
+}
+#endif
+
 void FindReds(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
               std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit, std::int32_t self,
               std::int32_t* out, RedsFound& f) {
+#ifdef MP_WASM_REDS
+  return FindRedsWasm(xs, ys, index, runs, count, ax, ay, limit, self, out, f);
+#endif
 #ifdef MP_AVX2_REDS
   if (HasAvx2()) return FindRedsAvx2(xs, ys, index, runs, count, ax, ay, limit, self, out, f);
 #endif

@@ -56,5 +56,12 @@ void FindRedsAvx2(const std::int32_t* xs, const std::int32_t* ys, const std::int
                   std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit, std::int32_t self,
                   std::int32_t* out, RedsFound& f);
 #endif
+#if defined(__wasm_simd128__)
+#define MP_WASM_REDS 1
+// Four lanes at a time with WebAssembly's vectors, packed by a byte shuffle.
+void FindRedsWasm(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index, const EntryRun* runs,
+                  std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit, std::int32_t self,
+                  std::int32_t* out, RedsFound& f);
+#endif
 
 }  // namespace mp
