@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
           libavutil-dev libswscale-dev ffmpeg fonts-wine libqt6opengl6-dev binutils
           pybind11-dev python3-dev python3-numpy python3-pandas python3-distributed python3-pytest
           python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib desktop-file-utils
-          python3-pip python3-venv python3-setuptools)
+          python3-pip python3-venv python3-setuptools emscripten node-acorn chromium chromium-driver python3-selenium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

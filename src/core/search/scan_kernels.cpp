@@ -22,19 +22,27 @@ namespace mp {
 #define MP_VECTOR_CLONES
 #endif
 
-// Eight lanes at a time: a run's last chunk reads past its end and masks the
-// extra lanes off, so short runs need no scalar tail. Out-of-range lanes get
-// 2^30, above every banded squared distance, without a branch.
-using Lanes = std::int32_t __attribute__((vector_size(32)));
+// Eight lanes at a time (four where the vectors are that wide, as in
+// WebAssembly): a run's last chunk reads past its end and masks the extra
+// lanes off, so short runs need no scalar tail. Out-of-range lanes get 2^30,
+// above every banded squared distance, without a branch.
+#ifdef __wasm_simd128__
+constexpr int kLanes = 4;
+#else
+constexpr int kLanes = 8;
+#endif
+using Lanes = std::int32_t __attribute__((vector_size(4 * kLanes)));
 
 MP_VECTOR_CLONES void CountRuns(const std::int32_t* xs, const std::int32_t* ys, const std::int32_t* index,
                                 const EntryRun* runs, std::size_t count, std::int32_t ax, std::int32_t ay, std::int32_t limit,
                                 std::int32_t self, std::int32_t firstRed, RunCounts& c) {
-  const Lanes out = Lanes{} + (1 << 30), lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const Lanes out = Lanes{} + (1 << 30);
+  Lanes lane{};
+  for (int l = 0; l < kLanes; ++l) lane[l] = l;
   Lanes inside{}, early{}, minD2 = out;
   for (std::size_t r = 0; r < count; ++r) {
     const std::int32_t e1 = runs[r].e1;
-    for (std::int32_t k = runs[r].e0; k < e1; k += 8) {
+    for (std::int32_t k = runs[r].e0; k < e1; k += kLanes) {
       Lanes x, y, j;
       std::memcpy(&x, xs + k, sizeof x);
       std::memcpy(&y, ys + k, sizeof y);
@@ -48,7 +56,7 @@ MP_VECTOR_CLONES void CountRuns(const std::int32_t* xs, const std::int32_t* ys, 
     }
   }
   std::int32_t least = 1 << 30;
-  for (int l = 0; l < 8; ++l) {
+  for (int l = 0; l < kLanes; ++l) {
     c.inside += inside[l];
     c.early += early[l];
     least = std::min(least, minD2[l]);
