@@ -31,8 +31,14 @@ function show(stats) {
   $("pause").classList.toggle("held", stats.paused);
 }
 
-function frame() {
-  if (document.visibilityState == "visible") ask("picture");
+// Thirty pictures a second at most: more are not seen as smoother, and each
+// one is time the steps do not get.
+let lastAsked = 0;
+function frame(now) {
+  if (document.visibilityState == "visible" && now - lastAsked >= 30) {
+    lastAsked = now;
+    ask("picture");
+  }
   requestAnimationFrame(frame);
 }
 
