@@ -89,8 +89,13 @@ function loop() {
     stepped++;
     if (outcome == 2) postMessage({ error: core.UTF8ToString(core._mp_text(plate)) });
   }
-  setTimeout(loop, core._mp_paused(plate) || tempo > 0 ? 4 : 0);
+  if (core._mp_paused(plate) || tempo > 0) setTimeout(loop, 4);
+  else soon.port2.postMessage(0);
 }
+// Timers nested this deep wait 4 ms at least; a message comes at once, so
+// the steps go on without a gap while messages from the page still get in.
+const soon = new MessageChannel();
+soon.port1.onmessage = () => loop();
 
 // A session played on a fresh plate, its steps in pieces so the progress
 // shows; then the plate goes on live from where it ended.
