@@ -102,17 +102,22 @@ std::string PyPlate::Run(const std::string& text) {
   return trace.str();
 }
 
-bool IsLive(py::handle self) {
-  if (!py::isinstance<PyPlate>(self)) return false;
+namespace {
+
+// Where pybind11 keeps the plate of a Plate object, and whether it was made.
+py::detail::value_and_holder HolderOf(py::handle self) {
   auto* instance = reinterpret_cast<py::detail::instance*>(self.ptr());
-  return instance->get_value_and_holder(py::detail::get_type_info(typeid(PyPlate))).holder_constructed();
+  return instance->get_value_and_holder(py::detail::get_type_info(typeid(PyPlate)));
 }
+
+}  // namespace
+
+bool IsLive(py::handle self) { return py::isinstance<PyPlate>(self) && HolderOf(self).holder_constructed(); }
 
 PyPlate& LivePlate(py::handle self) {
   if (!IsLive(self))
     throw py::type_error("this Plate was never initialised: make plates with moveplate.Plate(...) or Plate.load(...)");
-  auto* instance = reinterpret_cast<py::detail::instance*>(self.ptr());
-  return *instance->get_value_and_holder(py::detail::get_type_info(typeid(PyPlate))).value_ptr<PyPlate>();
+  return *HolderOf(self).value_ptr<PyPlate>();
 }
 
 PlateLock::PlateLock(PyPlate& p) : lock_(p.Mutex(), std::try_to_lock) {

@@ -44,11 +44,10 @@ def dask_rows(client, plan_args, runs, worker_wait):
     alone_since = None
     try:
         while len(rows) < runs:
+            # In run order: the first run that failed is named, once every run before it is in.
             if failures and all(k in rows for k in range(min(failures))):
-                raise failures[min(failures)]  # in run order: the first run that failed is named
-            waiting = [f for r, f in futures.items() if r not in rows and r not in failures]
-            if not waiting:
                 raise failures[min(failures)]
+            waiting = [f for r, f in futures.items() if r not in rows and r not in failures]
             try:
                 done = wait(waiting, timeout=1, return_when="FIRST_COMPLETED").done
             except TimeoutError:

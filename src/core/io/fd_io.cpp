@@ -12,10 +12,13 @@
 
 namespace mp {
 
-bool WriteAll(int fd, const void* data, std::size_t n) {
+namespace {
+
+// At the descriptor's position when offset is negative.
+bool WriteAllFrom(int fd, const void* data, std::size_t n, off_t offset) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
-    const ssize_t k = ::write(fd, p, n);
+    const ssize_t k = offset < 0 ? ::write(fd, p, n) : ::pwrite(fd, p, n, offset);
     if (k < 0 && errno == EINTR) continue;
     if (k <= 0) {
       if (k == 0) errno = EIO;
@@ -23,9 +26,16 @@ bool WriteAll(int fd, const void* data, std::size_t n) {
     }
     p += k;
     n -= static_cast<std::size_t>(k);
+    if (offset >= 0) offset += k;
   }
   return true;
 }
+
+}  // namespace
+
+bool WriteAll(int fd, const void* data, std::size_t n) { return WriteAllFrom(fd, data, n, -1); }
+
+bool WriteAllAt(int fd, const void* data, std::size_t n, off_t offset) { return WriteAllFrom(fd, data, n, offset); }
 
 std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error) {
   error = 0;

@@ -10,6 +10,8 @@ namespace mp {
 
 // Writes all n bytes; false with errno set (EIO when nothing could be written).
 bool WriteAll(int fd, const void* data, std::size_t n);
+// The same at offset, leaving the descriptor's position where it is.
+bool WriteAllAt(int fd, const void* data, std::size_t n, off_t offset);
 // Reads until n bytes or the end; the count read. error is the errno of a
 // failed read, else 0.
 std::size_t ReadUpTo(int fd, void* to, std::size_t n, int& error);

@@ -156,19 +156,9 @@ bool OutputFile::Write(const void* data, std::size_t size, Reason& why) {
 }
 
 bool OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size, Reason& why) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t k = ::pwrite(fd_.Get(), p, size, static_cast<off_t>(offset));
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0) {
-      why = Reason::FromErrno(k == 0 ? EIO : errno);
-      return false;
-    }
-    p += k;
-    offset += static_cast<std::uint64_t>(k);
-    size -= static_cast<std::size_t>(k);
-  }
-  return true;
+  if (WriteAllAt(fd_.Get(), data, size, static_cast<off_t>(offset))) return true;
+  why = Reason::FromErrno(errno);
+  return false;
 }
 
 bool OutputFile::Commit(Reason& why) {

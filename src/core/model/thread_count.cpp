@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -44,6 +45,9 @@ int DefaultThreads() {
 }
 
 bool UseThreads(int asked, Reason& lowered, Reason& why) {
+  // The runtime keeps the threads it started: a count already tried needs no
+  // new try (front ends set their count before every command).
+  static std::atomic<int> tried{1};
   lowered = Reason();
   int threads = std::max(1, asked);
   if (threads > MostThreads()) {
@@ -51,7 +55,12 @@ bool UseThreads(int asked, Reason& lowered, Reason& why) {
                      {std::to_string(asked), std::to_string(MostThreads()), std::to_string(Cores())});
     threads = MostThreads();
   }
-  if (!CanStart(threads, why)) return false;
+  if (threads > tried.load()) {
+    if (!CanStart(threads, why)) return false;
+    int known = tried.load();
+    while (known < threads && !tried.compare_exchange_weak(known, threads)) {
+    }
+  }
 #ifdef _OPENMP
   omp_set_num_threads(threads);
 #endif
