@@ -23,6 +23,7 @@
 #include "plate/plate.h"
 #include "plate/state_file.h"
 #include "script/parse.h"
+#include "script/experiment_plan.h"
 #include "script/sweep_plan.h"
 
 namespace py = pybind11;
@@ -204,7 +205,17 @@ class PySweep {
     if (!parsed.ok()) throw py::value_error(parsed.error.English());
     commands_ = parsed.commands;
   }
+  // A plan file's text, its file names taken within folder.
+  PySweep(const std::string& planText, const std::string& folder) {
+    mp::ExperimentPlan experiment;
+    mp::Reason why;
+    if (!mp::ParsePlan(planText, folder, experiment, why) || !mp::PlanScenario(experiment, commands_, why))
+      throw py::value_error(why.English());
+    plan_ = experiment.sweep;
+    jobs_ = experiment.jobs;
+  }
   std::int64_t Runs() const { return plan_.Runs(); }
+  int Jobs() const { return jobs_; }
   // Runs under way end after their step; runs asked for later end at once.
   void Cancel() { cancelled_->store(true); }
   std::string Header() const { return mp::SweepHeader(plan_); }
@@ -227,6 +238,7 @@ class PySweep {
  private:
   mp::SweepPlan plan_;
   std::vector<mp::Command> commands_;
+  int jobs_ = 0;
   std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -311,7 +323,9 @@ PYBIND11_MODULE(_core, m) {
   py::class_<PySweep>(m, "_Sweep", "One sweep as the runner plans it.")
       .def(py::init<const std::string&, const PySweep::Vary&, std::pair<std::int64_t, std::int64_t>, std::int64_t,
                     std::int64_t>())
+      .def(py::init<const std::string&, const std::string&>(), "From a plan file's text and its folder.")
       .def("runs", &PySweep::Runs, "How many runs.")
+      .def("jobs", &PySweep::Jobs, "The plan's runs at once (0: one per core).")
       .def("cancel", &PySweep::Cancel, "Ends the runs under way after their step, and every later one at once.")
       .def("header", &PySweep::Header, "The CSV header line.")
       .def("run", &PySweep::Run, "The CSV rows of run r; raises PlateError with the run and reason if it fails.");

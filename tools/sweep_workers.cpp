@@ -22,6 +22,7 @@
 #include "io/output_file.h"
 #include "script/parse.h"
 #include "script/script_input.h"
+#include "script/experiment_plan.h"
 #include "script/sweep_plan.h"
 
 namespace mp {
@@ -83,8 +84,10 @@ void ShowProgress(std::int64_t done, std::int64_t total, double seconds) {
 }  // namespace
 
 // The options' words as a plan, checked in the order they are given.
-static bool PlanFromOptions(const SweepOptions& options, SweepPlan& plan, Reason& why) {
-  plan = {};
+static bool PlanFromOptions(const SweepOptions& options, ExperimentPlan& experiment, Reason& why,
+                            const volatile std::sig_atomic_t* stop) {
+  experiment = {};
+  SweepPlan& plan = experiment.sweep;
   for (const std::string& v : options.vary) {
     Varied varied;
     if (!ParseVaried(v, varied, why)) return false;
@@ -95,19 +98,23 @@ static bool PlanFromOptions(const SweepOptions& options, SweepPlan& plan, Reason
       }
     plan.varied.push_back(varied);
   }
-  if (!ParseSeeds(options.seeds, plan.firstSeed, plan.lastSeed)) {
+  if (!ParseSeeds(options.seeds, plan)) {
     why = Reason(ReasonCode::SeedsForm, {options.seeds});
     return false;
   }
   plan.steps = options.steps;
   plan.every = options.every;
   if (!CheckSweepPlan(plan, why)) return false;
-  std::int64_t shard = 1, shards = 1;
-  if (!options.shard.empty() && !ParseShard(options.shard, shard, shards)) {
-    why = Reason(ReasonCode::ShardForm, {options.shard});
+  experiment.jobs = options.jobs;
+  if (options.scenario != "-") {
+    experiment.scenarioFile = options.scenario;
+    return true;
+  }
+  // Standard input is read here, where a signal may end the wait.
+  if (!ReadScenarioFile("-", experiment.scenarioText, why, [stop] { return *stop != 0; })) {
+    why = why.Within(ReasonCode::CannotLoad, {"-"});
     return false;
   }
-  TakeShard(plan, shard, shards);
   return true;
 }
 
@@ -115,44 +122,70 @@ CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
   CLI::App* sweep = app.add_subcommand("sweep", "Runs SCENARIO for every combination of varied settings and seeds "
                                                 "and records every run into one CSV.");
   sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP; NAME: radius, min-dist, dist-gelb, "
-                                      "dist-blau, cells")->take_all();
-  sweep->add_option("--seeds", o.seeds, "the seeds A..B of every combination (default 0..0)");
-  sweep->add_option("--steps", o.steps, "steps recorded in each run, after the scenario")->required();
+                                      "dist-blau, cells")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all();
+  sweep->add_option("--seeds", o.seeds, "the seeds of every combination: A..B or S1,S2,... (default 0..0)");
+  sweep->add_option("--steps", o.steps, "steps recorded in each run, after the scenario");
   sweep->add_option("--every", o.every, "a row after every K-th of them (default 1)");
-  sweep->add_option("--csv", o.csv, "the CSV to write")->required();
+  sweep->add_option("--csv", o.csv, "the CSV to write");
   sweep->add_option("--jobs", o.jobs, "worker processes, one thread each (default and most: one per core)")
       ->check(CLI::Range(1, INT_MAX));
   sweep->add_option("--shard", o.shard, "run only the K-th of M parts of the sweep (K/M)");
-  sweep->add_option("SCENARIO", o.scenario, "scenario file, or - for standard input")->required();
+  sweep->add_option("SCENARIO", o.scenario, "scenario file, or - for standard input");
+  CLI::Option* plan = sweep->add_option("--plan", o.plan,
+                                        "an experiment plan (docs/plan.md; the window's \"Experiment\" menu writes "
+                                        "one) in place of SCENARIO, --vary, --seeds, --steps and --every");
+  for (const char* name : {"SCENARIO", "--vary", "--seeds", "--steps", "--every"}) plan->excludes(name);
+  sweep->add_option("--save-plan", o.savePlan, "write the plan these options describe to FILE and run nothing")
+      ->excludes(plan);
+  sweep->parse_complete_callback([sweep, &o] {
+    if (o.plan.empty() && !sweep->count("SCENARIO")) throw CLI::RequiredError("SCENARIO (or --plan)");
+    if (o.plan.empty() && !sweep->count("--steps")) throw CLI::RequiredError("--steps (or --plan)");
+    if (o.savePlan.empty() && !sweep->count("--csv")) throw CLI::RequiredError("--csv");
+  });
   return sweep;
 }
 
 int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop) {
   const auto say = [](const std::string& m) { std::cerr << "moveplate-script: " << m << std::endl; };
-  SweepPlan plan;
-  std::string text;
+  ExperimentPlan experiment;
   Reason why;
-  if (!PlanFromOptions(options, plan, why)) {
+  if (!options.plan.empty() ? !ReadPlan(options.plan, experiment, why)
+                            : !PlanFromOptions(options, experiment, why, stop)) {
+    say((options.plan.empty() ? "" : options.plan + ": ") + why.English());
+    return *stop != 0 ? 128 + *stop : 2;
+  }
+  if (!options.savePlan.empty()) {
+    const std::string text = PlanText(experiment, options.savePlan);
+    if (!WriteOutputFile(options.savePlan, text.data(), text.size(), &why)) {
+      say("cannot write '" + options.savePlan + "': " + why.English());
+      return 1;
+    }
+    return 0;
+  }
+  std::vector<Command> scenario;
+  if (!PlanScenario(experiment, scenario, why)) {
     say(why.English());
     return 2;
   }
-  if (!ReadScenarioFile(options.scenario, text, why, [stop] { return *stop != 0; })) {
-    say(options.scenario + ": " + why.English());
-    return *stop != 0 ? 128 + *stop : 2;
-  }
-  const ParseResult parsed = ParseScenario(text);
-  if (!parsed.ok()) {
-    say(parsed.error.English());
+  SweepPlan& plan = experiment.sweep;
+  std::int64_t shard = 1, shards = 1;
+  if (!options.shard.empty() && !ParseShard(options.shard, shard, shards)) {
+    say(Reason(ReasonCode::ShardForm, {options.shard}).English());
     return 2;
   }
+  TakeShard(plan, shard, shards);
+  const int jobs = options.jobs > 0 ? options.jobs : experiment.jobs;
   const std::int64_t total = plan.endRun - plan.firstRun;
   // One worker per core at most (more only take turns), and none idle.
   const std::int64_t cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
-  std::int64_t workers = options.jobs > 0 ? options.jobs : cores;
+  std::int64_t workers = jobs > 0 ? jobs : cores;
   const std::int64_t most = std::max<std::int64_t>(1, std::min(total, cores));
   if (workers > most) {
-    if (options.jobs > 0)
-      say("--jobs " + std::to_string(options.jobs) + " lowered to " + std::to_string(most) + " (" +
+    if (jobs > 0)
+      say("--jobs " + std::to_string(jobs) + " lowered to " + std::to_string(most) + " (" +
           (most == total ? std::string("the number of runs") : std::string("the number of cores")) + ")");
     workers = most;
   }
@@ -171,7 +204,7 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     if (pid == 0) {
       ::close(pipeFds[0]);
       for (const int fd : fds) ::close(fd);
-      Work(plan, parsed.commands, w, static_cast<int>(workers), pipeFds[1]);
+      Work(plan, scenario, w, static_cast<int>(workers), pipeFds[1]);
     }
     ::close(pipeFds[1]);
     if (pid < 0) {

@@ -15,9 +15,11 @@ namespace mp {
 
 struct SweepOptions {
   std::vector<std::string> vary;  // NAME=V1,V2,... or NAME=FROM:TO:STEP
-  std::string seeds = "0..0";     // A..B
+  std::string seeds = "0..0";     // A..B or S1,S2,...
   std::int64_t steps = -1;
   std::int64_t every = 1;
+  std::string plan;      // a plan file in place of the options above and the scenario
+  std::string savePlan;  // write the plan instead of running it
   std::string csv;
   int jobs = 0;  // 0: one per core
   std::string shard;  // K/M

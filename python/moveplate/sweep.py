@@ -48,7 +48,8 @@ def _seed_range(seeds):
     raise TypeError("seeds takes range(A, B + 1) or (A, B)")
 
 
-def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, jobs=None, worker_wait=30):
+def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=None, jobs=None, worker_wait=30,
+          plan=None):
     """Runs scenario (the text of a scenario file) for every combination of
     the varied settings and seeds, as `moveplate-script sweep` does, and
     returns its CSV as a pandas DataFrame (the same columns and values).
@@ -62,11 +63,24 @@ def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, 
     another; with none left that can, RuntimeError says what to install).
     With no worker at all for worker_wait seconds, RuntimeError says so.
     A failing run raises PlateError naming the run's settings and the
-    reason. Ctrl-C (KeyboardInterrupt) cancels the runs not yet done."""
+    reason. Ctrl-C (KeyboardInterrupt) cancels the runs not yet done.
+
+    plan: the path of an experiment plan (docs/plan.md; the window's
+    "Experiment" menu and `moveplate-script sweep --save-plan` write them) in
+    place of scenario, vary, seeds, steps and every; its runs at once are
+    the threads' count unless jobs is given."""
     import pandas
 
     from ._core import _Sweep
 
+    if plan is not None:
+        if scenario is not None or vary is not None or seeds is not None or every is not None:
+            raise TypeError("plan takes the place of scenario, vary, seeds, steps and every")
+        plan_args = _plan_args(plan)
+        swept = _Sweep(*plan_args)
+        if jobs is None and swept.jobs() > 0:
+            jobs = swept.jobs()
+        return _rows_frame(swept, plan_args, client, jobs, worker_wait)
     if not isinstance(scenario, str):
         raise TypeError("scenario is the text of a scenario")
     if not isinstance(steps, int) or isinstance(steps, bool):
@@ -75,8 +89,26 @@ def sweep(scenario, vary=None, seeds=None, steps=1000, every=None, client=None, 
     if not isinstance(every, int) or isinstance(every, bool):
         raise TypeError("every is a whole number")
     plan_args = (scenario, _varied(vary), _seed_range(seeds), steps, every)
-    plan = _Sweep(*plan_args)  # checks everything before anything runs
-    runs = range(plan.runs())
+    return _rows_frame(_Sweep(*plan_args), plan_args, client, jobs, worker_wait)  # checked before anything runs
+
+
+def _plan_args(path):
+    """A plan file as the text and folder a _Sweep is made from (on a Dask
+    worker too: the files it names are read there by their full names)."""
+    path = os.fspath(path)
+    if not isinstance(path, str):
+        raise TypeError("plan is the path of a plan file")
+    most = 16 << 20  # a scenario's bound, as the runner reads one
+    with open(path, encoding="utf-8") as f:
+        text = f.read(most + 1)
+    if len(text) > most:
+        raise ValueError("cannot load '%s': the plan is larger than 16 MiB" % path)
+    return (text, os.path.dirname(os.path.abspath(path)))
+
+
+def _rows_frame(plan, plan_args, client, jobs, worker_wait):
+    import pandas
+
     if client is not None:
         from ._dask import dask_rows
 

@@ -67,19 +67,24 @@ std::optional<Variable> VariableNamed(const std::string& word) {
   return std::nullopt;
 }
 
+std::int64_t SweepPlan::Seeds() const {
+  return seedList.empty() ? static_cast<std::int64_t>(lastSeed) - firstSeed + 1
+                          : static_cast<std::int64_t>(seedList.size());
+}
+
 std::int64_t SweepPlan::Runs() const {
-  std::int64_t runs = static_cast<std::int64_t>(lastSeed) - firstSeed + 1;
+  std::int64_t runs = Seeds();
   for (const Varied& v : varied) runs *= static_cast<std::int64_t>(v.values.size());
   return runs;
 }
 
 std::uint32_t SweepPlan::SeedOf(std::int64_t run) const {
-  const std::int64_t seeds = static_cast<std::int64_t>(lastSeed) - firstSeed + 1;
-  return static_cast<std::uint32_t>(firstSeed + run % seeds);
+  if (!seedList.empty()) return seedList[static_cast<std::size_t>(run % Seeds())];
+  return static_cast<std::uint32_t>(firstSeed + run % Seeds());
 }
 
 std::vector<std::size_t> SweepPlan::ValuesOf(std::int64_t run) const {
-  std::int64_t rest = run / (static_cast<std::int64_t>(lastSeed) - firstSeed + 1);
+  std::int64_t rest = run / Seeds();
   std::vector<std::size_t> index(varied.size());
   for (std::size_t k = varied.size(); k-- > 0;) {
     const auto n = static_cast<std::int64_t>(varied[k].values.size());
@@ -136,15 +141,54 @@ bool ParseVaried(const std::string& text, Varied& varied, Reason& why) {
   return true;
 }
 
-bool ParseSeeds(const std::string& text, std::uint32_t& first, std::uint32_t& last) {
+bool ParseSeeds(const std::string& text, SweepPlan& plan) {
   const std::size_t dots = text.find("..");
   std::int64_t a = 0, b = 0;
-  if (dots == std::string::npos || !ParseWhole(text.substr(0, dots), a) || !ParseWhole(text.substr(dots + 2), b))
-    return false;
+  if (dots == std::string::npos) {
+    // A list: each seed once, at most as many as a range could name sensibly.
+    const std::vector<std::string> words = Split(text, ',');
+    std::vector<std::uint32_t> seeds;
+    for (const std::string& word : words) {
+      if (!ParseWhole(word, a) || a < 0 || a > UINT32_MAX || seeds.size() >= 1000000) return false;
+      seeds.push_back(static_cast<std::uint32_t>(a));
+    }
+    if (seeds.empty()) return false;
+    plan.seedList = std::move(seeds);
+    plan.firstSeed = plan.lastSeed = 0;
+    return true;
+  }
+  if (!ParseWhole(text.substr(0, dots), a) || !ParseWhole(text.substr(dots + 2), b)) return false;
   if (a < 0 || b < a || b > UINT32_MAX) return false;
-  first = static_cast<std::uint32_t>(a);
-  last = static_cast<std::uint32_t>(b);
+  plan.firstSeed = static_cast<std::uint32_t>(a);
+  plan.lastSeed = static_cast<std::uint32_t>(b);
+  plan.seedList.clear();
   return true;
+}
+
+std::string VariedText(const Varied& varied) {
+  const std::vector<std::int32_t>& v = varied.values;
+  const bool even = varied.variable.setting && v.size() >= 3 && v[1] > v[0] && [&] {
+    for (std::size_t k = 1; k < v.size(); ++k)
+      if (static_cast<std::int64_t>(v[k]) - v[k - 1] != static_cast<std::int64_t>(v[1]) - v[0]) return false;
+    return true;
+  }();
+  if (even) return std::to_string(v.front()) + ":" + std::to_string(v.back()) + ":" + std::to_string(v[1] - v[0]);
+  std::string text;
+  for (const std::int32_t value : v) {
+    if (!text.empty()) text += ',';
+    text += varied.variable.Text(value);
+  }
+  return text;
+}
+
+std::string SeedsText(const SweepPlan& plan) {
+  if (plan.seedList.empty()) return std::to_string(plan.firstSeed) + ".." + std::to_string(plan.lastSeed);
+  std::string text;
+  for (const std::uint32_t seed : plan.seedList) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(seed);
+  }
+  return text;
 }
 
 bool ParseShard(const std::string& text, std::int64_t& shard, std::int64_t& shards) {
@@ -167,8 +211,8 @@ bool CheckSweepPlan(SweepPlan& plan, Reason& why) {
         return false;
       }
   }
-  if (plan.lastSeed < plan.firstSeed) {
-    why = Reason(ReasonCode::SeedsForm, {std::to_string(plan.firstSeed) + ".." + std::to_string(plan.lastSeed)});
+  if (plan.seedList.empty() && plan.lastSeed < plan.firstSeed) {
+    why = Reason(ReasonCode::SeedsForm, {SeedsText(plan)});
     return false;
   }
   if (plan.steps < 0) {
@@ -206,7 +250,8 @@ std::string SweepHeader(const SweepPlan& plan) {
 }
 
 std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario) {
-  std::vector<Command> commands{Command::SeedTo(plan.SeedOf(run))};
+  std::vector<Command> commands = plan.before;
+  commands.push_back(Command::SeedTo(plan.SeedOf(run)));
   const std::vector<std::size_t> values = plan.ValuesOf(run);
   for (std::size_t k = 0; k < plan.varied.size(); ++k)
     commands.push_back(plan.varied[k].variable.CommandFor(plan.varied[k].values[values[k]]));

@@ -41,12 +41,15 @@ struct Varied {
 struct SweepPlan {
   std::vector<Varied> varied;
   std::uint32_t firstSeed = 0, lastSeed = 0;
+  std::vector<std::uint32_t> seedList;  // when given, these seeds in this order instead
+  std::vector<Command> before;          // each run's first commands (a start state's load)
   std::int64_t steps = 0, every = 1;
   std::int64_t firstRun = 0, endRun = 0;  // this shard's runs
   std::int64_t Runs() const;              // in the whole sweep
   // Run r: its seed and the index of each varied value (the first varied
   // setting changes slowest, the seed fastest).
   std::uint32_t SeedOf(std::int64_t run) const;
+  std::int64_t Seeds() const;
   std::vector<std::size_t> ValuesOf(std::int64_t run) const;
 };
 
@@ -59,10 +62,14 @@ void TakeShard(SweepPlan& plan, std::int64_t shard, std::int64_t shards);
 
 // The runner's option words: NAME=V1,V2,... or NAME=FROM:TO:STEP; A..B; K/M.
 bool ParseVaried(const std::string& text, Varied& varied, Reason& why);
-bool ParseSeeds(const std::string& text, std::uint32_t& first, std::uint32_t& last);
+bool ParseSeeds(const std::string& text, SweepPlan& plan);
+// The words that give these values back: V1,V2,... (FROM:TO:STEP when evenly spaced); A..B or S1,S2,...
+std::string VariedText(const Varied& varied);
+std::string SeedsText(const SweepPlan& plan);
 bool ParseShard(const std::string& text, std::int64_t& shard, std::int64_t& shards);
 
-// The commands of run r: its seed and varied settings, then the scenario.
+// The commands of run r: the plan's first commands, its seed and varied
+// settings, then the scenario.
 std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario);
 // The CSV rows of one run (run number, varied values, then the series
 // columns), from a fresh plate: its commands, then the plan's steps recorded

@@ -83,6 +83,13 @@ enum class ReasonCode : std::uint16_t {
   StepsCount,
   EveryCount,
   ShardForm,       // {text}
+  PlanNotPlan,
+  PlanLine,        // {line, text}
+  PlanTwice,       // {word}
+  PlanMissing,     // {word}
+  PlanNoScenario,
+  PlanJobs,        // {text}
+  PlanWithOptions,
   SweepRun,        // {run, settings, seed} (inner)
   // Limits
   PathHasNul,

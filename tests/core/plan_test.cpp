@@ -1,0 +1,118 @@
+// Experiment plans: the file the window, the runner and Python share.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "script/experiment_plan.h"
+#include "test_support.h"
+
+namespace mp {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+
+test::Outcome Script(const std::string& args) { return test::RunScript(args, "/dev/null"); }
+
+std::string Folder(const std::string& name) {
+  const std::string folder = test::TempPath(name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The options' plan, written by --save-plan and run by --plan, gives the
+// options' CSV; so does a plan with a start state and its scenario inline,
+// moved to another folder with its files.
+TEST(Plan, RunsToTheOptionsCsvAndMovesWithItsFiles) {
+  const std::string dir = Folder("plan_runs");
+  std::ofstream(dir + "/s.mps") << "create-pts\nstep 3\n";
+  const std::string options = "sweep --vary dist-gelb=10:30:10 --vary cells=on,off --seeds 9,2,5 --steps 6 --every 3 ";
+  ASSERT_EQ(Script(options + "--csv " + dir + "/a.csv " + dir + "/s.mps").status, 0);
+  ASSERT_EQ(Script(options + "--save-plan " + dir + "/p.mpplan " + dir + "/s.mps").status, 0);
+  EXPECT_EQ(ReadFile(dir + "/p.mpplan"),
+            "# MovePlate experiment: moveplate-script sweep --plan FILE --csv OUT.csv\nmoveplate-plan 1\n"
+            "vary dist-gelb 10:30:10\nvary cells on,off\nseeds 9,2,5\nsteps 6\nevery 3\njobs 0\nscenario s.mps\n");
+  ASSERT_EQ(Script("sweep --plan " + dir + "/p.mpplan --csv " + dir + "/b.csv").status, 0);
+  EXPECT_EQ(ReadFile(dir + "/b.csv"), ReadFile(dir + "/a.csv"));
+  // 3 x 2 x 3 seeds, 2 rows each; the seeds in the list's order.
+  const std::string rows = ReadFile(dir + "/a.csv");
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 36);
+  EXPECT_NE(rows.find("\n1,10,on,6,2,"), std::string::npos);
+
+  // A start state: each run loads it, then takes its seed and settings.
+  ASSERT_EQ(test::TraceOf("create-pts\nstep 5\nsave " + dir + "/start.mpstate\n"), "");
+  std::ofstream(dir + "/q.mpplan") << "moveplate-plan 1\n# a comment\nstart start.mpstate\nvary radius 0,100\n"
+                                      "seeds 1..2\nsteps 4\nevery 2\njobs 1\nscenario:\nstep 1\n";
+  ASSERT_EQ(Script("sweep --plan " + dir + "/q.mpplan --csv " + dir + "/q.csv").status, 0);
+  const std::string moved = Folder("plan_moved");
+  for (const char* name : {"q.mpplan", "start.mpstate"}) fs::copy_file(dir + "/" + name, moved + "/" + name);
+  fs::remove(dir + "/start.mpstate");
+  ASSERT_EQ(Script("sweep --plan " + moved + "/q.mpplan --csv " + moved + "/q.csv").status, 0);
+  EXPECT_EQ(ReadFile(moved + "/q.csv"), ReadFile(dir + "/q.csv"));
+  // Run 3 is radius 100, seed 2, from step 5: one step, then rows at 8 and 10.
+  const std::string alone = moved + "/alone.csv";
+  test::TraceOf("load " + moved + "/start.mpstate\nseed 2\nradius 100\nstep 1\nrecord " + alone + " 2\nstep 4\n");
+  const std::string aloneRows = ReadFile(alone), planRows = ReadFile(moved + "/q.csv");
+  std::string run3;
+  for (std::size_t at = planRows.find("\n3,100,"); at != std::string::npos; at = planRows.find("\n3,100,", at + 1))
+    run3 += planRows.substr(at + 7, planRows.find('\n', at + 1) - at - 6);
+  EXPECT_EQ(run3, aloneRows.substr(aloneRows.find('\n') + 1));
+}
+
+TEST(Plan, TextRoundTrips) {
+  ExperimentPlan plan;
+  Reason why;
+  const std::string text = "moveplate-plan 1\nstart /data/start.mpstate\nvary radius 5,7,20\nvary min-dist 10:40:10\n"
+                           "vary cells off\nseeds 4..9\nsteps 100\nevery 10\njobs 3\nscenario:\ncreate-pts\n\nstep 2\n";
+  ASSERT_TRUE(ParsePlan(text, "/elsewhere", plan, why)) << why.English();
+  EXPECT_EQ(plan.sweep.Runs(), 3 * 4 * 1 * 6);
+  EXPECT_EQ(plan.startState, "/data/start.mpstate");
+  EXPECT_EQ(plan.scenarioText, "create-pts\n\nstep 2\n");
+  EXPECT_EQ(PlanText(plan, "/data/p.mpplan"),
+            "# MovePlate experiment: moveplate-script sweep --plan FILE --csv OUT.csv\n" +
+                text.substr(0, text.find("start")) + "start start.mpstate\n" + text.substr(text.find("vary")));
+  ExperimentPlan again;
+  ASSERT_TRUE(ParsePlan(PlanText(plan, "/data/p.mpplan"), "/data", again, why));
+  EXPECT_EQ(PlanText(again, "/data/p.mpplan"), PlanText(plan, "/data/p.mpplan"));
+}
+
+// A malformed plan is refused before any run, naming its line.
+TEST(Plan, MalformedPlansAreRefused) {
+  const std::string dir = Folder("plan_bad");
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {"moveplate-plan 2\n", "not a MovePlate plan (its first line is 'moveplate-plan 1')"},
+      {"", "not a MovePlate plan"},
+      {"moveplate-plan 1\nsteps 3\n", "the plan names no scenario"},
+      {"moveplate-plan 1\nscenario:\n", "the plan has no 'steps' line"},
+      {"moveplate-plan 1\nsteps 3\nsteps 4\nscenario:\n", "line 3: 'steps' stands twice in the plan"},
+      {"moveplate-plan 1\nsteps -1\nscenario:\n", "line 2: --steps takes a count of 0 or more"},
+      {"moveplate-plan 1\nvary radius 300\nsteps 3\nscenario:\n", "line 2: --vary radius takes values from 0 to 200"},
+      {"moveplate-plan 1\nvary radius 1\nvary radius 2\nsteps 3\nscenario:\n", "line 3: --vary radius is given twice"},
+      {"moveplate-plan 1\nseeds 3..1\nsteps 1\nscenario:\n", "line 2: --seeds takes A..B"},
+      {"moveplate-plan 1\nseeds 1,x\nsteps 1\nscenario:\n", "line 2: --seeds takes A..B"},
+      {"moveplate-plan 1\njobs many\nsteps 1\nscenario:\n", "line 2: jobs takes a count of 0"},
+      {"moveplate-plan 1\nspeed 3\n", "line 2: a plan does not take 'speed 3'"},
+      {"moveplate-plan 1\nsteps 1\nscenario:\njump\n", "line 1: unknown command 'jump'"},
+      {"moveplate-plan 1\nsteps 1\nscenario missing.mps\n", "cannot load '" + dir + "/missing.mps'"},
+      {"moveplate-plan 1\nsteps 1\nstart none.mpstate\nscenario:\n", "cannot load '" + dir + "/none.mpstate'"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir + "/bad.mpplan") << c.text;
+    const test::Outcome o = Script("sweep --plan " + dir + "/bad.mpplan --csv " + dir + "/x.csv");
+    EXPECT_EQ(o.status, 2) << c.text;
+    EXPECT_NE(o.out.find(c.message), std::string::npos) << c.text << "\n" << o.out;
+    EXPECT_FALSE(fs::exists(dir + "/x.csv"));
+  }
+  // A plan takes the place of the options it describes; without one they are needed.
+  EXPECT_NE(Script("sweep --plan p --steps 3 --csv x.csv").out.find("--steps excludes --plan"), std::string::npos);
+  EXPECT_NE(Script("sweep --csv x.csv").out.find("SCENARIO (or --plan) is required"), std::string::npos);
+  EXPECT_NE(Script("sweep --steps 1 s.mps").out.find("--csv is required"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mp
