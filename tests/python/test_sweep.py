@@ -39,6 +39,29 @@ def test_threads_give_the_runners_rows(cli_rows):
         pandas.testing.assert_frame_equal(rows, cli_rows)
 
 
+@pytest.fixture(scope="module")
+def plan_file(runner, tmp_path_factory):
+    """The options of cli_rows as a plan, written by the runner."""
+    folder = tmp_path_factory.mktemp("plan")
+    (folder / "s.mps").write_text(SCENARIO)
+    out = run_script(runner, "sweep", "--vary", "dist-gelb=10,60", "--vary", "cells=on,off", "--seeds", "3..5",
+                     "--steps", "30", "--every", "10", "--jobs", "2", "--save-plan", str(folder / "p.mpplan"),
+                     str(folder / "s.mps"))
+    assert out.returncode == 0, out.stderr
+    return folder / "p.mpplan"
+
+
+def test_a_plan_gives_the_runners_rows_and_takes_no_other_description(plan_file, cli_rows):
+    pandas.testing.assert_frame_equal(moveplate.sweep(plan=plan_file), cli_rows)
+    pandas.testing.assert_frame_equal(moveplate.sweep(plan=str(plan_file), jobs=1), cli_rows)
+    with pytest.raises(TypeError, match="plan takes the place of"):
+        moveplate.sweep(SCENARIO, plan=plan_file)
+    bad = plan_file.parent / "bad.mpplan"
+    bad.write_text("moveplate-plan 1\nvary radius 300\nsteps 1\nscenario:\n")
+    with pytest.raises(ValueError, match=r"^line 2: --vary radius takes values from 0 to 200, not '300'"):
+        moveplate.sweep(plan=bad)
+
+
 def test_a_failing_run_raises_with_its_settings_and_reason():
     with pytest.raises(moveplate.PlateError,
                        match=r"^sweep run 0 \(radius=0, seed 1\): line 2: cannot load '/nonexistent.state'"):
@@ -118,13 +141,14 @@ def dask(tmp_path):
         cluster.stop()
 
 
-def test_a_dask_cluster_gives_the_runners_rows(dask, cli_rows):
+def test_a_dask_cluster_gives_the_runners_rows(dask, cli_rows, plan_file):
     cluster, clients = dask
     for _ in range(2):
         cluster.add_worker()
     clients.append(cluster.client(2))
     rows = moveplate.sweep(SCENARIO, vary=VARY, seeds=range(3, 6), steps=30, every=10, client=clients[0])
     pandas.testing.assert_frame_equal(rows, cli_rows)
+    pandas.testing.assert_frame_equal(moveplate.sweep(plan=plan_file, client=clients[0]), cli_rows)
     with pytest.raises(moveplate.PlateError, match=r"sweep run 0 .*cannot load"):
         moveplate.sweep("load /nonexistent.state\n", seeds=(1, 2), steps=3, client=clients[0])
 
