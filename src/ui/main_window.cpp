@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "experiment_menu.h"
 #include "plate/series.h"
 #include "plate/state_file.h"
 #include "german.h"
@@ -104,6 +105,10 @@ void MainWindow::CreateMenus() {
                           [this](const QString& path) { PlayFile(path); });
   file->addSeparator();
   ActionQuit = file->addAction("Beenden", QKeySequence::Quit, this, &QWidget::close);
+  Experiments = new ExperimentMenu(
+      menuBar()->addMenu("E&xperiment"), Plate,
+      [this](const QString& title, const QString& filter, bool save) { return AskForFile(title, filter, save); },
+      [this](std::vector<mp::Command> commands) { Replay(std::move(commands)); });
   QMenu* view = menuBar()->addMenu("&Ansicht");
   ActionVisibleOnly = view->addAction("Nur sichtbare Bilder zeichnen");
   ActionVisibleOnly->setCheckable(true);
@@ -177,6 +182,22 @@ bool MainWindow::PlayFile(const QString& path) {
   mp::ParseResult parsed = mp::ParseScenario(text);
   if (!Reported("Abspielen fehlgeschlagen", path, parsed.ok(), parsed.error)) return false;
   Plate->Play(std::move(parsed.commands));
+  ActionPlay->setText("Szenario abspielen… (läuft)");
+  return true;
+}
+
+bool MainWindow::Replay(std::vector<mp::Command> commands) {
+  if (Recording() || Plate->Playing()) {
+    QMessageBox::warning(this, "MovePlate",
+                         Recording() ? "Während eine Sitzung aufgezeichnet wird, lässt sich kein Lauf abspielen."
+                                     : "Es wird schon ein Szenario abgespielt.");
+    return false;
+  }
+  // A run starts on a new plate: settings, seed, field switch as at start-up.
+  Plate->Guarded([this] { Plate->Plate().StartAfresh(); });
+  StartedAgain();
+  Plate->Sync();
+  Plate->Play(std::move(commands));
   ActionPlay->setText("Szenario abspielen… (läuft)");
   return true;
 }

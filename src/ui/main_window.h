@@ -13,6 +13,7 @@
 #include "script/session_recorder.h"
 #include "video/video_writer.h"
 
+class ExperimentMenu;
 class PlateWindow;
 class PlotPanel;
 
@@ -50,6 +51,9 @@ class MainWindow : public QMainWindow {
   bool SessionLost() const { return sessionLost_; }
   // Plays a scenario file in the window.
   bool PlayFile(const QString& path);
+  // Plays an experiment's run on a fresh plate, as the run began.
+  bool Replay(std::vector<mp::Command> commands);
+  ExperimentMenu* Experiments;
 
  private:
   void CreateMenus();

@@ -1,0 +1,137 @@
+#include "experiment_menu.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "experiment_dialog.h"
+#include "experiment_window.h"
+#include "german.h"
+#include "io/output_file.h"
+#include "plate/state_file.h"
+#include "plate_window.h"
+#include "script/script_input.h"
+
+namespace {
+
+constexpr const char* kPlanFilter = "MovePlate-Versuchsplan (*.mpplan)";
+
+// The name as typed, with the plan's extension when it has none.
+QString WithExtension(const QString& path) { return QFileInfo(path).suffix().isEmpty() ? path + ".mpplan" : path; }
+
+}  // namespace
+
+ExperimentMenu::ExperimentMenu(QMenu* menu, PlateWindow* plate,
+                               std::function<QString(const QString&, const QString&, bool)> askForFile,
+                               std::function<void(std::vector<mp::Command>)> replay)
+    : QObject(menu), parent_(menu->parentWidget()), plate_(plate), askForFile_(std::move(askForFile)),
+      replay_(std::move(replay)) {
+  RunDialog = [](ExperimentDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+  ActionNew = menu->addAction("Neues Experiment…", this, [this] { New(); });
+  ActionOpen = menu->addAction("Experiment öffnen…", this, [this] {
+    const QString path = askForFile_("Experiment öffnen", QString(kPlanFilter) + ";;Alle Dateien (*)", false);
+    if (!path.isEmpty()) Open(path);
+  });
+  ActionSave = menu->addAction("Experiment speichern…", this, [this] {
+    if (!window_ || window_->Results().Columns().empty()) {
+      Warn("Noch kein Experiment: „Neues Experiment…“ legt eines an, sein Dialog kann den Plan auch speichern.");
+      return;
+    }
+    const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
+    if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->PlanPath = WithExtension(path);
+  });
+}
+
+ExperimentMenu::~ExperimentMenu() = default;
+
+ExperimentWindow* ExperimentMenu::Window() {
+  if (window_) return window_;
+  window_ = new ExperimentWindow(parent_);
+  connect(window_, &ExperimentWindow::Replay, this, [this](std::int64_t run) { replay_(window_->ReplayCommands(run)); });
+  connect(window_, &ExperimentWindow::PlanFileNeeded, this, [this] {
+    const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
+    if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->PlanPath = WithExtension(path);
+  });
+  return window_;
+}
+
+void ExperimentMenu::Warn(const QString& text) { QMessageBox::warning(parent_, "MovePlate", text); }
+
+std::string ExperimentMenu::Snapshot() {
+  // Each experiment keeps its own start: runs under way still read theirs.
+  if (!startFolder_) startFolder_ = std::make_unique<QTemporaryDir>();
+  static int made = 0;
+  const std::string state = QDir(startFolder_->path()).filePath(QString("start-%1.mpstate").arg(++made)).toStdString();
+  mp::Reason why;
+  bool saved = false;
+  plate_->Guarded([&] { saved = mp::SaveState(plate_->Plate(), state, why); });
+  if (saved) return state;
+  Warn("Der Zustand der Platte lässt sich nicht sichern:\n" + GermanReason(why));
+  return {};
+}
+
+bool ExperimentMenu::Start(const ExperimentDialog& dialog, const std::string& state) {
+  mp::ExperimentPlan plan;
+  if (!dialog.Plan(plan, state)) return false;
+  QString why;
+  ExperimentWindow* window = Window();
+  if (!window->Start(plan, why)) {
+    Warn("Experiment fehlgeschlagen: " + why);
+    return false;
+  }
+  window->PlanPath.clear();
+  window->show();
+  window->raise();
+  return true;
+}
+
+bool ExperimentMenu::SavePlan(const mp::ExperimentPlan& given, const QString& path) {
+  mp::ExperimentPlan plan = given;
+  mp::Reason why;
+  if (startFolder_ && QFileInfo(QString::fromStdString(plan.startState)).absolutePath() == startFolder_->path()) {
+    // The plate's state goes beside the plan, so the two move together.
+    const QFileInfo at(path);
+    const std::string beside = at.dir().filePath(at.completeBaseName() + "-start.mpstate").toStdString();
+    mp::Plate copy(mp::Plate::Headless);
+    if (!mp::LoadState(copy, plan.startState, why) || !mp::SaveState(copy, beside, why)) {
+      Warn("Experiment speichern fehlgeschlagen: " + QString::fromStdString(beside) + "\n" + GermanReason(why));
+      return false;
+    }
+    plan.startState = beside;
+  }
+  const std::string text = mp::PlanText(plan, path.toStdString());
+  if (!mp::WriteOutputFile(path.toStdString(), text.data(), text.size(), &why)) {
+    Warn("Experiment speichern fehlgeschlagen: " + path + "\n" + GermanReason(why));
+    return false;
+  }
+  return true;
+}
+
+bool ExperimentMenu::Open(const QString& path) {
+  mp::ExperimentPlan plan;
+  mp::Reason why;
+  if (!mp::ReadPlan(path.toStdString(), plan, why)) {
+    Warn("Experiment öffnen fehlgeschlagen: " + path + "\n" + GermanReason(why));
+    return false;
+  }
+  New(&plan);
+  return true;
+}
+
+void ExperimentMenu::New(const mp::ExperimentPlan* from) {
+  // "Wie die Platte jetzt" is the plate as the dialog opens: the plate steps
+  // on meanwhile, and a plan saved from the dialog must start where its runs do.
+  const std::string state = Snapshot();
+  ExperimentDialog dialog(parent_, plate_->Plate());
+  dialog.fromPlate->setEnabled(!state.empty());
+  if (state.empty()) dialog.fromScenario->setChecked(true);
+  if (from) dialog.Take(*from);
+  QString saved;
+  connect(&dialog, &ExperimentDialog::SavePlanAsked, this, [&] {
+    mp::ExperimentPlan plan;
+    const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
+    if (!path.isEmpty() && dialog.Plan(plan, state) && SavePlan(plan, WithExtension(path))) saved = WithExtension(path);
+  });
+  if (!RunDialog(dialog) || !Start(dialog, state)) return;
+  window_->PlanPath = saved;
+}

@@ -1,0 +1,268 @@
+#include "experiment_window.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <climits>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "german.h"
+#include "io/output_file.h"
+
+// The rows of the finished runs in run order, as the CSV holds them.
+class ResultsModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  const experiment::Results* results = nullptr;
+  std::vector<std::pair<std::int64_t, std::size_t>> rows;  // run, row within it
+
+  void Refresh() {
+    beginResetModel();
+    rows.clear();
+    if (results)
+      for (const auto& [run, numbers] : results->Numbers())
+        for (std::size_t k = 0; k < numbers.size(); ++k) rows.emplace_back(run, k);
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& = {}) const override { return static_cast<int>(rows.size()); }
+  int columnCount(const QModelIndex& = {}) const override {
+    return results ? static_cast<int>(results->Columns().size()) : 0;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !results) return {};
+    const auto& [run, k] = rows[static_cast<std::size_t>(index.row())];
+    const double v = results->Numbers().at(run)[k][static_cast<std::size_t>(index.column())];
+    if (results->Columns()[static_cast<std::size_t>(index.column())] == "set_cells") return v ? "on" : "off";
+    return QString::number(v, 'g', 17);
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !results) return {};
+    return QString::fromStdString(results->Columns()[static_cast<std::size_t>(section)]);
+  }
+};
+
+ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("ExperimentWindow");
+  setWindowTitle("Experiment");
+  Progress = new QProgressBar(this);
+  Status = new QLabel(this);
+  Status->setWordWrap(true);
+  CancelButton = new QPushButton("Abbrechen", this);
+  Chart = new ExperimentChart(this);
+  Table = new QTableView(this);
+  model_ = new ResultsModel(this);
+  Table->setModel(model_);
+  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Table->verticalHeader()->hide();
+  MeasureBox = new QComboBox(this);
+  ModeBox = new QComboBox(this);
+  ModeBox->addItems({"am letzten Schritt", "Mittel der letzten Messungen"});
+  LastBox = new QSpinBox(this);
+  LastBox->setRange(1, 1000000);
+  LastBox->setValue(5);
+  LastBox->setPrefix("N = ");
+  XBox = new QComboBox(this);
+  YBox = new QComboBox(this);
+  ExportCsv = new QPushButton("CSV exportieren…", this);
+  ExportPng = new QPushButton("Diagramm als PNG…", this);
+  ExportSvg = new QPushButton("Diagramm als SVG…", this);
+  CopyCommand = new QPushButton("Befehl kopieren", this);
+  CopyCommand->setToolTip("Die Befehlszeile von moveplate-script, die dieselbe Tabelle gibt (auch für Slurm und Python)");
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(Progress, 1);
+  top->addWidget(CancelButton);
+  auto* choices = new QHBoxLayout;
+  for (auto [caption, box] : {std::pair<const char*, QWidget*>{"Messgröße:", MeasureBox}, {"", ModeBox}, {"", LastBox},
+                              {"gegen:", XBox}, {"und:", YBox}}) {
+    if (*caption) {
+      auto* label = new QLabel(caption, this);
+      label->setBuddy(box);
+      choices->addWidget(label);
+    }
+    choices->addWidget(box);
+  }
+  choices->addStretch(1);
+  auto* exports = new QHBoxLayout;
+  for (QPushButton* b : {ExportCsv, ExportPng, ExportSvg, CopyCommand}) exports->addWidget(b);
+  exports->addStretch(1);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(Chart);
+  split->addWidget(Table);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(Status);
+  layout->addLayout(choices);
+  layout->addWidget(split, 1);
+  layout->addLayout(exports);
+  resize(820, 720);
+
+  AskForSave = [this](const QString& title, const QString& filter) {
+    return QFileDialog::getSaveFileName(this, title, QString(), filter);
+  };
+  connect(CancelButton, &QPushButton::clicked, this, &ExperimentWindow::Cancel);
+  connect(&poll_, &QTimer::timeout, this, &ExperimentWindow::Poll);
+  for (QComboBox* box : {MeasureBox, ModeBox, XBox, YBox})
+    connect(box, &QComboBox::currentIndexChanged, this, &ExperimentWindow::Redraw);
+  connect(LastBox, &QSpinBox::valueChanged, this, &ExperimentWindow::Redraw);
+  connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) emit Replay(model_->rows[static_cast<std::size_t>(index.row())].first);
+  });
+  connect(Chart, &ExperimentChart::RunPicked, this, &ExperimentWindow::Replay);
+  connect(ExportCsv, &QPushButton::clicked, this, [this] {
+    const std::string csv = results_ ? results_->Csv() : std::string();
+    Write("CSV exportieren", "CSV-Datei (*.csv)", QByteArray::fromStdString(csv));
+  });
+  connect(ExportPng, &QPushButton::clicked, this, [this] { Write("Diagramm als PNG", "PNG-Bild (*.png)", Chart->Png()); });
+  connect(ExportSvg, &QPushButton::clicked, this, [this] { Write("Diagramm als SVG", "SVG-Bild (*.svg)", Chart->Svg()); });
+  connect(CopyCommand, &QPushButton::clicked, this, [this] {
+    if (PlanPath.isEmpty()) emit PlanFileNeeded();
+    if (PlanPath.isEmpty()) return;
+    QApplication::clipboard()->setText(Commands());
+    Status->setText("Befehl kopiert:\n" + Commands());
+  });
+}
+
+ExperimentWindow::~ExperimentWindow() {
+  pool_.reset();  // its runs end after their step
+  // The table is deleted after the results: it must no longer read them.
+  model_->results = nullptr;
+  model_->Refresh();
+}
+
+bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
+  Cancel();
+  plan_ = plan;
+  mp::Reason reason;
+  if (!mp::PlanScenario(plan_, scenario_, reason)) {
+    why = GermanReason(reason);
+    return false;
+  }
+  mp::TakeShard(plan_.sweep, 1, 1);
+  total_ = plan_.sweep.Runs();
+  results_ = std::make_unique<experiment::Results>(mp::SweepHeader(plan_.sweep).substr(0, mp::SweepHeader(plan_.sweep).size() - 1));
+  model_->results = results_.get();
+  model_->Refresh();
+  FillChoices();
+  const int cores = std::max(QThread::idealThreadCount(), 1);
+  const int jobs = plan_.jobs > 0 ? plan_.jobs : cores;
+  pool_ = std::make_unique<mp::SweepPool>(plan_.sweep, scenario_, jobs);
+  Progress->setRange(0, static_cast<int>(std::min<std::int64_t>(total_, INT_MAX)));
+  Progress->setValue(0);
+  CancelButton->setEnabled(true);
+  clock_.start();
+  poll_.start(100);
+  Poll();
+  return true;
+}
+
+void ExperimentWindow::Cancel() {
+  if (!pool_) return;
+  pool_->Cancel();
+  Poll();
+}
+
+void ExperimentWindow::Poll() {
+  if (!pool_) return;
+  const bool ended = pool_->Ended();  // before taking: no run can finish unseen
+  auto finished = pool_->TakeFinished();
+  for (auto& f : finished) results_->Add(f.run, f.rows);
+  const auto done = static_cast<std::int64_t>(results_->Runs());
+  const double seconds = clock_.elapsed() / 1000.0;
+  QString text = QString("%1 von %2 Läufen · %3 s vergangen").arg(done).arg(total_).arg(seconds, 0, 'f', 1);
+  if (done > 0 && done < total_)
+    text += QString(" · noch etwa %1 s").arg(seconds / static_cast<double>(done) * static_cast<double>(total_ - done), 0, 'f', 0);
+  Progress->setValue(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)));
+  if (!finished.empty()) {
+    model_->Refresh();
+    Redraw();
+  }
+  if (!ended) {
+    Status->setText(text);
+    return;
+  }
+  poll_.stop();
+  CancelButton->setEnabled(false);
+  const std::optional<mp::Reason> failure = pool_->Failure();
+  pool_.reset();
+  if (failure) {
+    const QString why = "Experiment abgebrochen: " + GermanReason(*failure);
+    Status->setText(text + "\n" + why);
+    auto* box = new QMessageBox(QMessageBox::Warning, "MovePlate", why, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  } else {
+    Status->setText(text + (done < total_ ? " · abgebrochen (nur ganze Läufe behalten)" : " · fertig"));
+  }
+  emit Ended();
+}
+
+void ExperimentWindow::FillChoices() {
+  for (QComboBox* box : {MeasureBox, XBox, YBox}) {
+    box->blockSignals(true);
+    box->clear();
+  }
+  const std::vector<std::string>& columns = results_->Columns();
+  for (const std::string& c : columns) {
+    if (c == "run") continue;
+    if (c.rfind("set_", 0) == 0) XBox->addItem(QString::fromStdString(c));
+    else MeasureBox->addItem(QString::fromStdString(c));
+  }
+  YBox->addItem("–");
+  for (int k = 0; k < XBox->count(); ++k) YBox->addItem(XBox->itemText(k));
+  XBox->addItem("seed");
+  MeasureBox->setCurrentText("largest");
+  if (YBox->count() > 2) YBox->setCurrentIndex(2);  // two varied settings: the heat map
+  for (QComboBox* box : {MeasureBox, XBox, YBox}) box->blockSignals(false);
+}
+
+void ExperimentWindow::Redraw() {
+  if (!results_) return;
+  const int last = ModeBox->currentIndex() == 1 ? LastBox->value() : 1;
+  LastBox->setEnabled(ModeBox->currentIndex() == 1);
+  const int y = YBox->currentIndex() > 0 && YBox->currentText() != XBox->currentText()
+                    ? results_->Column(YBox->currentText().toStdString())
+                    : -1;
+  Chart->Show(*results_, results_->Column(XBox->currentText().toStdString()), y,
+              results_->Column(MeasureBox->currentText().toStdString()), last);
+}
+
+bool ExperimentWindow::Write(const QString& title, const QString& filter, const QByteArray& bytes) {
+  const QString path = AskForSave(title, filter);
+  if (path.isEmpty()) return false;
+  mp::Reason why;
+  if (!mp::WriteOutputFile(path.toStdString(), bytes.constData(), static_cast<std::size_t>(bytes.size()), &why)) {
+    QMessageBox::warning(this, "MovePlate", title + " fehlgeschlagen: " + path + "\n" + GermanReason(why));
+    return false;
+  }
+  Status->setText("Gespeichert: " + QFileInfo(path).fileName());
+  return true;
+}
+
+std::vector<mp::Command> ExperimentWindow::ReplayCommands(std::int64_t run) const {
+  std::vector<mp::Command> commands = mp::RunCommands(plan_.sweep, run, scenario_);
+  for (std::int64_t left = plan_.sweep.steps; left > 0; left -= INT32_MAX)
+    commands.push_back(mp::Command::Steps(static_cast<std::int32_t>(std::min<std::int64_t>(left, INT32_MAX))));
+  return commands;
+}
+
+QString ExperimentWindow::Commands() const {
+  const QString plan = QFileInfo(PlanPath).absoluteFilePath();
+  QString csv = plan;
+  csv.replace(QRegularExpression("\\.mpplan$"), "");
+  csv += ".csv";
+  const auto shell = [](const QString& s) { return "'" + QString(s).replace("'", "'\\''") + "'"; };
+  const auto python = [](const QString& s) { return "\"" + QString(s).replace("\\", "\\\\").replace("\"", "\\\"") + "\""; };
+  return QString("moveplate-script sweep --plan %1 --csv %2\n"
+                 "# Slurm: scripts/slurm_sweep.sh 8 %2 -- --plan %1\n"
+                 "# Python: moveplate.sweep(plan=%3)\n")
+      .arg(shell(plan), shell(csv), python(plan));
+}

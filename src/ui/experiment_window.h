@@ -1,0 +1,78 @@
+// An experiment under way and its results: the runs go on threads beside the
+// window's plate (src/script/sweep_pool.h); a progress bar, "Abbrechen", the
+// rows in a table and the chart fill as runs finish. A double click on a row
+// or a point asks the main window to replay that run.
+#pragma once
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "experiment_chart.h"
+#include "experiment_results.h"
+#include "script/experiment_plan.h"
+#include "script/sweep_pool.h"
+
+class ResultsModel;
+
+class ExperimentWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ExperimentWindow(QWidget* parent = nullptr);
+  ~ExperimentWindow() override;
+
+  // Starts the plan's runs (jobs at once; 0: one per core). False with why
+  // (in German) when its scenario or start does not hold.
+  bool Start(const mp::ExperimentPlan& plan, QString& why);
+  void Cancel();
+  bool Running() const { return pool_ != nullptr; }
+  const mp::ExperimentPlan& Plan() const { return plan_; }
+  const experiment::Results& Results() const { return *results_; }
+  // What replaying run r plays on a fresh plate: its start, seed, settings,
+  // scenario and steps.
+  std::vector<mp::Command> ReplayCommands(std::int64_t run) const;
+  // The plan file this experiment was saved to or opened from (empty: none yet).
+  QString PlanPath;
+  // The command lines that give the same table (needs PlanPath).
+  QString Commands() const;
+
+  QProgressBar* Progress;
+  QLabel* Status;
+  QPushButton* CancelButton;
+  QTableView* Table;
+  ExperimentChart* Chart;
+  QComboBox *MeasureBox, *ModeBox, *XBox, *YBox;
+  QSpinBox* LastBox;
+  QPushButton *ExportCsv, *ExportPng, *ExportSvg, *CopyCommand;
+  // Asks for a file to write; empty is a cancel. Replaceable for tests.
+  std::function<QString(const QString& title, const QString& filter)> AskForSave;
+
+ signals:
+  void Replay(std::int64_t run);
+  void Ended();
+  // "Befehl kopieren" before the plan has a file: the main window saves it.
+  void PlanFileNeeded();
+
+ private:
+  void Poll();
+  void Redraw();
+  void FillChoices();
+  bool Write(const QString& title, const QString& filter, const QByteArray& bytes);
+
+  mp::ExperimentPlan plan_;
+  std::vector<mp::Command> scenario_;
+  std::unique_ptr<mp::SweepPool> pool_;
+  std::unique_ptr<experiment::Results> results_;
+  ResultsModel* model_;
+  QTimer poll_;
+  QElapsedTimer clock_;
+  std::int64_t total_ = 0;
+};

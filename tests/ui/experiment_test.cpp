@@ -1,0 +1,262 @@
+// Experiments from the window: the dialog's runs give the runner's CSV, its
+// plan file runs to the same CSV, fields refuse what does not hold, a cancel
+// keeps whole runs, a failing run is named, the chart's means are the CSV's,
+// and a replayed run ends on its last row.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "experiment_chart.h"
+#include "experiment_dialog.h"
+#include "experiment_fields.h"
+#include "experiment_menu.h"
+#include "experiment_window.h"
+#include "main_window.h"
+#include "plate/series.h"
+#include "plate_window.h"
+
+class ExperimentTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<MainWindow> w;
+  QTemporaryDir dir;
+  QString File(const QString& name) { return dir.filePath(name); }
+  static QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static int Runner(const QStringList& args) {
+    QProcess p;
+    p.start(MOVEPLATE_SCRIPT, args);
+    p.waitForFinished(600000);
+    return p.exitCode();
+  }
+  // Files asked for by any dialog are this one.
+  void Answer(const QString& path) {
+    w->AskForFile = [path](const QString&, const QString&, bool) { return path; };
+  }
+  // The dialog filled by fill, then its plan saved (when planPath is given) and started.
+  ExperimentWindow* RunThroughDialog(const std::function<void(ExperimentDialog&)>& fill, const QString& planPath = {}) {
+    if (!planPath.isEmpty()) Answer(planPath);
+    w->Experiments->RunDialog = [&](ExperimentDialog& d) {
+      fill(d);
+      if (!planPath.isEmpty()) QTest::mouseClick(d.savePlanButton, Qt::LeftButton);
+      return d.startButton->isEnabled();
+    };
+    w->Experiments->ActionNew->trigger();
+    ExperimentWindow* e = w->Experiments->Window();
+    return e;
+  }
+  static void TwoSettingsThreeSeeds(ExperimentDialog& d) {
+    d.scenario->setPlainText("create-pts\ncreate-yellows\n");
+    d.values[2]->setText("10, 60");  // Anlager Dist. Gelb
+    d.values[4]->setText("an, aus");
+    d.seeds->setText("3 bis 5");
+    d.steps->setValue(100);
+    d.every->setValue(10);
+    d.jobs->setValue(2);
+  }
+
+ private slots:
+  void init() {
+    w = std::make_unique<MainWindow>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  }
+  void cleanup() { w.reset(); }
+
+  // Two settings x three seeds x 100 steps: the dialog's rows are the
+  // runner's for the same options, its saved plan runs to them too, and the
+  // exported CSV is that file.
+  void dialogGivesTheRunnersCsv() {
+    const QString plan = File("zwei.mpplan");
+    ExperimentWindow* e = RunThroughDialog(TwoSettingsThreeSeeds, plan);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->Running(), 120000);
+    QCOMPARE(e->Results().Runs(), 12u);
+    QFile scenario(File("s.mps"));
+    QVERIFY(scenario.open(QIODevice::WriteOnly));
+    scenario.write("create-pts\ncreate-yellows\n");
+    scenario.close();
+    QCOMPARE(Runner({"sweep", "--vary", "dist-gelb=10,60", "--vary", "cells=on,off", "--seeds", "3..5", "--steps", "100",
+                     "--every", "10", "--csv", File("options.csv"), File("s.mps")}),
+             0);
+    QCOMPARE(QByteArray::fromStdString(e->Results().Csv()), ReadAll(File("options.csv")));
+    QCOMPARE(Runner({"sweep", "--plan", plan, "--csv", File("plan.csv")}), 0);
+    QCOMPARE(ReadAll(File("plan.csv")), ReadAll(File("options.csv")));
+    Answer(File("export"));
+    e->AskForSave = [this](const QString&, const QString&) { return File("export.csv"); };
+    QTest::mouseClick(e->ExportCsv, Qt::LeftButton);
+    QCOMPARE(ReadAll(File("export.csv")), ReadAll(File("options.csv")));
+    QCOMPARE(e->PlanPath, plan);
+    QTest::mouseClick(e->CopyCommand, Qt::LeftButton);
+    QVERIFY(QApplication::clipboard()->text().startsWith("moveplate-script sweep --plan '" + plan + "' --csv '"));
+
+    // The heat map's means and deviations are the CSV's: "largest" at the
+    // last row of each run, over its three seeds.
+    QVERIFY(e->Chart->ShowsHeatMap());
+    std::map<std::pair<int, int>, std::vector<double>> byValues;
+    std::istringstream rows(ReadAll(File("options.csv")).toStdString());
+    std::string line;
+    std::getline(rows, line);
+    std::map<int, std::vector<std::string>> lastRow;
+    while (std::getline(rows, line)) {
+      std::vector<std::string> cells;
+      std::stringstream in(line);
+      for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
+      lastRow[std::stoi(cells[0])] = cells;
+    }
+    const int largest = e->Results().Column("largest");
+    for (const auto& [run, cells] : lastRow)
+      byValues[{std::stoi(cells[1]), cells[2] == "on"}].push_back(std::stod(cells[std::size_t(largest)]));
+    QCOMPARE(e->Chart->Groups().size(), byValues.size());
+    for (const auto& g : e->Chart->Groups()) {
+      const std::vector<double>& v = byValues.at({int(g.x), int(g.y)});
+      const double mean = (v[0] + v[1] + v[2]) / 3;
+      const double sd = std::sqrt(((v[0] - mean) * (v[0] - mean) + (v[1] - mean) * (v[1] - mean) +
+                                   (v[2] - mean) * (v[2] - mean)) / 2);
+      QCOMPARE(g.mean, mean);
+      QVERIFY(std::abs(g.deviation - sd) < 1e-12);
+    }
+    // One varied setting on the axis: points and a band; pictures export.
+    e->YBox->setCurrentIndex(0);
+    QVERIFY(!e->Chart->ShowsHeatMap());
+    QCOMPARE(e->Chart->Points().size(), 12u);
+    QCOMPARE(e->Chart->Groups().size(), 2u);
+    e->AskForSave = [this](const QString&, const QString& filter) {
+      return File(filter.contains("svg") ? "chart.svg" : "chart.png");
+    };
+    QTest::mouseClick(e->ExportPng, Qt::LeftButton);
+    QTest::mouseClick(e->ExportSvg, Qt::LeftButton);
+    QVERIFY(ReadAll(File("chart.png")).startsWith("\x89PNG"));
+    QVERIFY(ReadAll(File("chart.svg")).contains("<svg"));
+
+    // A run replayed in the window ends on its last row.
+    w->Plate->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    QString atEnd;  // the plate steps on once the play has ended
+    connect(w->Plate, &PlateWindow::PlayEnded, this,
+            [&] { atEnd = QString::fromStdString(mp::SeriesRow(w->Plate->Plate())); });
+    emit e->Replay(7);
+    QVERIFY(w->Plate->Playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    std::string expected;
+    for (std::size_t k = 3; k < lastRow[7].size(); ++k) expected += (k > 3 ? "," : "") + lastRow[7][k];
+    QCOMPARE(atEnd, QString::fromStdString(expected + "\n"));
+  }
+
+  // "Wie die Platte jetzt": the plate as the dialog opened, saved beside the
+  // plan, gives the runner the dialog's rows.
+  void plateStartTravelsWithThePlan() {
+    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+    for (int k = 0; k < 3; ++k) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    for (int k = 0; k < 5; ++k) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
+    const QString plan = File("platte.mpplan");
+    ExperimentWindow* e = RunThroughDialog(
+        [](ExperimentDialog& d) {
+          QVERIFY(d.fromPlate->isChecked());
+          d.values[0]->setText("0 bis 100, Schritt 50");
+          d.seeds->setText("1, 9");
+          d.steps->setValue(20);
+          d.every->setValue(5);
+        },
+        plan);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->Running(), 120000);
+    QVERIFY(QFile::exists(File("platte-start.mpstate")));
+    QCOMPARE(Runner({"sweep", "--plan", plan, "--csv", File("platte.csv")}), 0);
+    QCOMPARE(QByteArray::fromStdString(e->Results().Csv()), ReadAll(File("platte.csv")));
+    QCOMPARE(e->Results().Runs(), 6u);
+    // Opening the plan fills the dialog with it.
+    w->Experiments->RunDialog = [](ExperimentDialog& d) {
+      [&] {
+        QVERIFY(d.fromPlanState->isChecked());
+        QCOMPARE(d.values[0]->text(), QString("0 bis 100, Schritt 50"));
+        QCOMPARE(d.seeds->text(), QString("1, 9"));
+        QCOMPARE(d.steps->value(), 20);
+      }();
+      return false;
+    };
+    QVERIFY(w->Experiments->Open(plan));
+  }
+
+  // Fields refuse what does not hold, as typed, in German; Starten waits.
+  void fieldsRefuseBadInput() {
+    const struct {
+      const char* text;
+      std::int64_t least, most;
+      bool onOff;
+      const char* why;
+    } cases[] = {
+        {"10, 30, 50", 0, 200, false, ""},
+        {"10 bis 90, Schritt 10", 0, 200, false, ""},
+        {"300", 0, 200, false, "„300“ liegt außerhalb von 0 bis 200"},
+        {"10, , 30", 0, 200, false, "„10, , 30“: ein Wert fehlt zwischen den Kommas"},
+        {"zehn", 0, 200, false, "„zehn“ ist keine ganze Zahl"},
+        {"90 bis 10", 0, 200, false, "„90 bis 10“: der Anfang liegt hinter dem Ende"},
+        {"10 bis 90, Schritt 0", 0, 200, false, "der Schritt muss größer als 0 sein, nicht „0“"},
+        {"0 bis 4294967295", 0, 4294967295LL, false, "„0 bis 4294967295“ sind mehr als 100000 Werte"},
+        {"", 0, 200, false, "keine Werte"},
+        {"an, vielleicht", 0, 1, true, "„vielleicht“: hier gilt „an“ oder „aus“"},
+    };
+    for (const auto& c : cases)
+      QCOMPARE(experiment::ParseValues(QString::fromUtf8(c.text), c.least, c.most, c.onOff).why, QString::fromUtf8(c.why));
+    QCOMPARE(experiment::ParseValues("10 bis 30, Schritt 10", 0, 200).values, (std::vector<std::int64_t>{10, 20, 30}));
+
+    ExperimentDialog d(w.get(), w->Plate->Plate());
+    d.values[1]->setText("0, 10");  // Mindestabstand starts at 1
+    QVERIFY(d.refusals[1]->isVisibleTo(&d));
+    QCOMPARE(d.refusals[1]->text(), QString::fromUtf8("„0“ liegt außerhalb von 1 bis 50"));
+    QVERIFY(!d.startButton->isEnabled());
+    d.values[1]->setText("1, 10");
+    QVERIFY(!d.refusals[1]->isVisibleTo(&d));
+    d.seeds->setText("1 bis 4");
+    QVERIFY(d.startButton->isEnabled());
+    QVERIFY(d.summary->text().startsWith(QString::fromUtf8("8 Läufe · etwa ")));
+    d.fromScenario->setChecked(true);
+    d.scenario->setPlainText("create-pts\nspringen\n");
+    QVERIFY(!d.startButton->isEnabled());
+    QVERIFY(d.summary->text().contains("springen"));
+  }
+
+  // "Abbrechen" keeps the runs that finished, each whole; a failing run
+  // stops the experiment, named with its settings and reason in German.
+  void cancelKeepsWholeRunsAndFailuresAreNamed() {
+    ExperimentWindow* e = RunThroughDialog([](ExperimentDialog& d) {
+      d.fromScenario->setChecked(true);
+      d.scenario->setPlainText("create-pts\ncreate-pts\ncreate-pts\n");
+      d.seeds->setText("1 bis 200");
+      d.steps->setValue(2000);
+      d.every->setValue(500);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(e->Results().Runs() >= 1, 60000);
+    QTest::mouseClick(e->CancelButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->Running(), 60000);
+    QVERIFY(e->Results().Runs() < 200u);
+    for (const auto& [run, rows] : e->Results().Numbers()) QCOMPARE(rows.size(), 4u);
+    QVERIFY(e->Status->text().contains("abgebrochen"));
+
+    e = RunThroughDialog([](ExperimentDialog& d) {
+      d.fromScenario->setChecked(true);
+      d.scenario->setPlainText("create-pts\nload /nonexistent/zustand.mpstate\n");
+      d.values[0]->setText("0, 100");
+      d.seeds->setText("1 bis 3");
+      d.steps->setValue(5);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!e->Running(), 60000);
+    QVERIFY2(e->Status->text().contains(QString::fromUtf8(
+                 "Experiment abgebrochen: Lauf 0 der Versuchsreihe (radius=0, Seed 1): Zeile 2: kann nicht laden: "
+                 "'/nonexistent/zustand.mpstate': Datei oder Verzeichnis nicht gefunden")),
+             qPrintable(e->Status->text()));
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top)) box->close();
+  }
+};
+
+QTEST_MAIN(ExperimentTest)
+#include "experiment_test.moc"
