@@ -21,6 +21,11 @@ class HeatMap : public QWidget {
   using QWidget::QWidget;
   std::vector<experiment::Results::Group> Groups;
   QString XName, YName, Measure;
+  // A value as its column shows it: the field switch as "an" and "aus".
+  static QString Value(const QString& column, double v) {
+    if (column == "set_cells") return v ? "an" : "aus";
+    return QString::number(v);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     Draw(painter, size());
@@ -57,10 +62,10 @@ class HeatMap : public QWidget {
     }
     painter.setPen(Qt::black);
     for (std::size_t k = 0; k < xv.size(); ++k)
-      painter.drawText(QRectF(area.left() + k * w, area.bottom() + 2, w, 16), Qt::AlignCenter, QString::number(xv[k]));
+      painter.drawText(QRectF(area.left() + k * w, area.bottom() + 2, w, 16), Qt::AlignCenter, Value(XName, xv[k]));
     for (std::size_t k = 0; k < yv.size(); ++k)
       painter.drawText(QRectF(0, area.bottom() - (k + 1) * h, 66, h), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(yv[k]));
+                       Value(YName, yv[k]));
     painter.drawText(QRect(area.left(), area.bottom() + 20, area.width(), 20), Qt::AlignCenter, XName);
     painter.save();
     painter.translate(12, area.center().y());

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr const char* kCaptions[] = {"MausRadius:", "Mindestabstand:", "Anlager Dist. Gelb:", "Anlager Dist. Blau:",
-                                     "Zellen markieren:"};
+// The window's captions, each with a key (Alt and the underlined letter).
+constexpr const char* kCaptions[] = {"Maus&Radius:", "Min&destabstand:", "Anlager Dist. &Gelb:", "Anlager Dist. &Blau:",
+                                     "&Zellen markieren:"};
 
 // A step's cost per agent on this machine, from a plate of 1,000 agents:
 // enough for an estimate that says "about".

@@ -187,12 +187,14 @@ void ExperimentWindow::Poll() {
   }
   if (!ended) {
     Status->setText(text);
+    setWindowTitle(QString("Experiment: %1 von %2").arg(done).arg(total_));
     return;
   }
   poll_.stop();
   CancelButton->setEnabled(false);
   const std::optional<mp::Reason> failure = pool_->Failure();
   pool_.reset();
+  setWindowTitle(!failure && done == total_ ? "Experiment: fertig" : "Experiment: abgebrochen");
   if (failure) {
     const QString why = "Experiment abgebrochen: " + GermanReason(*failure);
     Status->setText(text + "\n" + why);
