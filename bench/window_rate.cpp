@@ -26,6 +26,7 @@
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
+#include "pause_latency.h"
 #include "x_session.h"
 
 namespace {
@@ -70,42 +71,6 @@ double HeadlessRate(int agents, int ms) {
   clock.restart();
   while (clock.elapsed() < ms) plate.IdleStep();
   return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
-}
-
-std::int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// Milliseconds from a real click on "Pause", sent by another thread at a
-// random moment of the run, to the button's press in the window; the plate
-// is set running again after each.
-std::vector<double> PauseLatencies(MainWindow& w, FakePointer& pointer, int clicks) {
-  QPushButton* pause = w.Plate->Controls().PauseButton;
-  const QPoint at = pause->mapToGlobal(pause->rect().center());
-  std::atomic<std::int64_t> sentNs{0};
-  std::vector<double> latencies;
-  const auto connection = QObject::connect(pause, &QPushButton::pressed, [&] {
-    if (sentNs.load() != 0) latencies.push_back(static_cast<double>(NowNs() - sentNs.exchange(0)) / 1e6);
-  });
-  std::mt19937 gen(1);
-  for (int k = 0; k < clicks; ++k) {
-    const int delayMs = 5 + static_cast<int>(gen() % 60);
-    std::thread sender([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-      sentNs = NowNs();
-      pointer.Click(at.x(), at.y());
-    });
-    const bool arrived = QTest::qWaitFor([&] { return latencies.size() > static_cast<std::size_t>(k); }, 5000);
-    sender.join();
-    if (!arrived) break;
-    QTest::qWait(20);
-    w.Plate->Plate().Paused = false;  // running again, as a second click would
-    w.Plate->Sync();
-    QTest::qWait(50);
-  }
-  QObject::disconnect(connection);
-  return latencies;
 }
 
 int XcbMain(int argc, char** argv, int ms) {
