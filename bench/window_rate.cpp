@@ -26,6 +26,8 @@
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
+#include "plate/state_file.h"
+#include "window_profile.h"
 #include "pause_latency.h"
 #include "x_session.h"
 
@@ -73,6 +75,21 @@ double HeadlessRate(int agents, int ms) {
   return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 
+// Steps a second of a headless plate loaded from path, painting every step or not.
+double HeadlessFrom(const std::string& path, bool painted, int ms) {
+  mp::Plate plate(mp::Plate::Headless);
+  mp::Reason why;
+  if (!mp::LoadState(plate, path, why)) return -1;
+  plate.PaintEveryStep = painted;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) plate.IdleStep();
+  const auto start = plate.Stats().Steps;
+  clock.restart();
+  while (clock.elapsed() < ms) plate.IdleStep();
+  return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+}
+
 int XcbMain(int argc, char** argv, int ms) {
   XvfbServer server;
   if (server.Display().empty()) {
@@ -83,6 +100,7 @@ int XcbMain(int argc, char** argv, int ms) {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication app(argc, argv);
   FakePointer pointer(server.Display());
+  const std::string state = QDir::temp().filePath("moveplate_window_rate.mpstate").toStdString();
   for (const bool visibleOnly : {false, true})
     for (const int agents : {1000, 20000}) {
       MainWindow w;
@@ -99,23 +117,41 @@ int XcbMain(int argc, char** argv, int ms) {
         paint();
       };
       QTest::qWait(300);
+      mp::Reason why;
+      if (!mp::SaveState(w.Plate->Plate(), state, why)) return 1;
       const long before = pictures;
+      const auto stepsBefore = w.Plate->Plate().Stats().Steps;
+      TheWindowProfile().Reset();
       QElapsedTimer clock;
       clock.start();
-      const double rate = StepsShown(w.Plate->Plate(), ms);
-      const double shown = static_cast<double>(pictures - before) * 1000.0 / static_cast<double>(clock.elapsed());
-      std::printf("%5d agents on xcb%s: %.1f steps/s, %.1f pictures/s shown", agents,
-                  visibleOnly ? " (Nur sichtbare Bilder zeichnen)" : "", rate, shown);
-      if (pointer.Ok() && !visibleOnly) {
+      QTest::qWait(ms);
+      const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+      const WindowProfile profile = TheWindowProfile();
+      const auto steps = static_cast<double>(w.Plate->Plate().Stats().Steps - stepsBefore);
+      const double rate = steps / seconds, shown = static_cast<double>(pictures - before) / seconds;
+      // The same plate headless, in the same run: unpainted, and painted every step.
+      const double unpainted = HeadlessFrom(state, false, ms), painted = HeadlessFrom(state, true, ms);
+      std::printf("%5d agents on xcb%s: %.1f steps/s, %.1f pictures/s shown; headless %.1f unpainted (%.2f), "
+                  "%.1f painted (%.2f)\n",
+                  agents, visibleOnly ? " (Nur sichtbare Bilder zeichnen)" : "", rate, shown, unpainted, rate / unpainted,
+                  painted, rate / painted);
+      std::printf("      per step:");
+      double accounted = 0;
+      for (int p = 0; p < WindowProfile::Parts; ++p) {
+        std::printf(" %s %.3f ms,", WindowProfile::kNames[p], 1000.0 * profile.Seconds[p] / steps);
+        accounted += profile.Seconds[p];
+      }
+      std::printf(" other %.3f ms\n", 1000.0 * (seconds - accounted) / steps);
+      if (pointer.Ok()) {
         std::vector<double> l = PauseLatencies(w, pointer, 20);
         std::sort(l.begin(), l.end());
         if (!l.empty())
-          std::printf("; \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)", l[l.size() / 2],
+          std::printf("      \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)\n", l[l.size() / 2],
                       l.back(), l.size());
       }
-      std::printf("\n");
       std::fflush(stdout);
     }
+  std::remove(state.c_str());
   return 0;
 }
 

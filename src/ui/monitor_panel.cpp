@@ -1,6 +1,7 @@
 #include "monitor_panel.h"
 
 #include "widgets.h"
+#include "window_profile.h"
 
 MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate) : QObject(window), plate_(plate) {
   auto label = [window](const char* name, const QString& text, int x, int y, int w) {
@@ -25,6 +26,10 @@ MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate) : QObject(wi
 }
 
 void MonitorPanel::Refresh() {
+  TheWindowProfile().Time(WindowProfile::Monitors, [this] { Show(); });
+}
+
+void MonitorPanel::Show() {
   const mp::PlateStats& s = plate_.Stats();
   const qint64 now = clock_.elapsed();
   samples_.emplace_back(now, s.Steps);

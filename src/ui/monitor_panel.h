@@ -26,6 +26,7 @@ class MonitorPanel : public QObject {
   void Refresh();
 
  private:
+  void Show();
   const mp::Plate& plate_;
   mp::ClusterFinder clusters_;
   QTimer timer_;

@@ -2,6 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <chrono>
+
+#include "window_profile.h"
 
 PlateImage::PlateImage(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -27,6 +30,13 @@ void PlateImage::SetInspection(Inspection inspection) {
 
 void PlateImage::paintEvent(QPaintEvent*) {
   if (BeforePaint) BeforePaint();
+  const auto start = std::chrono::steady_clock::now();
+  Present();
+  TheWindowProfile().Seconds[WindowProfile::Presenting] +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PlateImage::Present() {
   QPainter painter(this);
   if (image_.isNull()) painter.fillRect(rect(), Qt::white);
   else painter.drawImage(0, 0, image_);

@@ -39,6 +39,8 @@ class PlateImage : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The picture and what is drawn over it.
+  void Present();
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -11,6 +11,7 @@
 #include "monitor_panel.h"
 #include "plate/inspect.h"
 #include "plate_image.h"
+#include "window_profile.h"
 #include "scenario_player.h"
 #include "widgets.h"
 
@@ -33,7 +34,7 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   plate_.Start();
   const mp::Bitmap& image = plate_.Image();
   c_.Image->SetPixels(image.Bits(), image.Width(), image.Height());
-  c_.Image->BeforePaint = [this] { plate_.PaintPending(); };
+  c_.Image->BeforePaint = [this] { TheWindowProfile().Time(WindowProfile::Painting, [this] { plate_.PaintPending(); }); };
   showTimer_.setSingleShot(true);
   connect(&showTimer_, &QTimer::timeout, this, [this] {
     shownClock_.start();
@@ -191,7 +192,7 @@ void PlateWindow::IdleStep() {
   }
   if (session_ && !plate_.Paused) session_->Stepped();
   mp::StepOutcome outcome;
-  Guarded([&] { outcome = mp::TakeIdleStep(plate_); });
+  TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
   After(outcome);
   ComeBack(outcome.kind == mp::StepOutcome::Paused);
   SyncFromPlate();

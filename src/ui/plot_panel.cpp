@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "model/clusters.h"
+#include "window_profile.h"
 #include "plate/series.h"
 #include "plot_ticks.h"
 #include "widgets.h"
@@ -185,12 +186,20 @@ void PlotPanel::Sample() {
   const bool plotDue = first_ >= 0 && (s.Steps - first_) % interval_ == 0;
   const bool keptDue = kept_.Due(s.Steps);
   if (!plotDue && !keptDue) return;
-  const mp::ClusterSummary clusters = mp::SummariseClusters(plate_.Agents());
-  const mp::SeriesValues v = mp::SeriesValuesOf(plate_, clusters);
-  if (keptDue) {
-    kept_.Add(v);
-    if (kept_.Full()) ShowKept();
-  }
+  WindowProfile& profile = TheWindowProfile();
+  mp::ClusterSummary clusters;
+  profile.Time(WindowProfile::Clusters, [&] {
+    clusters_.Find(plate_.Agents());
+    clusters = clusters_.Summary();
+  });
+  mp::SeriesValues v;
+  profile.Time(WindowProfile::SeriesRow, [&] {
+    v = mp::SeriesValuesOf(plate_, clusters);
+    if (keptDue) {
+      kept_.Add(v);
+      if (kept_.Full()) ShowKept();
+    }
+  });
   if (!plotDue) return;
   samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, v.BondedBlue + v.BondedYellow, clusters.Largest, s.Bonds});
   if (samples_.size() >= kMostSamples) {
@@ -294,6 +303,10 @@ bool PlotPanel::TakeSeed(std::uint32_t& seed) {
 }
 
 void PlotPanel::Refresh() {
+  TheWindowProfile().Time(WindowProfile::Plot, [this] { Redraw(); });
+}
+
+void PlotPanel::Redraw() {
   SeedLabel->setText(QString("Seed: %1").arg(plate_.Seed()));
   MouseLabel->setText(plate_.ForceSign < 0 ? "Maus: Anziehen" : "Maus: Abstoßen");
   DescribeAgent();

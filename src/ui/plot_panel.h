@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/clusters.h"
 #include "plate/plate.h"
 #include "plate/series_store.h"
 
@@ -62,6 +63,8 @@ class PlotPanel : public QWidget {
   static constexpr std::size_t kMostSamples = 1000;
 
  private:
+  void Redraw();
+  mp::ClusterFinder clusters_;  // its scratch kept from step to step
   struct Point {
     std::int64_t step;
     int red, blue, yellow, attached, largest;

@@ -56,7 +56,12 @@ TEST(Clusters, SmallPlatesHaveTheirComponents) {
     std::vector<Agent*> agents;
     for (const K kind : c.kinds) agents.push_back(AddAgent(list, kind, 0, 0));
     for (const auto& [from, to] : c.links) agents[static_cast<std::size_t>(from)]->Links.push_back(to);
-    EXPECT_EQ(Describe(finder.Find(list)), c.expected) << c.name;
+    // Cut into parts joined on threads of their own, or not: the same clusters.
+    for (const int parts : {1, 2, 3, 5}) {
+      finder.Parts = parts;
+      EXPECT_EQ(Describe(finder.Find(list)), c.expected) << c.name << ", " << parts << " parts";
+    }
+    finder.Parts = 0;
     std::int64_t clustered = 0;
     for (const Cluster& cl : finder.Find(list)) clustered += cl.Size;
     const ClusterSummary s = finder.Summary();
@@ -121,6 +126,10 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       ASSERT_TRUE(parsed.ok());
       RunScenario(parsed.commands, plate, out, problem);
       const ClusterSummary plain = ByBreadthFirst(plate.Agents());
+      ClusterFinder one, several;
+      one.Parts = 1;
+      several.Parts = 2 + session % 3;
+      EXPECT_EQ(Describe(several.Find(plate.Agents())), Describe(one.Find(plate.Agents()))) << text;
       const std::string expected = "clusters step=" + std::to_string(plate.Stats().Steps) +
                                    " count=" + std::to_string(plain.Count) + " largest=" +
                                    std::to_string(plain.Largest) + " clustered=" + std::to_string(plain.Clustered) + "\n";

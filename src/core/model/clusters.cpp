@@ -2,41 +2,61 @@
 
 #include <algorithm>
 
+#include "model/parallel_for.h"
+
 namespace mp {
 
-std::int32_t ClusterFinder::Root(std::int32_t i) {
-  while (parent_[static_cast<std::size_t>(i)] != i) {
+void ClusterFinder::Forest::Reset(std::size_t n) {
+  parent.resize(n);
+  size.assign(n, 1);
+  for (std::size_t i = 0; i < n; ++i) parent[i] = static_cast<std::int32_t>(i);
+}
+
+std::int32_t ClusterFinder::Forest::Root(std::int32_t i) {
+  while (parent[static_cast<std::size_t>(i)] != i) {
     // Path halving: every other node on the way points to its grandparent.
-    auto& p = parent_[static_cast<std::size_t>(i)];
-    p = parent_[static_cast<std::size_t>(p)];
+    auto& p = parent[static_cast<std::size_t>(i)];
+    p = parent[static_cast<std::size_t>(p)];
     i = p;
   }
   return i;
 }
 
+void ClusterFinder::Forest::Join(std::int32_t a, std::int32_t b) {
+  a = Root(a);
+  b = Root(b);
+  if (a == b) return;
+  // The larger tree takes the smaller: the paths stay short.
+  if (size[static_cast<std::size_t>(a)] < size[static_cast<std::size_t>(b)]) std::swap(a, b);
+  parent[static_cast<std::size_t>(b)] = a;
+  size[static_cast<std::size_t>(a)] += size[static_cast<std::size_t>(b)];
+}
+
 const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
   const std::int32_t n = agents.Count();
   const auto un = static_cast<std::size_t>(n);
-  parent_.resize(un);
-  size_.assign(un, 1);
-  for (std::int32_t i = 0; i < n; ++i) parent_[static_cast<std::size_t>(i)] = i;
-  for (std::int32_t i = 0; i < n; ++i) {
-    for (const std::int32_t l : agents.Get(i)->Links.Unordered()) {
-      if (l < 0 || l >= n) continue;  // a stale link joins nothing
-      std::int32_t a = Root(i), b = Root(l);
-      if (a == b) continue;
-      // The larger tree takes the smaller: the paths stay short.
-      if (size_[static_cast<std::size_t>(a)] < size_[static_cast<std::size_t>(b)]) std::swap(a, b);
-      parent_[static_cast<std::size_t>(b)] = a;
-      size_[static_cast<std::size_t>(a)] += size_[static_cast<std::size_t>(b)];
+  const int parts = Parts > 0 ? Parts : n >= parallel::kAgentsPerScan ? parallel::ThreadsFor(2) : 1;
+  forests_.resize(static_cast<std::size_t>(parts));
+  parallel::ForParts(parts, parts > 1, [&](int part) {
+    Forest& forest = forests_[static_cast<std::size_t>(part)];
+    forest.Reset(un);
+    for (std::int32_t i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i)
+      for (const std::int32_t l : agents.Get(i)->Links.Unordered())
+        if (l >= 0 && l < n) forest.Join(i, l);  // a stale link joins nothing
+  });
+  // Each other forest's joins, as joins of every position to its root there.
+  Forest& joined = forests_.front();
+  for (std::size_t part = 1; part < forests_.size(); ++part)
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t root = forests_[part].Root(i);
+      if (root != i) joined.Join(i, root);
     }
-  }
   // One cluster per root of two or more.
   clusters_.clear();
   slot_.assign(un, -1);
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t root = Root(i);
-    if (size_[static_cast<std::size_t>(root)] < 2) continue;
+    const std::int32_t root = joined.Root(i);
+    if (joined.size[static_cast<std::size_t>(root)] < 2) continue;
     std::int32_t& slot = slot_[static_cast<std::size_t>(root)];
     if (slot < 0) {
       slot = static_cast<std::int32_t>(clusters_.size());

@@ -7,7 +7,9 @@
 //
 // Computed on request, never by the step: union-find over the link entries,
 // linear in agents + entries, with no allocation beyond the finder's own
-// scratch (kept for the next call).
+// scratch (kept for the next call). On a large plate the entries are cut into
+// parts, each joined into a forest of its own on a thread of the step's,
+// then the forests into the first: the same components whatever the parts.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +36,20 @@ class ClusterFinder {
   const std::vector<Cluster>& Find(const AgentList& agents);
   // Of the last Find.
   ClusterSummary Summary() const;
+  // Into how many parts Find cuts the entries (1: the plain union-find on
+  // the calling thread; more for tests, which hold all equal).
+  int Parts = 0;  // 0: by the plate's size and the threads allowed
 
  private:
-  std::int32_t Root(std::int32_t i);
-
-  std::vector<std::int32_t> parent_, size_, slot_;
+  // A union-find over the list's positions.
+  struct Forest {
+    std::vector<std::int32_t> parent, size;
+    void Reset(std::size_t n);
+    std::int32_t Root(std::int32_t i);
+    void Join(std::int32_t a, std::int32_t b);
+  };
+  std::vector<Forest> forests_;
+  std::vector<std::int32_t> slot_;
   std::vector<Cluster> clusters_;
 };
 

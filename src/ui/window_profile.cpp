@@ -1,0 +1,6 @@
+#include "window_profile.h"
+
+WindowProfile& TheWindowProfile() {
+  static WindowProfile profile;
+  return profile;
+}

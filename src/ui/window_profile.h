@@ -1,0 +1,26 @@
+// Where the window's time goes, part by part (seconds of wall time summed
+// since the last Reset), for bench/window_rate and anyone asking why the
+// window runs slower than its plate: a profile like the step's own.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+struct WindowProfile {
+  enum Part { Step, Clusters, SeriesRow, Plot, Monitors, Painting, Presenting, Parts };
+  double Seconds[Parts] = {};
+  static constexpr const char* kNames[Parts] = {"step",     "clusters", "series row", "plot",
+                                                "monitors", "painting", "presenting"};
+
+  void Reset() { *this = {}; }
+  // Runs work and adds its time to part.
+  template <class Work>
+  void Time(Part part, Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    Seconds[part] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+// The program's one profile (a program shows one plate window).
+WindowProfile& TheWindowProfile();
