@@ -111,6 +111,7 @@ void BM_NeighbourSearch(benchmark::State& state) {
 void BM_Clusters(benchmark::State& state) {
   const auto plate = Population(static_cast<int>(state.range(0)));
   mp::ClusterFinder finder;
+  finder.Parts = static_cast<int>(state.range(1));  // 0: as the window's finder chooses
   finder.Find(plate->Agents());  // the scratch takes its size
   const long before = gAllocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(finder.Find(plate->Agents()).size());
@@ -122,7 +123,7 @@ void BM_Clusters(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Clusters)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Clusters)->ArgsProduct({{1000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_StepUnpainted)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();

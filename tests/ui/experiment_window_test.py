@@ -6,6 +6,7 @@ window is kept there as a PNG (the README's picture)."""
 import ctypes
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -23,6 +24,12 @@ def typed(x, text):
     for c in text:
         x.key(KEYS.get(c, c))
         time.sleep(0.01)
+
+
+def die_with_parent():
+    """The window ends when the test does, however the test ends."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def origin(x, window):
@@ -69,7 +76,7 @@ def main(window_binary):
 
 def run(window_binary, display, folder):
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder)
-    program = subprocess.Popen([os.path.abspath(window_binary)], env=env, cwd=folder)
+    program = subprocess.Popen([os.path.abspath(window_binary)], env=env, cwd=folder, preexec_fn=die_with_parent)
     x = X(display)
     try:
         main_window = wait_for(lambda: x.find_main("MovePlate"), 30)

@@ -13,23 +13,24 @@ void ClusterFinder::Forest::Reset(std::size_t n) {
 }
 
 std::int32_t ClusterFinder::Forest::Root(std::int32_t i) {
-  while (parent[static_cast<std::size_t>(i)] != i) {
+  for (;;) {
+    const std::int32_t p = parent[static_cast<std::size_t>(i)];
+    if (p == i) return i;
+    const std::int32_t grand = parent[static_cast<std::size_t>(p)];
+    if (grand == p) return p;  // one below the root: nothing to shorten, nothing written
     // Path halving: every other node on the way points to its grandparent.
-    auto& p = parent[static_cast<std::size_t>(i)];
-    p = parent[static_cast<std::size_t>(p)];
-    i = p;
+    parent[static_cast<std::size_t>(i)] = grand;
+    i = grand;
   }
-  return i;
 }
 
-void ClusterFinder::Forest::Join(std::int32_t a, std::int32_t b) {
-  a = Root(a);
-  b = Root(b);
-  if (a == b) return;
+std::int32_t ClusterFinder::Forest::JoinRoots(std::int32_t a, std::int32_t b) {
+  if (a == b) return a;
   // The larger tree takes the smaller: the paths stay short.
   if (size[static_cast<std::size_t>(a)] < size[static_cast<std::size_t>(b)]) std::swap(a, b);
   parent[static_cast<std::size_t>(b)] = a;
   size[static_cast<std::size_t>(a)] += size[static_cast<std::size_t>(b)];
+  return a;
 }
 
 const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
@@ -40,16 +41,19 @@ const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
   parallel::ForParts(parts, parts > 1, [&](int part) {
     Forest& forest = forests_[static_cast<std::size_t>(part)];
     forest.Reset(un);
-    for (std::int32_t i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i)
+    for (std::int32_t i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
+      // i's root, followed as it joins: most entries then cost one lookup.
+      std::int32_t root = forest.Root(i);
       for (const std::int32_t l : agents.Get(i)->Links.Unordered())
-        if (l >= 0 && l < n) forest.Join(i, l);  // a stale link joins nothing
+        if (l >= 0 && l < n) root = forest.JoinRoots(root, forest.Root(l));  // a stale link joins nothing
+    }
   });
   // Each other forest's joins, as joins of every position to its root there.
   Forest& joined = forests_.front();
   for (std::size_t part = 1; part < forests_.size(); ++part)
     for (std::int32_t i = 0; i < n; ++i) {
       const std::int32_t root = forests_[part].Root(i);
-      if (root != i) joined.Join(i, root);
+      if (root != i) joined.JoinRoots(joined.Root(i), joined.Root(root));
     }
   // One cluster per root of two or more.
   clusters_.clear();

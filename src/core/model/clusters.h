@@ -46,7 +46,8 @@ class ClusterFinder {
     std::vector<std::int32_t> parent, size;
     void Reset(std::size_t n);
     std::int32_t Root(std::int32_t i);
-    void Join(std::int32_t a, std::int32_t b);
+    // Joins two roots' trees; the root of the whole.
+    std::int32_t JoinRoots(std::int32_t a, std::int32_t b);
   };
   std::vector<Forest> forests_;
   std::vector<std::int32_t> slot_;
