@@ -89,6 +89,7 @@ bool ReadScenario(const std::string& path, mp::ParseResult& parsed) {
     return false;
   }
   parsed = mp::ParseScenario(text);
+  mp::LoadBesideScenario(parsed.commands, path);
   if (!parsed.ok()) {
     Say(parsed.error.English());
     return false;

@@ -180,6 +180,7 @@ bool PlanScenario(ExperimentPlan& plan, std::vector<Command>& scenario, Reason& 
     return false;
   }
   scenario = std::move(parsed.commands);
+  if (!plan.scenarioFile.empty()) LoadBesideScenario(scenario, plan.scenarioFile);
   plan.sweep.before.clear();
   if (plan.startState.empty()) return true;
   // A start that cannot load is the plan's fault, said before any run.

@@ -3,6 +3,8 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <set>
 
 #include "io/fd_io.h"
 #include "io/input_file.h"
@@ -52,6 +54,23 @@ bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why, c
       return false;
     }
     text.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+void LoadBesideScenario(std::vector<Command>& commands, const std::string& scenarioPath) {
+  namespace fs = std::filesystem;
+  if (scenarioPath == "-") return;
+  const fs::path folder = fs::path(scenarioPath).parent_path();
+  std::set<std::string> written;
+  std::error_code error;
+  for (Command& c : commands) {
+    if (c.op != Op::Load) {
+      if (!c.file.empty()) written.insert(c.file);
+      continue;
+    }
+    if (c.file.empty() || fs::path(c.file).is_absolute() || written.count(c.file) || fs::exists(c.file, error)) continue;
+    const fs::path beside = folder / c.file;
+    if (!folder.empty() && fs::exists(beside, error)) c.file = beside.string();
   }
 }
 

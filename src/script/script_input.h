@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/reason.h"
+#include "script/commands.h"
 
 namespace mp {
 
@@ -19,5 +21,11 @@ inline constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
 // standard input was awaited.
 bool ReadScenarioFile(const std::string& path, std::string& text, Reason& why,
                       const std::function<bool()>& stop = {});
+
+// A state a scenario file loads by a relative name that is not there (from
+// where it runs) but is beside the scenario is taken from beside it: a
+// recorded session and its start state move together. A name the scenario
+// itself writes before it loads it stays as it is.
+void LoadBesideScenario(std::vector<Command>& commands, const std::string& scenarioPath);
 
 }  // namespace mp

@@ -57,7 +57,8 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, Reason& why) {
       return false;
     }
     if (!SaveState(plate, state, why)) return false;
-    commands = {Command::WithFile(Op::Load, state)};
+    // By its name alone: found beside the session wherever the two go.
+    commands = {Command::WithFile(Op::Load, std::filesystem::path(state).filename().string())};
   }
   std::string start;
   for (const Command& c : commands) start += FormatCommand(c) + "\n";

@@ -29,8 +29,13 @@ class MainWindow : public QMainWindow {
       *ActionGuide, *ActionAbout, *ActionVisibleOnly, *ActionSession, *ActionPlay;
 
   // Asks for a file to open (save false) or to write; an empty string is a
-  // cancel. The menu's dialogs, replaceable for tests.
+  // cancel. The menu's dialogs, replaceable for tests. A save dialog opens on
+  // ProposedName in the folder last used.
   std::function<QString(const QString& title, const QString& filter, bool save)> AskForFile;
+  QString ProposedName;
+  // Asks whether to go on (a played scenario replaces a plate with agents);
+  // replaceable for tests.
+  std::function<bool(const QString& question)> Confirm;
   // Steps per video frame while recording.
   int StepsPerFrame = 1;
 
@@ -67,16 +72,28 @@ class MainWindow : public QMainWindow {
   struct FileAsk {
     QString title, filter;
     bool save;
+    std::function<QString()> propose = {};  // the name a save dialog proposes
   };
   QAction* FileAction(QMenu* menu, const QString& caption, const QKeySequence& keys, const FileAsk& ask,
                       std::function<void(const QString&)> act, std::function<bool()> instead = {});
   // Says in a box why an action on path failed, when it did; gives ok.
   bool Reported(const QString& failed, const QString& path, bool ok, const mp::Reason& why);
   void closeEvent(QCloseEvent* event) override;
+  // Says in the status bar that a file was written.
+  void Saved(const QString& path);
+  void ShowPlayProgress();
+  // The guide in a window of its own that scrolls.
+  void ShowGuide();
+  // The recordings under way, in the panel: "Video: N Bilder", the session.
+  void ShowRecording();
 
   mp::VideoWriter video_;
   mp::SessionRecorder session_;
   bool sessionLost_ = false;
   std::int64_t stepsRecorded_ = 0;
   QTimer refresh_;
+  QString lastFolder_, playing_;
+  QWidget* traceWindow_ = nullptr;
+  QWidget* guide_ = nullptr;
+  class QPlainTextEdit* traceView_ = nullptr;
 };

@@ -32,6 +32,9 @@ void MonitorPanel::Refresh() {
 void MonitorPanel::Show() {
   const mp::PlateStats& s = plate_.Stats();
   const qint64 now = clock_.elapsed();
+  // "Neu", a load or a scenario's start sets the counter back: the rate
+  // starts again from there instead of going negative.
+  if (!samples_.empty() && s.Steps < samples_.back().second) samples_.clear();
   samples_.emplace_back(now, s.Steps);
   while (samples_.size() > 1 && samples_.front().first < now - 1000) samples_.pop_front();
   const qint64 span = now - samples_.front().first;

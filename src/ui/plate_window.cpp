@@ -10,6 +10,7 @@
 #include "force_button.h"
 #include "monitor_panel.h"
 #include "plate/inspect.h"
+#include "line_sink.h"
 #include "plate_image.h"
 #include "window_profile.h"
 #include "scenario_player.h"
@@ -251,12 +252,19 @@ void PlateWindow::Play(std::vector<mp::Command> commands) {
   // A scenario starts from a new plate, as in the runner.
   Guarded([&] { plate_.StartAfresh(); });
   emit PlayedCommand(mp::Op::Reset);
-  player_ = std::make_unique<ScenarioPlayer>(plate_, std::move(commands), std::cout);
+  // Its trace goes to the terminal, as before, and line by line to the window.
+  traceSink_ = std::make_unique<LineSink>(std::cout, [this](const std::string& line) {
+    emit TraceLine(QString::fromStdString(line));
+  });
+  trace_ = std::make_unique<std::ostream>(traceSink_.get());
+  player_ = std::make_unique<ScenarioPlayer>(plate_, std::move(commands), *trace_);
   player_->OnError([this](const std::string& shown) { ShowShownError(shown); });
   player_->AfterCommand = [this](mp::Op op) { emit PlayedCommand(op); };
   Sync();
   WakeIdle();
 }
+
+double PlateWindow::PlayProgress() const { return player_ ? player_->Progress() : 1.0; }
 
 void PlateWindow::PlayOne() {
   const std::int64_t before = plate_.Stats().Steps;
@@ -268,7 +276,8 @@ void PlateWindow::PlayOne() {
     player_.reset();
     Sync();
     emit PlayEnded(problem);
-    if (plate_.Paused) idleTimer_.stop();
+    // The plate goes on as before the play: at the Tempo, unless paused.
+    ComeBack(plate_.Paused);
     return;
   }
   ComeBack(player_->Held);

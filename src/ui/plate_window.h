@@ -83,6 +83,8 @@ class PlateWindow : public QWidget {
   // Tempo; Pause holds it and Step then takes one step of it.
   void Play(std::vector<mp::Command> commands);
   bool Playing() const { return player_ != nullptr; }
+  // How far the play has come (0 to 1).
+  double PlayProgress() const;
   bool PlayHeld() const;
   // Beyond the original: the agent a right click picked (-1: none). Its
   // neighbours and links are drawn over the picture and follow it; it is
@@ -103,6 +105,8 @@ class PlateWindow : public QWidget {
   // The play ended: problem empty when it ran to its end.
   void PlayEnded(const mp::Reason& problem);
   void InspectedChanged(int index);
+  // A line a played scenario printed (`stats`, `dump`, `clusters`, ...).
+  void TraceLine(const QString& line);
 
  private:
   void CreateControls();
@@ -137,6 +141,8 @@ class PlateWindow : public QWidget {
   PlateControls c_;
   mp::SessionRecorder* session_ = nullptr;
   std::unique_ptr<ScenarioPlayer> player_;
+  std::unique_ptr<std::streambuf> traceSink_;
+  std::unique_ptr<std::ostream> trace_;
   int inspected_ = -1;
   void ShowInspection();
   QTimer idleTimer_;

@@ -95,7 +95,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   // Digits only; whether they fit 32 bits is checked when the field is left.
   SeedField->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), SeedField));
   SeedField->setPlaceholderText("0 … 4294967295");
-  SeedField->setToolTip("Startwert des Zufallsgenerators; gilt sofort und bei \"Neu\". 0 ist das ursprüngliche Programm.");
+  SeedField->setToolTip("Startwert des Zufallsgenerators; gilt sofort und bei \"Neu\". 0 ist der voreingestellte Startwert.");
   SeedMessage = label("LabelSeedMeldung");
   SeedMessage->setWordWrap(true);
   connect(SeedField, &QLineEdit::inputRejected, this,

@@ -3,12 +3,15 @@
 #include <utility>
 
 ScenarioPlayer::ScenarioPlayer(mp::Plate& plate, std::vector<mp::Command> commands, std::ostream& trace)
-    : run_(plate, trace, problem_), commands_(std::move(commands)) {}
+    : run_(plate, trace, problem_), commands_(std::move(commands)) {
+  for (const mp::Command& c : commands_) total_ += c.op == mp::Op::Step ? c.a : 1;
+}
 
 ScenarioPlayer::Result ScenarioPlayer::Advance() {
   for (;;) {
     if (stepsLeft_ > 0) {
       --stepsLeft_;
+      ++done_;
       mp::Command one = step_;
       one.a = 1;
       return run_.One(one) == mp::RunEnd::Finished ? Result::Stepped : Result::Failed;
@@ -20,6 +23,7 @@ ScenarioPlayer::Result ScenarioPlayer::Advance() {
       stepsLeft_ = c.a;
       continue;
     }
+    ++done_;
     if (run_.One(c) != mp::RunEnd::Finished) return Result::Failed;
     if (AfterCommand) AfterCommand(c.op);
   }

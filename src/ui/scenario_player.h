@@ -26,6 +26,9 @@ class ScenarioPlayer {
   void OnError(std::function<void(const std::string& shown)> heard) { run_.OnError(std::move(heard)); }
   // After each command that is not a step.
   std::function<void(mp::Op)> AfterCommand;
+  // How far it has come: steps and other commands done, of all (each step of
+  // a `step N` counts).
+  double Progress() const { return total_ > 0 ? static_cast<double>(done_) / static_cast<double>(total_) : 1.0; }
 
  private:
   mp::Reason problem_;
@@ -34,4 +37,5 @@ class ScenarioPlayer {
   std::size_t next_ = 0;
   mp::Command step_;
   std::int32_t stepsLeft_ = 0;
+  std::int64_t done_ = 0, total_ = 0;
 };

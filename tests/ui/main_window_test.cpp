@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +32,7 @@
 #include "plate/state_file.h"
 #include "script/parse.h"
 #include "script/scenario_run.h"
+#include "script/script_input.h"
 #include "script/trace_lines.h"
 #include <sstream>
 
@@ -303,8 +305,9 @@ class MainWindowTest : public QObject {
   // What the runner makes of a scenario file with `stats` appended.
   static std::string RunnerStats(const QString& path) {
     const std::string text = ReadAll(path).toStdString() + "stats\n";
-    const mp::ParseResult parsed = mp::ParseScenario(text);
+    mp::ParseResult parsed = mp::ParseScenario(text);
     if (!parsed.ok()) return "malformed: " + parsed.error.English();
+    mp::LoadBesideScenario(parsed.commands, path.toStdString());  // a session's start state lies beside it
     mp::Plate plate;
     plate.Start();
     std::ostringstream trace;
@@ -586,11 +589,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(png.size(), QSize(777, 450));
     Answer(File("run.mp4"));
     w->ActionRecord->trigger();
-    QCOMPARE(w->ActionRecord->text(), QString("Aufnahme stoppen"));
+    QCOMPARE(w->ActionRecord->text(), QString("Videoaufnahme beenden"));
     Steps(12);
-    QCOMPARE(w->Panel->RecordingLabel->text(), QString("Aufnahme: 12 Bilder"));
+    QCOMPARE(w->Panel->RecordingLabel->text(), QString("Video: 12 Bilder"));
     w->ActionRecord->trigger();
-    QCOMPARE(w->ActionRecord->text(), QString("Aufnahme starten"));
+    QCOMPARE(w->ActionRecord->text(), QString("Video aufnehmen…"));
+    QCOMPARE(w->statusBar()->currentMessage(), QString("Video gespeichert: run.mp4 (12 Bilder)"));
+    QVERIFY(w->Panel->RecordingLabel->text().isEmpty());
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                             "stream=width,height,nb_read_frames", "-of", "csv=p=0", File("run.mp4")});

@@ -303,7 +303,7 @@ def run_in(binary, display, folder):
             print("FAIL: the plate shows no agents")
             return 1
         movie = os.path.join(folder, "movie.mp4")
-        if not save_through_dialog(x, window, "r", "Aufnahme speichern", movie):
+        if not save_through_dialog(x, window, "r", "Video aufnehmen", movie):
             print("FAIL: the recording's file dialog did not take a path")
             return 1
         # Recorded pictures come with steps: wait until the step counter's
