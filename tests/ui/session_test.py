@@ -24,9 +24,11 @@ def main(window_binary, runner):
     return on_xvfb("1400x900x24", in_folder)
 
 
-def replayed(runner, text):
-    """The last `stats` line the runner prints for the scenario with `stats` appended."""
-    replay = subprocess.run([runner, "-"], input=text + "stats\n", capture_output=True, text=True, timeout=300)
+def replayed(runner, text, folder=None):
+    """The last `stats` line the runner prints for the scenario with `stats`
+    appended, run from folder (where a session's start state lies)."""
+    replay = subprocess.run([runner, "-"], input=text + "stats\n", capture_output=True, text=True, timeout=300,
+                            cwd=folder)
     last = [line for line in replay.stdout.splitlines() if line.startswith("stats ")]
     return last[-1] if replay.returncode == 0 and last else "runner failed: " + replay.stderr
 
@@ -118,8 +120,8 @@ def run(window_binary, runner, display, folder):
         if not lines[1].startswith("load ") or " agents=100 " not in lines[-1]:
             print("FAIL: the window did not start from the given state:", text)
             return 1
-        if replayed(runner, text) != lines[-1][len("# ende: "):]:
-            print("FAIL: replayed", replayed(runner, text), "not", lines[-1])
+        if replayed(runner, text, folder) != lines[-1][len("# ende: "):]:
+            print("FAIL: replayed", replayed(runner, text, folder), "not", lines[-1])
             return 1
     finally:
         stop(program)
