@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -45,6 +46,9 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   SyncFromPlate();
   ConnectControls();
   if (monitors) CreateExtras();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+    if ((from && from->parentWidget() == this) || (to && to->parentWidget() == this)) update();
+  });
   // A zero-interval timer fires whenever no event is pending: the idle loop.
   paceClock_.start();
   idleTimer_.setInterval(0);
@@ -53,6 +57,18 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
 }
 
 PlateWindow::~PlateWindow() = default;
+
+void PlateWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  QPainter painter(this);
+  painter.setPen(QColor(96, 96, 96));
+  painter.drawRect(c_.Image->geometry().adjusted(-1, -1, 0, 0));
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && focused != c_.Image && focused->parentWidget() == this && focused->hasFocus()) {
+    painter.setPen(QPen(QColor(255, 200, 0), 2));
+    painter.drawRect(QRectF(focused->geometry()).adjusted(-1.5, -1.5, 1.5, 1.5));
+  }
+}
 
 bool PlateWindow::PlayHeld() const { return player_ && player_->Held; }
 
@@ -104,8 +120,24 @@ void PlateWindow::CreateControls() {
   c_.CreateBluesButton = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
   c_.CreateYellowsButton = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
 
-  QWidget* order[] = {c_.RadiusBar, c_.DeleteButton, c_.ForceToggle, c_.CellsBox, c_.CreateButton, c_.YellowBar,
-                      c_.MinDistBar, c_.BlueBar, c_.PauseButton, c_.CreateBluesButton, c_.CreateYellowsButton};
+  // What each control does, for someone who has not read the guide.
+  c_.CreateButton->setToolTip("100 neue Punkte: 24 rote, 25 blaue, 51 gelbe");
+  c_.CreateBluesButton->setToolTip("50 neue blaue Punkte");
+  c_.CreateYellowsButton->setToolTip("50 neue gelbe Punkte");
+  c_.DeleteButton->setToolTip("Entfernt die 100 zuletzt gesetzten Punkte");
+  c_.PauseButton->setToolTip("Hält die Platte an (das Fenster wird rot) oder lässt sie weiterlaufen");
+  c_.ForceToggle->setToolTip("Die Maus stößt die Punkte in ihrem Radius ab oder zieht sie an");
+  c_.CellsBox->setToolTip("Zeigt das Feld der Zellen und schaltet seine Regel ein oder aus");
+  c_.RadiusBar->setToolTip("Radius, in dem die Maus die Punkte anstößt (0: keine Kraft)");
+  c_.MinDistBar->setToolTip("Wer einem anderen Punkt näher kommt, wird gebremst");
+  c_.BlueBar->setToolTip("Reichweite, in der blaue Punkte sich an rote anlagern");
+  c_.YellowBar->setToolTip("Reichweite, in der gelbe Punkte sich an rote anlagern");
+  c_.Image->setToolTip(QString());  // the plate shows its own circle, no text over it
+
+  // Tab goes through the form's rows, left to right.
+  QWidget* order[] = {c_.CreateButton, c_.DeleteButton, c_.ForceToggle, c_.RadiusBar, c_.CellsBox,
+                      c_.CreateBluesButton, c_.PauseButton, c_.CreateYellowsButton, c_.MinDistBar, c_.BlueBar,
+                      c_.YellowBar};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -220,8 +252,10 @@ void PlateWindow::CreateExtras() {
   c_.TempoBar = MakeScrollBar(this, "ScrollBarTempo", 0, kTempoMax, kTempoMax, 10, QPoint(690, 571));
   c_.TempoBar->setToolTip("Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
   connect(c_.TempoBar, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
-  setTabOrder(c_.CreateYellowsButton, c_.StepButton);
-  setTabOrder(c_.StepButton, c_.TempoBar);
+  // Step beside "Anlager Dist. Blau", Tempo beside "Anlager Dist. Gelb".
+  setTabOrder(c_.BlueBar, c_.StepButton);
+  setTabOrder(c_.StepButton, c_.YellowBar);
+  setTabOrder(c_.YellowBar, c_.TempoBar);
 }
 
 int PlateWindow::TempoAt(int position) {

@@ -108,6 +108,11 @@ class PlateWindow : public QWidget {
   // A line a played scenario printed (`stats`, `dump`, `clusters`, ...).
   void TraceLine(const QString& line);
 
+ protected:
+  // An edge around the plate, and a mark around the control that has the
+  // keyboard (the controls' own focus rings are faint on black).
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void CreateControls();
   void ConnectControls();

@@ -262,27 +262,33 @@ void PlotPanel::DescribeAgent() {
   const QString state = a.BondState >= 0 && a.BondState <= 2 ? states[a.BondState] : "?";
   const int width = InspectLabel->contentsRect().width();
   // Long lists are cut to the panel's width.
-  const auto list = [&](const QString& caption, auto& entries) {
+  const auto list = [&](const QString& caption, const auto& entries, std::size_t from) {
     QStringList items;
-    for (std::size_t k = 0; k < entries.size(); ++k) items << QString::number(entries[k]);
-    return InspectLabel->fontMetrics().elidedText(QString("%1 (%2): %3").arg(caption).arg(entries.size()).arg(items.join(", ")),
+    for (std::size_t k = from; k < entries.size(); ++k) items << QString::number(entries[k]);
+    return InspectLabel->fontMetrics().elidedText(QString("%1 (%2): %3").arg(caption).arg(items.size()).arg(items.join(", ")),
                                                   Qt::ElideRight, width);
   };
   const QLocale german(QLocale::German);
-  InspectLabel->setText(
-      QString("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\nBindungen übrig: %7, Zustand: %8 (%9)\n"
-              "Anlagerdistanz: %10, nächster Abstand: %11\n")
-          .arg(agent_)
-          .arg(kind >= 0 && kind <= 2 ? kinds[kind] : "?")
-          .arg(a.X)
-          .arg(a.Y)
-          .arg(german.toString(a.VX, 'g', 6), german.toString(a.VY, 'g', 6))
-          .arg(a.BondsLeft)
-          .arg(a.BondState)
-          .arg(state)
-          .arg(a.AttachDistance)
-          .arg(german.toString(a.NearestDistance, 'g', 6)) +
-      list("Nachbarn", a.Neighbours) + "\n" + list("Verbindungen", a.Links));
+  // The neighbour list keeps the nearest in front, the agents within the
+  // attach distance behind it (the nearest among them again when it is that near).
+  const QString nearest = a.Neighbours.size() > 0 && a.NearestDistance < 1000
+                              ? QString("Nächster Nachbar: %1, Abstand %2\n")
+                                    .arg(a.Neighbours[0])
+                                    .arg(german.toString(a.NearestDistance, 'g', 6))
+                              : QString("Nächster Nachbar: keiner\n");
+  InspectLabel->setText(QString("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\nBindungen übrig: %7, Zustand: %8 (%9)\n"
+                                "Anlagerdistanz: %10\n")
+                            .arg(agent_)
+                            .arg(kind >= 0 && kind <= 2 ? kinds[kind] : "?")
+                            .arg(a.X)
+                            .arg(a.Y)
+                            .arg(german.toString(a.VX, 'g', 6), german.toString(a.VY, 'g', 6))
+                            .arg(a.BondsLeft)
+                            .arg(a.BondState)
+                            .arg(state)
+                            .arg(a.AttachDistance) +
+                        nearest + list("In Anlagerdistanz", a.Neighbours, 1) + "\n" +
+                        list("Verbindungen", a.Links, 0));
 }
 
 bool PlotPanel::TakeSeed(std::uint32_t& seed) {

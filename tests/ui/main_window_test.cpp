@@ -276,9 +276,12 @@ class MainWindowTest : public QObject {
     const QString text = w->Panel->InspectLabel->text();
     QVERIFY2(text.startsWith(QString("Punkt %1: ").arg(chosen)), qPrintable(text));
     for (const char* part : {"Ort: ", "Geschwindigkeit: ", "Bindungen übrig: ", "Zustand: ", "Anlagerdistanz: ",
-                             "nächster Abstand: ", "Nachbarn (", "Verbindungen ("})
+                             "Nächster Nachbar: ", "In Anlagerdistanz (", "Verbindungen ("})
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.X).arg(a.Y)));
+    // The nearest apart; the list holds the agents within the attach distance only.
+    QVERIFY(text.contains(QString("Nächster Nachbar: %1, ").arg(a.Neighbours[0])));
+    QVERIFY(text.contains(QString("In Anlagerdistanz (%1): ").arg(a.Neighbours.size() - 1)));
     const PlateImage::Inspection& shown = w->Plate->Controls().Image->Inspected();
     QCOMPARE(shown.at, std::optional<QPoint>(QPoint(a.X, a.Y)));
     QCOMPARE(shown.links.size(), static_cast<int>(a.Links.size()));

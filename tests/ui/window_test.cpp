@@ -86,10 +86,30 @@ class WindowTest : public QObject {
     QCOMPARE(w->Controls().RadiusBar->maximum(), 200);
     QCOMPARE(w->Controls().MinDistBar->minimum(), 1);
     QCOMPARE(w->Controls().MinDistBar->orientation(), Qt::Horizontal);
-    QWidget* order[] = {w->Controls().RadiusBar, w->Controls().DeleteButton, w->Controls().ForceToggle, w->Controls().CellsBox, w->Controls().CreateButton,
-                        w->Controls().YellowBar, w->Controls().MinDistBar, w->Controls().BlueBar, w->Controls().PauseButton,
-                        w->Controls().CreateBluesButton, w->Controls().CreateYellowsButton};
-    for (std::size_t i = 1; i < std::size(order); ++i) QCOMPARE(order[i - 1]->nextInFocusChain(), order[i]);
+    // Tab follows the form's rows, left to right; Step and Tempo sit beside
+    // the last two scroll bars.
+    const PlateControls& c = w->Controls();
+    QWidget* order[] = {c.CreateButton, c.DeleteButton, c.ForceToggle, c.RadiusBar, c.CellsBox, c.CreateBluesButton,
+                        c.PauseButton, c.CreateYellowsButton, c.MinDistBar, c.BlueBar, c.StepButton, c.YellowBar,
+                        c.TempoBar};
+    const auto nextTabbable = [](QWidget* x) {
+      do x = x->nextInFocusChain();
+      while (!(x->focusPolicy() & Qt::TabFocus));
+      return x;
+    };
+    for (std::size_t i = 1; i < std::size(order); ++i) QCOMPARE(nextTabbable(order[i - 1]), order[i]);
+    // Every control that takes the keyboard is reached by Tab, once each
+    // (Step while paused: it is greyed out otherwise).
+    w->Plate().Paused = true;
+    w->Sync();
+    w->activateWindow();
+    c.CreateButton->setFocus();
+    std::vector<QWidget*> reached{QApplication::focusWidget()};
+    for (std::size_t k = 1; k < std::size(order); ++k) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached.push_back(QApplication::focusWidget());
+    }
+    QCOMPARE(reached, std::vector<QWidget*>(std::begin(order), std::end(order)));
     w->resize(1000, 800);  // resizing moves nothing
     QCOMPARE(w->Controls().RadiusBar->geometry(), QRect(512, 469, 97, 15));
   }
