@@ -94,7 +94,35 @@ bool ReadScenario(const std::string& path, mp::ParseResult& parsed) {
     Say(parsed.error.English());
     return false;
   }
+  // Clamping stays what it is; it is said once, beside the trace, not in it.
+  if (const std::string notice = mp::ClampedNotice(parsed.commands); !notice.empty()) Say(notice);
   return true;
+}
+
+// The usage lines with the subcommand first, as the commands are typed.
+class Usage : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* app, std::string) const override {
+    if (app->get_parent())
+      return "Usage: moveplate-script sweep [OPTIONS] (SCENARIO | --plan FILE)\n";
+    return "Usage: moveplate-script [OPTIONS] SCENARIO\n"
+           "       moveplate-script sweep [OPTIONS] (SCENARIO | --plan FILE)   (moveplate-script sweep --help)\n";
+  }
+};
+
+std::string HelpFooter() {
+  return "\nSCENARIO is a file of commands, one a line ('#' starts a comment), or - for standard input:\n" +
+         mp::CommandSynopsis() +
+         "\nExit status:\n"
+         "  0         the whole scenario ran and its trace was written\n"
+         "  1         a file could not be written or loaded, threads could not start, memory ran out,\n"
+         "            or the trace could not be written (standard error says which)\n"
+         "  2         bad usage or options, a scenario that cannot be read, a malformed line: nothing ran\n"
+         "  130, 143  stopped by SIGINT or SIGTERM after the step under way\n"
+         "\nExample:\n"
+         "  printf 'create-pts\\nstep 100\\nstats\\n' | moveplate-script -\n"
+         "  moveplate-script sweep --vary dist-gelb=10:90:20 --seeds 1..5 --steps 500 --csv out.csv s.mps\n"
+         "\nMore: man moveplate-script; experiment plans: docs/plan.md\n";
 }
 
 int RunOne(const Options& options) {
@@ -156,6 +184,8 @@ int main(int argc, char** argv) {
                      std::to_string(mp::kThreadsPerCore) + " per core)")
       ->check(CLI::Range(1, INT_MAX));
   app.add_option("SCENARIO", options.path, "scenario file, or - for standard input");
+  app.formatter(std::make_shared<Usage>());  // before the subcommand, which takes it over
+  app.footer(HelpFooter());
   mp::SweepOptions sweep;
   CLI::App* sweepCommand = mp::AddSweepCommand(app, sweep);
   app.require_subcommand(0, 1);

@@ -121,8 +121,9 @@ static bool PlanFromOptions(const SweepOptions& options, ExperimentPlan& experim
 CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
   CLI::App* sweep = app.add_subcommand("sweep", "Runs SCENARIO for every combination of varied settings and seeds "
                                                 "and records every run into one CSV.");
-  sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP; NAME: radius, min-dist, dist-gelb, "
-                                      "dist-blau, cells")
+  sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP, each value within NAME's range: "
+                                      "radius 0..200, min-dist 1..50, dist-gelb 5..100, dist-blau 5..100, "
+                                      "cells on|off")
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();
@@ -170,6 +171,7 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     say(why.English());
     return 2;
   }
+  if (const std::string notice = ClampedNotice(scenario); !notice.empty()) say(notice);
   SweepPlan& plan = experiment.sweep;
   std::int64_t shard = 1, shards = 1;
   if (!options.shard.empty() && !ParseShard(options.shard, shard, shards)) {

@@ -35,6 +35,44 @@ constexpr CommandInfo kCommands[] = {
 
 }  // namespace
 
+std::string CommandSynopsis() {
+  std::string text;
+  for (const CommandInfo& c : kCommands) {
+    std::string line = c.word;
+    switch (c.args) {
+      case Args::None: break;
+      case Args::Point: line += " X Y"; break;
+      case Args::Value: {
+        const Setting& s = DefaultSetting(*c.setting);
+        line += " N (" + std::to_string(s.Min) + ".." + std::to_string(s.Max) + "; outside: taken to the nearest end)";
+        break;
+      }
+      case Args::OnOff: line += " on|off"; break;
+      case Args::OptionalCount: line += " [N] (N steps, default 1)"; break;
+      case Args::Seed: line += " N (0..4294967295)"; break;
+      case Args::File: line += " FILE"; break;
+      case Args::OptionalFile: line += " [FILE]"; break;
+      case Args::FileEvery: line += std::string(" FILE [EVERY] | ") + c.word + " off"; break;
+    }
+    text += "  " + line + "\n";
+  }
+  return text;
+}
+
+std::string ClampedNotice(const std::vector<Command>& commands) {
+  for (const Command& c : commands) {
+    const CommandInfo& info = InfoOf(c.op);
+    if (info.args != Args::Value) continue;
+    const Setting& s = DefaultSetting(*info.setting);
+    if (c.a >= s.Min && c.a <= s.Max) continue;
+    const int taken = c.a < s.Min ? s.Min : s.Max;
+    return "line " + std::to_string(c.line) + ": " + info.word + " " + std::to_string(c.a) + " is outside " +
+           std::to_string(s.Min) + ".." + std::to_string(s.Max) + ": the plate takes " + std::to_string(taken) +
+           ", as its scroll bar would (and so any later value outside its range)";
+  }
+  return {};
+}
+
 Command Command::MouseAt(std::int32_t x, std::int32_t y) {
   Command c = Of(Op::Mouse);
   c.a = x;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plate/plate.h"
 
@@ -67,6 +68,14 @@ Op OpOf(SettingId id);
 
 // The runner's word for a setting's command ("radius", "min-dist", "dist-gelb", "dist-blau").
 const char* SettingWord(SettingId id);
+
+// Every command's line as help shows it, one a line ("radius N (0..200; ...)").
+std::string CommandSynopsis();
+
+// The first setting value outside its scroll bar's range, which the plate
+// takes to the nearest end, as a notice for standard error ("line 3: radius
+// 1000 is outside 0..200: the plate takes 200 ..."); empty when none is.
+std::string ClampedNotice(const std::vector<Command>& commands);
 
 // The command as a scenario line says it, without the line break: what
 // parsing that line gives back.

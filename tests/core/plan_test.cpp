@@ -116,3 +116,31 @@ TEST(Plan, MalformedPlansAreRefused) {
 
 }  // namespace
 }  // namespace mp
+
+namespace mp {
+namespace {
+
+// --help lists the commands, the exit statuses, an example and the man page;
+// a value outside its scroll bar's range is said once on standard error and
+// never in the trace, and the plate still takes the range's end.
+TEST(RunnerHelp, SaysCommandsStatusesAndClamping) {
+  const std::string help = Script("--help").out;
+  for (const char* part : {"Usage: moveplate-script [OPTIONS] SCENARIO", "moveplate-script sweep [OPTIONS]",
+                           "  radius N (0..200;", "  record FILE [EVERY] | record off", "Exit status:", "  130, 143",
+                           "Example:", "man moveplate-script"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  EXPECT_NE(Script("sweep --help").out.find("min-dist 1..50"), std::string::npos);
+  const std::string scenario = test::TempPath("clamped.mps");
+  std::ofstream(scenario) << "create-pts\nradius 1000\nmin-dist -3\nstats\ndump\n";
+  const test::Outcome both = test::RunScript(scenario, "/dev/null");
+  const test::Outcome trace = test::RunScript(scenario, "/dev/null", "", "2>/dev/null");
+  EXPECT_EQ(both.status, 0);
+  const std::string notice = "moveplate-script: line 2: radius 1000 is outside 0..200: the plate takes 200";
+  EXPECT_NE(both.out.find(notice), std::string::npos) << both.out;
+  EXPECT_EQ(both.out.find("is outside", both.out.find(notice) + notice.size()), std::string::npos) << "said once";
+  EXPECT_EQ(trace.out.find("is outside"), std::string::npos);
+  EXPECT_NE(trace.out.find("radius=200 "), std::string::npos) << trace.out;
+}
+
+}  // namespace
+}  // namespace mp
