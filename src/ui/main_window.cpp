@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -57,8 +58,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   Plate = new PlateWindow(central);
   Plate->setFixedSize(Plate->size());
   Panel = new PlotPanel(central, Plate->Plate());
+  // On a small screen the panel scrolls beside the plate, which keeps its
+  // pixels; on a large one it grows.
+  PanelArea = new QScrollArea(central);
+  PanelArea->setObjectName("PanelArea");
+  PanelArea->setWidget(Panel);
+  PanelArea->setWidgetResizable(true);
+  PanelArea->setFrameShape(QFrame::NoFrame);
+  PanelArea->setMinimumWidth(200);
+  TakePlateLook(PanelArea);
   layout->addWidget(Plate, 0, Qt::AlignTop);
-  layout->addWidget(Panel, 1);
+  layout->addWidget(PanelArea, 1);
   setCentralWidget(central);
   AskForFile = [this](const QString& title, const QString& filter, bool save) {
     return DefaultAsk(this, title, filter, save, save ? QDir(lastFolder_).filePath(ProposedName) : lastFolder_);
@@ -121,8 +131,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&refresh_, &QTimer::timeout, Panel, &PlotPanel::Refresh);
   connect(&refresh_, &QTimer::timeout, this, &MainWindow::ShowPlayProgress);
   refresh_.start(100);
-  // The layouts give the smallest size at which nothing is cut.
-  resize(minimumSizeHint());
+  // Open at the size that shows the whole panel, within the screen.
+  const QRect screen = this->screen()->availableGeometry();
+  resize(std::min(Plate->width() + Panel->minimumSizeHint().width() + 4, screen.width()),
+         std::min(sizeHint().height(), screen.height()));
 }
 
 MainWindow::~MainWindow() {

@@ -25,6 +25,7 @@ class MainWindow : public QMainWindow {
 
   PlateWindow* Plate;
   PlotPanel* Panel;
+  class QScrollArea* PanelArea;  // holds the panel: it scrolls on a small screen
   QAction *ActionNew, *ActionLoad, *ActionSave, *ActionImage, *ActionRecord, *ActionExport, *ActionQuit,
       *ActionGuide, *ActionAbout, *ActionVisibleOnly, *ActionSession, *ActionPlay;
 

@@ -91,6 +91,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   };
   SeedLabel = label("LabelSeed");
   SeedField = new QLineEdit(this);
+  SeedField->setMaximumWidth(220);  // a seed has ten digits at most, however wide the panel
   SeedField->setObjectName("SeedField");
   // Digits only; whether they fit 32 bits is checked when the field is left.
   SeedField->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), SeedField));

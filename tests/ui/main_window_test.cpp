@@ -96,9 +96,10 @@ class MainWindowTest : public QObject {
                                       w->ActionRecord->shortcut(), w->ActionGuide->shortcut()};
     QCOMPARE(keys, (QList<QKeySequence>{QKeySequence("Ctrl+N"), QKeySequence("Ctrl+O"), QKeySequence("Ctrl+S"),
                                         QKeySequence("Ctrl+E"), QKeySequence("Ctrl+R"), QKeySequence("F1")}));
+    // Inside the window, but for what the panel's scroll area holds (it scrolls on a small screen).
     for (QWidget* c : w->findChildren<QWidget*>())
       QVERIFY2(w->rect().contains(QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size())) || !c->isVisible() ||
-                   c->window() != w.get(),
+                   c->window() != w.get() || w->PanelArea->isAncestorOf(c),
                qPrintable(c->objectName()));
   }
 
@@ -507,16 +508,20 @@ class MainWindowTest : public QObject {
     w->Panel->Refresh();
     // The smallest a user can make it: the set minimum, else the layouts'.
     const QSize smallest = w->minimumSize().isNull() ? w->minimumSizeHint() : w->minimumSize();
+    // It fits a 1024 x 700 screen with a window manager's frame and title.
+    QVERIFY2(smallest.width() <= 1024 - 16 && smallest.height() <= 700 - 50,
+             qPrintable(QString("smallest %1x%2").arg(smallest.width()).arg(smallest.height())));
     for (const QSize size : {w->size(), smallest, QSize(1400, 900), QSize(1920, 1200)}) {
       w->resize(size);
       QTest::qWait(50);
       const QString at = QString(" at %1x%2").arg(w->width()).arg(w->height());
       const QRect plate(w->Plate->mapTo(w.get(), QPoint(0, 0)), w->Plate->size());
-      const QRect panel(w->Panel->mapTo(w.get(), QPoint(0, 0)), w->Panel->size());
+      const QRect panel(w->PanelArea->mapTo(w.get(), QPoint(0, 0)), w->PanelArea->size());
       QVERIFY2(!plate.intersects(panel) && w->rect().contains(plate) && w->rect().contains(panel), qPrintable(at));
       int checked = 0;
       for (QWidget* c : w->findChildren<QWidget*>()) {
-        if (!c->isVisibleTo(w.get()) || c->window() != w.get() || !c->parentWidget()) continue;
+        // The panel itself may reach beyond its scroll area's view; what it holds may not reach beyond it.
+        if (!c->isVisibleTo(w.get()) || c->window() != w.get() || !c->parentWidget() || c == w->Panel) continue;
         const QString name = c->metaObject()->className() + QString(" ") + c->objectName() + at;
         QVERIFY2(c->parentWidget()->rect().contains(c->geometry()), qPrintable(name + " lies outside its parent"));
         QString text;
