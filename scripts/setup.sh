@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgtest-dev l
           clang libclang-rt-14-dev libcli11-dev qt6-translations-l10n lintian shared-mime-info slurm-wlm munge qt6-charts-dev qt6-svg-dev libavcodec-dev libavformat-dev
           libavutil-dev libswscale-dev ffmpeg fonts-wine libqt6opengl6-dev binutils
           pybind11-dev python3-dev python3-numpy python3-pandas python3-distributed python3-pytest
-          python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib desktop-file-utils
+          python3-nbclient python3-nbformat python3-ipykernel python3-matplotlib desktop-file-utils openbox
           python3-pip python3-venv python3-setuptools emscripten node-acorn chromium chromium-driver python3-selenium)
 scripts/install_packages.sh "${packages[@]}"
 

@@ -131,10 +131,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&refresh_, &QTimer::timeout, Panel, &PlotPanel::Refresh);
   connect(&refresh_, &QTimer::timeout, this, &MainWindow::ShowPlayProgress);
   refresh_.start(100);
-  // Open at the size that shows the whole panel, within the screen.
+  // Open at the size that shows the whole panel, within the screen and room
+  // for a window manager's frame and title.
   const QRect screen = this->screen()->availableGeometry();
-  resize(std::min(Plate->width() + Panel->minimumSizeHint().width() + 4, screen.width()),
-         std::min(sizeHint().height(), screen.height()));
+  resize(std::min(Plate->width() + Panel->minimumSizeHint().width() + 4, screen.width() - 24),
+         std::min(sizeHint().height(), screen.height() - 60));
 }
 
 MainWindow::~MainWindow() {

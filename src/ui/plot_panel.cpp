@@ -103,6 +103,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
           [this] { SeedMessage->setText("Nur Ziffern: der Seed ist eine Zahl von 0 bis 4294967295."); });
   MouseLabel = label("LabelMaus");
   KeptEvery = new QSpinBox(this);
+  KeptEvery->setMaximumWidth(320);  // a field no wider than its text needs, however wide the panel
   KeptEvery->setObjectName("KeptEvery");
   KeptEvery->setRange(1, 1000000);
   KeptEvery->setPrefix("Daten: jeder ");
@@ -115,6 +116,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   ExportButton->setObjectName("ButtonExport");
   ExportButton->setToolTip("Schreibt jeden behaltenen Schritt seit \"Neu\" oder dem Laden als CSV-Datei");
   StepsPerFrame = new QSpinBox(this);
+  StepsPerFrame->setMaximumWidth(320);
   StepsPerFrame->setObjectName("StepsPerFrame");
   StepsPerFrame->setRange(1, 1000);
   StepsPerFrame->setPrefix("Schritte je Aufnahmebild: ");
