@@ -95,5 +95,11 @@ QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int min, int max, i
   s->setSingleStep(1);
   s->setFocusPolicy(Qt::StrongFocus);
   s->setGeometry(at.x(), at.y(), 97, 15);
+  // The arrows take the text colour, which is white on the plate's black:
+  // dark on the bar's light buttons, they can be seen.
+  QPalette p = s->palette();
+  p.setColor(QPalette::WindowText, QColor(40, 40, 40));
+  p.setColor(QPalette::ButtonText, QColor(40, 40, 40));
+  s->setPalette(p);
   return s;
 }
