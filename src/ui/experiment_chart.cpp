@@ -119,7 +119,8 @@ void ExperimentChart::Show(const experiment::Results& results, int xColumn, int 
   for (const auto& p : points_) runs->append(p.x, p.measure);
   auto* mean = new QLineSeries;
   mean->setName("Mittel");
-  auto *upper = new QLineSeries, *lower = new QLineSeries;
+  // An area series does not own its edges: the chart does.
+  auto *upper = new QLineSeries(chart), *lower = new QLineSeries(chart);
   for (const auto& g : groups_) {
     mean->append(g.x, g.mean);
     upper->append(g.x, g.mean + g.deviation);
