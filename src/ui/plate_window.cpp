@@ -46,9 +46,7 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   SyncFromPlate();
   ConnectControls();
   if (monitors) CreateExtras();
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-    if ((from && from->parentWidget() == this) || (to && to->parentWidget() == this)) update();
-  });
+  WatchFocus(this);
   // A zero-interval timer fires whenever no event is pending: the idle loop.
   paceClock_.start();
   idleTimer_.setInterval(0);
@@ -63,11 +61,7 @@ void PlateWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setPen(QColor(96, 96, 96));
   painter.drawRect(c_.Image->geometry().adjusted(-1, -1, 0, 0));
-  QWidget* focused = QApplication::focusWidget();
-  if (focused && focused != c_.Image && focused->parentWidget() == this && focused->hasFocus()) {
-    painter.setPen(QPen(QColor(255, 200, 0), 2));
-    painter.drawRect(QRectF(focused->geometry()).adjusted(-1.5, -1.5, 1.5, 1.5));
-  }
+  PaintFocusMark(this, painter, c_.Image);
 }
 
 bool PlateWindow::PlayHeld() const { return player_ && player_->Held; }

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QPainter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLegend>
@@ -154,6 +155,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent),
   layout->addWidget(StepsPerFrame);
   layout->addWidget(RecordingLabel);
   layout->addWidget(InspectLabel);
+  WatchFocus(this);
   Refresh();
 }
 
@@ -180,6 +182,12 @@ QWidget* PlotPanel::LegendRow() {
     ++n;
   }
   return row;
+}
+
+void PlotPanel::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  QPainter painter(this);
+  PaintFocusMark(this, painter, Chart);
 }
 
 void PlotPanel::Sample() {

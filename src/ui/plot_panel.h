@@ -62,6 +62,9 @@ class PlotPanel : public QWidget {
 
   static constexpr std::size_t kMostSamples = 1000;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void Redraw();
   mp::ClusterFinder clusters_;  // its scratch kept from step to step

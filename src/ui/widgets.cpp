@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <cstdio>
@@ -66,6 +67,20 @@ void TakePlateLook(QWidget* widget) {
   widget->setPalette(p);
   widget->setAutoFillBackground(true);
   widget->setFont(Tahoma(11));
+}
+
+void PaintFocusMark(QWidget* container, QPainter& painter, const QWidget* except) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || focused == except || !focused->hasFocus() || !container->isAncestorOf(focused)) return;
+  painter.setPen(QPen(QColor(255, 200, 0), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(QRect(focused->mapTo(container, QPoint(0, 0)), focused->size())).adjusted(-1.5, -1.5, 1.5, 1.5));
+}
+
+void WatchFocus(QWidget* container) {
+  QObject::connect(qApp, &QApplication::focusChanged, container, [container](QWidget* from, QWidget* to) {
+    if ((from && container->isAncestorOf(from)) || (to && container->isAncestorOf(to))) container->update();
+  });
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 
 // "Tahoma" at the given pixel height; where it is missing, a narrow sans
@@ -15,6 +16,12 @@ void MakeWhite(QWidget* widget);
 // The plate form's look for a whole widget and its children: black ground,
 // white text, the labels' font; fields dark with white text.
 void TakePlateLook(QWidget* widget);
+
+// A yellow mark around the control inside container that has the keyboard
+// (the controls' own focus rings are faint on black), but for except; for
+// the container's paintEvent. WatchFocus repaints it when the focus moves.
+void PaintFocusMark(QWidget* container, QPainter& painter, const QWidget* except = nullptr);
+void WatchFocus(QWidget* container);
 
 // A white label in the labels' font, absolutely placed.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry);

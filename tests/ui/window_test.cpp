@@ -110,6 +110,15 @@ class WindowTest : public QObject {
       reached.push_back(QApplication::focusWidget());
     }
     QCOMPARE(reached, std::vector<QWidget*>(std::begin(order), std::end(order)));
+    // The control with the keyboard has a yellow mark around it; the plate a grey edge.
+    c.RadiusBar->setFocus();
+    const QImage shown = w->grab().toImage();
+    const QRect bar = c.RadiusBar->geometry();
+    QCOMPARE(shown.pixel(bar.left() - 2, bar.center().y()) & 0xFFFFFF, 0xFFC800u);
+    QCOMPARE(shown.pixel(bar.right() + 2, bar.center().y()) & 0xFFFFFF, 0xFFC800u);
+    QCOMPARE(shown.pixel(c.DeleteButton->geometry().left() - 2, c.DeleteButton->geometry().center().y()) & 0xFFFFFF,
+             shown.pixel(3, 520) & 0xFFFFFF);  // no mark where the focus is not
+    QCOMPARE(shown.pixel(7, 200) & 0xFFFFFF, 0x606060u);
     w->resize(1000, 800);  // resizing moves nothing
     QCOMPARE(w->Controls().RadiusBar->geometry(), QRect(512, 469, 97, 15));
   }
