@@ -92,20 +92,26 @@ int main(int argc, char** argv) {
   w.move(0, 0);
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;
-  std::printf("plan: 1,000 agents, %d seeds x 400 steps, %d runs at once; the window's plate empty and running\n",
-              4 * jobs, jobs);
-  for (const bool busy : {false, true}) {
-    std::unique_ptr<mp::test::CompetingLoad> load;
-    if (busy) load = std::make_unique<mp::test::CompetingLoad>(jobs);
-    for (int r = 0; r < rounds; ++r) {
-      std::string rows;
-      const double runner = RunnerSeconds(plan, jobs, csv);
-      const double window = WindowSeconds(w, plan, jobs, rows);
-      std::printf("%s round %d: runner %.2f s, window %.2f s (%.3f of the runner's time)%s\n", busy ? "busy" : "quiet",
-                  r + 1, runner, window, window / runner, rows == ReadAll(csv) ? "" : "  ROWS DIFFER");
-      std::fflush(stdout);
+  std::printf("plan: 1,000 agents, %d seeds x 400 steps, %d runs at once\n", 4 * jobs, jobs);
+  // The window's own plate paused, then empty and stepping at Tempo max with
+  // every step painted (the default), which takes its share of the cores.
+  for (const bool plateRuns : {false, true})
+    for (const bool busy : {false, true}) {
+      w.Plate->Plate().Paused = !plateRuns;
+      w.Plate->Sync();
+      if (plateRuns) w.Plate->IdleStep();  // wakes the idle loop
+      std::unique_ptr<mp::test::CompetingLoad> load;
+      if (busy) load = std::make_unique<mp::test::CompetingLoad>(jobs);
+      for (int r = 0; r < rounds; ++r) {
+        std::string rows;
+        const double runner = RunnerSeconds(plan, jobs, csv);
+        const double window = WindowSeconds(w, plan, jobs, rows);
+        std::printf("plate %s, %s, round %d: runner %.2f s, window %.2f s (%.3f of the runner's time)%s\n",
+                    plateRuns ? "running" : "paused", busy ? "busy" : "quiet", r + 1, runner, window, window / runner,
+                    rows == ReadAll(csv) ? "" : "  ROWS DIFFER");
+        std::fflush(stdout);
+      }
     }
-  }
   // Pause while a longer experiment runs.
   mp::ExperimentPlan p;
   mp::Reason why;

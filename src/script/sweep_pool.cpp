@@ -9,8 +9,8 @@
 
 namespace mp {
 
-SweepPool::SweepPool(SweepPlan plan, std::vector<Command> scenario, int threads)
-    : plan_(std::move(plan)), scenario_(std::move(scenario)), next_(plan_.firstRun) {
+SweepPool::SweepPool(SweepPlan plan, std::vector<Command> scenario, int threads, std::function<void()> changed)
+    : plan_(std::move(plan)), scenario_(std::move(scenario)), changed_(std::move(changed)), next_(plan_.firstRun) {
   const std::int64_t runs = plan_.endRun - plan_.firstRun;
   const int count = static_cast<int>(std::clamp<std::int64_t>(runs, 0, std::max(threads, 1)));
   running_ = count;
@@ -44,8 +44,10 @@ void SweepPool::Work() {
       if (!failure_ || run < failure_->first) failure_ = {run, SweepRunReason(plan_, run, why)};
       if (run < failedAt_) failedAt_ = run;
     }
+    if (changed_) changed_();
   }
   --running_;
+  if (changed_) changed_();
 }
 
 std::vector<SweepPool::Finished> SweepPool::TakeFinished() {

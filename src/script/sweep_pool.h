@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,8 +21,11 @@ namespace mp {
 
 class SweepPool {
  public:
-  // Starts `threads` threads (one step thread each), taking the plan's runs in order.
-  SweepPool(SweepPlan plan, std::vector<Command> scenario, int threads);
+  // Starts `threads` threads (one step thread each), taking the plan's runs
+  // in order. changed, when given, is called from a worker thread after each
+  // run finishes or fails and when a thread ends (a front end posts itself a
+  // look at the pool: it need not poll to learn the end at once).
+  SweepPool(SweepPlan plan, std::vector<Command> scenario, int threads, std::function<void()> changed = {});
   // Cancels and waits for the runs under way to end after their step.
   ~SweepPool();
   SweepPool(const SweepPool&) = delete;
@@ -47,6 +51,7 @@ class SweepPool {
 
   const SweepPlan plan_;
   const std::vector<Command> scenario_;
+  const std::function<void()> changed_;
   std::atomic<std::int64_t> next_;
   std::atomic<bool> cancelled_{false};
   std::atomic<std::int64_t> failedAt_{INT64_MAX};

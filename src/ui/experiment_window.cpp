@@ -154,7 +154,11 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
   FillChoices();
   const int cores = std::max(QThread::idealThreadCount(), 1);
   const int jobs = plan_.jobs > 0 ? plan_.jobs : cores;
-  pool_ = std::make_unique<mp::SweepPool>(plan_.sweep, scenario_, jobs);
+  // Each finished run posts a look at once; the timer keeps the clock going.
+  pool_ = std::make_unique<mp::SweepPool>(plan_.sweep, scenario_, jobs, [this] {
+    QMetaObject::invokeMethod(this, &ExperimentWindow::Poll, Qt::QueuedConnection);
+  });
+  shown_.invalidate();
   Progress->setRange(0, static_cast<int>(std::min<std::int64_t>(total_, INT_MAX)));
   Progress->setValue(0);
   CancelButton->setEnabled(true);
@@ -181,9 +185,13 @@ void ExperimentWindow::Poll() {
   if (done > 0 && done < total_)
     text += QString(" · noch etwa %1 s").arg(seconds / static_cast<double>(done) * static_cast<double>(total_ - done), 0, 'f', 0);
   Progress->setValue(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)));
-  if (!finished.empty()) {
+  // The table and chart a few times a second while runs come in, and at the end.
+  if (!finished.empty()) dirty_ = true;
+  if (dirty_ && (ended || !shown_.isValid() || shown_.elapsed() >= 300)) {
     model_->Refresh();
     Redraw();
+    dirty_ = false;
+    shown_.start();
   }
   if (!ended) {
     Status->setText(text);

@@ -73,6 +73,7 @@ class ExperimentWindow : public QWidget {
   std::unique_ptr<experiment::Results> results_;
   ResultsModel* model_;
   QTimer poll_;
-  QElapsedTimer clock_;
+  QElapsedTimer clock_, shown_;  // since the start; since the table and chart were last shown
+  bool dirty_ = false;            // runs came in that they do not show yet
   std::int64_t total_ = 0;
 };
