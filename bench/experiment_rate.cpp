@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
     std::printf("Xvfb could not start\n");
     return 1;
   }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  server.UseForQt();
   QApplication app(argc, argv);
   FakePointer pointer(server.Display());
   const std::string folder = QDir::tempPath().toStdString();

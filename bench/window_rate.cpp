@@ -62,10 +62,8 @@ double MainRate(int agents, bool plot, bool recording, int ms) {
   return rate;
 }
 
-double HeadlessRate(int agents, int ms) {
-  mp::Plate plate;
-  plate.Start();
-  for (int i = 0; i < agents / 100; ++i) plate.CreatePoints();
+// Steps a second of a plate stepped on this thread over ms, after a warm-up.
+double IdleRate(mp::Plate& plate, int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 300) plate.IdleStep();
@@ -73,6 +71,13 @@ double HeadlessRate(int agents, int ms) {
   clock.restart();
   while (clock.elapsed() < ms) plate.IdleStep();
   return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+}
+
+double HeadlessRate(int agents, int ms) {
+  mp::Plate plate;
+  plate.Start();
+  for (int i = 0; i < agents / 100; ++i) plate.CreatePoints();
+  return IdleRate(plate, ms);
 }
 
 // Steps a second of a headless plate loaded from path, painting every step or not.
@@ -81,13 +86,7 @@ double HeadlessFrom(const std::string& path, bool painted, int ms) {
   mp::Reason why;
   if (!mp::LoadState(plate, path, why)) return -1;
   plate.PaintEveryStep = painted;
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 300) plate.IdleStep();
-  const auto start = plate.Stats().Steps;
-  clock.restart();
-  while (clock.elapsed() < ms) plate.IdleStep();
-  return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+  return IdleRate(plate, ms);
 }
 
 int XcbMain(int argc, char** argv, int ms) {
@@ -96,8 +95,7 @@ int XcbMain(int argc, char** argv, int ms) {
     std::printf("skipped: Xvfb could not start\n");
     return 0;
   }
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  server.UseForQt();
   QApplication app(argc, argv);
   FakePointer pointer(server.Display());
   const std::string state = QDir::temp().filePath("moveplate_window_rate.mpstate").toStdString();

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <cstdlib>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,11 @@ XvfbServer::XvfbServer() {
   while (pid_ > 0 && number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
   if (!number.empty() && c == '\n') display_ = ":" + number;
+}
+
+void XvfbServer::UseForQt() const {
+  setenv("DISPLAY", display_.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
 XvfbServer::~XvfbServer() {

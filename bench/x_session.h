@@ -17,6 +17,8 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
   // ":N", or empty when Xvfb could not start.
   const std::string& Display() const { return display_; }
+  // The QApplication made after this shows its windows here, on xcb.
+  void UseForQt() const;
 
  private:
   pid_t pid_ = -1;

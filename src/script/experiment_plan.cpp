@@ -56,7 +56,7 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
   std::string line;
   std::int64_t number = 0;
   std::set<std::string> seen;
-  bool header = false, steps = false;
+  bool header = false;
   while (std::getline(in, line)) {
     ++number;
     const std::string trimmed = Trimmed(line);
@@ -73,8 +73,9 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
     const std::string word = trimmed.substr(0, blank);
     const std::string rest = blank == std::string::npos ? "" : Trimmed(trimmed.substr(blank));
     const auto at = [&](Reason inner) { return inner.Within(ReasonCode::AtLine, {std::to_string(number)}); };
-    if (word != "vary" && !seen.insert(word == "scenario:" ? "scenario" : word).second) {
-      why = at(Reason(ReasonCode::PlanTwice, {word == "scenario:" ? "scenario" : word}));
+    const std::string name = word == "scenario:" ? "scenario" : word;  // a file or the lines: once
+    if (word != "vary" && !seen.insert(name).second) {
+      why = at(Reason(ReasonCode::PlanTwice, {name}));
       return false;
     }
     if (word == "scenario:" && rest.empty()) {
@@ -111,7 +112,6 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
         return false;
       }
       plan.sweep.steps = count;
-      steps = true;
     } else if (word == "every") {
       if (!ParseCount(rest, count) || count < 1) {
         why = at(Reason(ReasonCode::EveryCount));
@@ -137,11 +137,11 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
     why = Reason(ReasonCode::PlanNotPlan);
     return false;
   }
-  if (!steps) {
+  if (!seen.count("steps")) {
     why = Reason(ReasonCode::PlanMissing, {"steps"});
     return false;
   }
-  if (plan.scenarioFile.empty() && !seen.count("scenario")) {
+  if (!seen.count("scenario")) {
     why = Reason(ReasonCode::PlanNoScenario);
     return false;
   }

@@ -33,13 +33,17 @@ ExperimentMenu::ExperimentMenu(QMenu* menu, PlateWindow* plate,
     if (!path.isEmpty()) Open(path);
   });
   ActionSave = menu->addAction("Experiment speichern…", this, [this] {
-    if (!window_ || window_->Results().Columns().empty()) {
+    if (!window_ || !window_->Started()) {
       Warn("Noch kein Experiment: „Neues Experiment…“ legt eines an, sein Dialog kann den Plan auch speichern.");
       return;
     }
-    const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
-    if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->PlanPath = WithExtension(path);
+    SaveExperiment();
   });
+}
+
+void ExperimentMenu::SaveExperiment() {
+  const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
+  if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->PlanPath = WithExtension(path);
 }
 
 ExperimentMenu::~ExperimentMenu() = default;
@@ -48,10 +52,7 @@ ExperimentWindow* ExperimentMenu::Window() {
   if (window_) return window_;
   window_ = new ExperimentWindow(parent_);
   connect(window_, &ExperimentWindow::Replay, this, [this](std::int64_t run) { replay_(window_->ReplayCommands(run)); });
-  connect(window_, &ExperimentWindow::PlanFileNeeded, this, [this] {
-    const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
-    if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->PlanPath = WithExtension(path);
-  });
+  connect(window_, &ExperimentWindow::PlanFileNeeded, this, &ExperimentMenu::SaveExperiment);
   return window_;
 }
 

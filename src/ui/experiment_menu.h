@@ -38,6 +38,8 @@ class ExperimentMenu : public QObject {
   // Writes the plan at path (a plate start goes beside it as NAME-start.mpstate).
   bool SavePlan(const mp::ExperimentPlan& plan, const QString& path);
   bool Open(const QString& path);
+  // Asks for a plan file and writes the experiment window's plan there.
+  void SaveExperiment();
   void New(const mp::ExperimentPlan* from = nullptr);
 
  private:

@@ -23,7 +23,9 @@ double Number(const std::string& cell) {
 
 }  // namespace
 
-Results::Results(const std::string& header) : header_(header), columns_(Cells(header)) {}
+// The CSV's lines end in CR LF: the last column's name stops before it.
+Results::Results(const std::string& header)
+    : header_(header), columns_(Cells(header.substr(0, header.find_last_not_of('\r') + 1))) {}
 
 int Results::Column(const std::string& name) const {
   for (std::size_t k = 0; k < columns_.size(); ++k)

@@ -148,7 +148,9 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
   }
   mp::TakeShard(plan_.sweep, 1, 1);
   total_ = plan_.sweep.Runs();
-  results_ = std::make_unique<experiment::Results>(mp::SweepHeader(plan_.sweep).substr(0, mp::SweepHeader(plan_.sweep).size() - 1));
+  std::string header = mp::SweepHeader(plan_.sweep);
+  header.pop_back();  // its line break
+  results_ = std::make_unique<experiment::Results>(header);
   model_->results = results_.get();
   model_->Refresh();
   FillChoices();

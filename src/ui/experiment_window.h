@@ -34,6 +34,8 @@ class ExperimentWindow : public QWidget {
   bool Start(const mp::ExperimentPlan& plan, QString& why);
   void Cancel();
   bool Running() const { return pool_ != nullptr; }
+  // Whether an experiment was started here (its plan and results are there).
+  bool Started() const { return results_ != nullptr; }
   const mp::ExperimentPlan& Plan() const { return plan_; }
   const experiment::Results& Results() const { return *results_; }
   // What replaying run r plays on a fresh plate: its start, seed, settings,

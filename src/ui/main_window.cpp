@@ -268,13 +268,22 @@ bool MainWindow::StopSession() {
   return Reported("Sitzung aufzeichnen fehlgeschlagen", path, ok, why);
 }
 
+bool MainWindow::MayPlay(const QString& whileRecording) {
+  if (!Recording() && !Plate->Playing()) return true;
+  QMessageBox::warning(this, "MovePlate", Recording() ? whileRecording : "Es wird schon ein Szenario abgespielt.");
+  return false;
+}
+
+void MainWindow::StartPlay(std::vector<mp::Command> commands, const QString& name) {
+  playing_ = name;
+  if (traceView_) traceView_->clear();
+  Plate->Play(std::move(commands));  // on a new plate, as in the runner
+  ActionPlay->setText("Szenario abspielen… (läuft)");
+  ShowPlayProgress();
+}
+
 bool MainWindow::PlayFile(const QString& path) {
-  if (Recording() || Plate->Playing()) {
-    QMessageBox::warning(this, "MovePlate",
-                         Recording() ? "Während eine Sitzung aufgezeichnet wird, lässt sich kein Szenario abspielen."
-                                     : "Es wird schon ein Szenario abgespielt.");
-    return false;
-  }
+  if (!MayPlay("Während eine Sitzung aufgezeichnet wird, lässt sich kein Szenario abspielen.")) return false;
   std::string text;
   mp::Reason why;
   if (!Reported("Abspielen fehlgeschlagen", path, mp::ReadScenarioFile(path.toStdString(), text, why), why))
@@ -289,30 +298,13 @@ bool MainWindow::PlayFile(const QString& path) {
                    .arg(agents)
                    .arg(QFileInfo(path).fileName())))
     return false;
-  playing_ = QFileInfo(path).fileName();
-  if (traceView_) traceView_->clear();
-  Plate->Play(std::move(parsed.commands));
-  ActionPlay->setText("Szenario abspielen… (läuft)");
-  ShowPlayProgress();
+  StartPlay(std::move(parsed.commands), QFileInfo(path).fileName());
   return true;
 }
 
 bool MainWindow::Replay(std::vector<mp::Command> commands) {
-  if (Recording() || Plate->Playing()) {
-    QMessageBox::warning(this, "MovePlate",
-                         Recording() ? "Während eine Sitzung aufgezeichnet wird, lässt sich kein Lauf abspielen."
-                                     : "Es wird schon ein Szenario abgespielt.");
-    return false;
-  }
-  // A run starts on a new plate: settings, seed, field switch as at start-up.
-  Plate->Guarded([this] { Plate->Plate().StartAfresh(); });
-  StartedAgain();
-  Plate->Sync();
-  playing_ = "Lauf des Experiments";
-  if (traceView_) traceView_->clear();
-  Plate->Play(std::move(commands));
-  ActionPlay->setText("Szenario abspielen… (läuft)");
-  ShowPlayProgress();
+  if (!MayPlay("Während eine Sitzung aufgezeichnet wird, lässt sich kein Lauf abspielen.")) return false;
+  StartPlay(std::move(commands), "Lauf des Experiments");
   return true;
 }
 

@@ -57,7 +57,7 @@ class MainWindow : public QMainWindow {
   bool SessionLost() const { return sessionLost_; }
   // Plays a scenario file in the window.
   bool PlayFile(const QString& path);
-  // Plays an experiment's run on a fresh plate, as the run began.
+  // Plays an experiment's run on a new plate, as the run began.
   bool Replay(std::vector<mp::Command> commands);
   ExperimentMenu* Experiments;
 
@@ -83,6 +83,9 @@ class MainWindow : public QMainWindow {
   // Says in the status bar that a file was written.
   void Saved(const QString& path);
   void ShowPlayProgress();
+  // Whether a play may start now (none under way, no session recording); says why not.
+  bool MayPlay(const QString& whileRecording);
+  void StartPlay(std::vector<mp::Command> commands, const QString& name);
   // The guide in a window of its own that scrolls.
   void ShowGuide();
   // The recordings under way, in the panel: "Video: N Bilder", the session.

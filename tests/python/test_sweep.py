@@ -22,14 +22,18 @@ SCENARIO = "create-pts\ncreate-yellows\n"
 VARY = {"dist-gelb": [10, 60], "cells": ["on", "off"]}
 
 
+def runner_sweep(runner, folder, *last):
+    """The runner's sweep of SCENARIO and VARY over seeds 3..5, then the given options."""
+    (folder / "s.mps").write_text(SCENARIO)
+    out = run_script(runner, "sweep", "--vary", "dist-gelb=10,60", "--vary", "cells=on,off", "--seeds", "3..5",
+                     "--steps", "30", "--every", "10", "--jobs", "2", *last, str(folder / "s.mps"))
+    assert out.returncode == 0, out.stderr
+
+
 @pytest.fixture(scope="module")
 def cli_rows(runner, tmp_path_factory):
     folder = tmp_path_factory.mktemp("sweep")
-    (folder / "s.mps").write_text(SCENARIO)
-    out = run_script(runner, "sweep", "--vary", "dist-gelb=10,60", "--vary", "cells=on,off", "--seeds", "3..5",
-                     "--steps", "30", "--every", "10", "--jobs", "2", "--csv", str(folder / "s.csv"),
-                     str(folder / "s.mps"))
-    assert out.returncode == 0, out.stderr
+    runner_sweep(runner, folder, "--csv", str(folder / "s.csv"))
     return pandas.read_csv(folder / "s.csv")
 
 
@@ -43,11 +47,7 @@ def test_threads_give_the_runners_rows(cli_rows):
 def plan_file(runner, tmp_path_factory):
     """The options of cli_rows as a plan, written by the runner."""
     folder = tmp_path_factory.mktemp("plan")
-    (folder / "s.mps").write_text(SCENARIO)
-    out = run_script(runner, "sweep", "--vary", "dist-gelb=10,60", "--vary", "cells=on,off", "--seeds", "3..5",
-                     "--steps", "30", "--every", "10", "--jobs", "2", "--save-plan", str(folder / "p.mpplan"),
-                     str(folder / "s.mps"))
-    assert out.returncode == 0, out.stderr
+    runner_sweep(runner, folder, "--save-plan", str(folder / "p.mpplan"))
     return folder / "p.mpplan"
 
 

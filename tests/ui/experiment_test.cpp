@@ -19,29 +19,19 @@
 #include "experiment_menu.h"
 #include "experiment_window.h"
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "plate/series.h"
 #include "plate_window.h"
 
-class ExperimentTest : public QObject {
+class ExperimentTest : public MainWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> w;
-  QTemporaryDir dir;
-  QString File(const QString& name) { return dir.filePath(name); }
-  static QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
   static int Runner(const QStringList& args) {
     QProcess p;
     p.start(MOVEPLATE_SCRIPT, args);
     p.waitForFinished(600000);
     return p.exitCode();
-  }
-  // Files asked for by any dialog are this one.
-  void Answer(const QString& path) {
-    w->AskForFile = [path](const QString&, const QString&, bool) { return path; };
   }
   // The dialog filled by fill, then its plan saved (when planPath is given) and started.
   ExperimentWindow* RunThroughDialog(const std::function<void(ExperimentDialog&)>& fill, const QString& planPath = {}) {
@@ -52,8 +42,7 @@ class ExperimentTest : public QObject {
       return d.startButton->isEnabled();
     };
     w->Experiments->ActionNew->trigger();
-    ExperimentWindow* e = w->Experiments->Window();
-    return e;
+    return w->Experiments->Window();
   }
   static void TwoSettingsThreeSeeds(ExperimentDialog& d) {
     d.scenario->setPlainText("create-pts\ncreate-yellows\n");
@@ -66,12 +55,6 @@ class ExperimentTest : public QObject {
   }
 
  private slots:
-  void init() {
-    w = std::make_unique<MainWindow>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-  void cleanup() { w.reset(); }
 
   // Two settings x three seeds x 100 steps: the dialog's rows are the
   // runner's for the same options, its saved plan runs to them too, and the

@@ -17,15 +17,6 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from smoke_test import X, on_xvfb, stop, wait_for  # noqa: E402
 
-KEYS = {",": "comma", " ": "space"}
-
-
-def typed(x, text):
-    for c in text:
-        x.key(KEYS.get(c, c))
-        time.sleep(0.01)
-
-
 def die_with_parent():
     """The window ends when the test does, however the test ends."""
     libc = ctypes.CDLL(None, use_errno=True)
@@ -107,7 +98,7 @@ def run(window_binary, display, folder):
                           ("m", "10")):
             x.key(key, "Alt_L")
             x.key("a", "Control_L")
-            typed(x, text)
+            x.type(text)
         x.key("Return")  # "Starten"
         done = wait_for(lambda: x.find("Experiment: fertig"), 120)
         if not done:

@@ -22,6 +22,7 @@
 #include "force_button.h"
 #include "german.h"
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "monitor_panel.h"
 #include "plate_image.h"
 #include "plate_window.h"
@@ -36,18 +37,10 @@
 #include "script/trace_lines.h"
 #include <sstream>
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public MainWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> w;
-  QTemporaryDir dir;
-  mp::Plate& plate() { return w->Plate->Plate(); }
-  QString File(const QString& name) { return dir.filePath(name); }
-  // The menu's dialogs answer with this file.
-  void Answer(const QString& path) {
-    w->AskForFile = [path](const QString&, const QString&, bool) { return path; };
-  }
   void PausedWith(int creates) {
     QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
     for (int i = 0; i < creates; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
@@ -66,21 +59,11 @@ class MainWindowTest : public QObject {
     action();
     return text;
   }
-  static QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
   }
 
  private slots:
-  void init() {
-    w = std::make_unique<MainWindow>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-  void cleanup() { w.reset(); }
 
   // The original controls keep their places relative to the plate.
   void menuLeavesTheOriginalLayoutAlone() {

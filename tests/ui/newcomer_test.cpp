@@ -16,23 +16,17 @@
 #include <QTest>
 
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "monitor_panel.h"
 #include "plate_window.h"
 #include "plot_panel.h"
 #include "plate/series.h"
 #include "script/trace_lines.h"
 
-class NewcomerTest : public QObject {
+class NewcomerTest : public MainWindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<MainWindow> w;
-  QTemporaryDir dir;
-  QString File(const QString& name) { return dir.filePath(name); }
-  void Answer(const QString& path) {
-    w->AskForFile = [path](const QString&, const QString&, bool) { return path; };
-  }
-  mp::Plate& plate() { return w->Plate->Plate(); }
   void Write(const QString& path, const QByteArray& text) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -40,12 +34,6 @@ class NewcomerTest : public QObject {
   }
 
  private slots:
-  void init() {
-    w = std::make_unique<MainWindow>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-  }
-  void cleanup() { w.reset(); }
 
   // A bare name takes the extension its dialog names, the status bar says
   // so, and "Laden…" (filtered to *.mpstate) lists the state.

@@ -170,7 +170,8 @@ class X:
         self.lib.XSync(self.dpy, 0)
 
     def type(self, text):
-        names = {"/": "slash", ".": "period", "-": "minus", "_": "underscore", "~": "asciitilde"}
+        names = {"/": "slash", ".": "period", "-": "minus", "_": "underscore", "~": "asciitilde", ",": "comma",
+                 " ": "space"}
         for c in text:
             self.key(names.get(c, c))
             time.sleep(0.01)

@@ -17,6 +17,9 @@ import time
 import zlib
 
 from selenium import webdriver
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui"))
+from smoke_test import wait_for  # noqa: E402
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -41,13 +44,10 @@ def png_pixels(path):
 
 
 def wait(condition, seconds=60):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError("timed out")
+    value = wait_for(condition, seconds)
+    if not value:
+        raise AssertionError("timed out")
+    return value
 
 
 def main(page, runner):
