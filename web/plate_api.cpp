@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/clusters.h"
+#include "plate/cluster_reading.h"
 #include "plate/plate.h"
 #include "plate/series.h"
 #include "plate/state_file.h"
@@ -25,6 +25,7 @@ struct WebPlate {
   std::string text;  // the last trace, error or reason handed out
   std::vector<std::uint8_t> bytes;
   std::int64_t counters[6] = {};
+  mp::ClusterReading clusters;  // found again only when the links may have changed
 };
 
 }  // namespace
@@ -88,7 +89,7 @@ EMSCRIPTEN_KEEPALIVE int mp_paused(WebPlate* p) { return p->plate.Paused ? 1 : 0
 // attached yellow, clusters, agents in the largest (the clusters found now).
 EMSCRIPTEN_KEEPALIVE const std::int64_t* mp_monitors(WebPlate* p) {
   const mp::Attached attached = mp::CountAttached(p->plate);
-  const mp::ClusterSummary clusters = mp::SummariseClusters(p->plate.Agents());
+  const mp::ClusterSummary& clusters = p->clusters.Of(p->plate);
   const std::int64_t values[] = {attached.Blue, attached.Yellow, clusters.Count, clusters.Largest};
   std::memcpy(p->counters, values, sizeof values);
   return p->counters;

@@ -57,7 +57,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   layout->setSpacing(0);
   Plate = new PlateWindow(central);
   Plate->setFixedSize(Plate->size());
-  Panel = new PlotPanel(central, Plate->Plate());
+  Panel = new PlotPanel(central, Plate->Plate(), Plate->Clusters());
   // On a small screen the panel scrolls beside the plate, which keeps its
   // pixels; on a large one it grows.
   PanelArea = new QScrollArea(central);

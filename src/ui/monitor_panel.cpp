@@ -3,7 +3,8 @@
 #include "widgets.h"
 #include "window_profile.h"
 
-MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate) : QObject(window), plate_(plate) {
+MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate, mp::ClusterReading& clusters)
+    : QObject(window), plate_(plate), clusters_(clusters) {
   auto label = [window](const char* name, const QString& text, int x, int y, int w) {
     return MakeLabel(window, name, text, QRect(x, y, w, 13));
   };
@@ -43,8 +44,7 @@ void MonitorPanel::Show() {
   SetFittingText(Rate, QString::number(qRound(rate)));
   SetFittingText(Kinds, QString("%1 / %2 / %3").arg(s.Red).arg(s.Blue).arg(s.Yellow));
   SetFittingText(Bonds, QString::number(s.Bonds));
-  clusters_.Find(plate_.Agents());
-  const mp::ClusterSummary c = clusters_.Summary();
+  const mp::ClusterSummary& c = clusters_.Of(plate_);
   SetFittingText(Clusters, QString::number(c.Count));
   SetFittingText(Largest, QString::number(c.Largest));
 }

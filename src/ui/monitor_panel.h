@@ -10,13 +10,13 @@
 #include <deque>
 #include <utility>
 
-#include "model/clusters.h"
+#include "plate/cluster_reading.h"
 #include "plate/plate.h"
 
 class MonitorPanel : public QObject {
   Q_OBJECT
  public:
-  MonitorPanel(QWidget* window, const mp::Plate& plate);
+  MonitorPanel(QWidget* window, const mp::Plate& plate, mp::ClusterReading& clusters);
 
   QLabel *StepsCaption, *Steps, *RateCaption, *Rate, *KindsCaption, *Kinds, *BondsCaption, *Bonds;
   // Clusters (model/clusters.h), found when the monitors refresh.
@@ -28,7 +28,7 @@ class MonitorPanel : public QObject {
  private:
   void Show();
   const mp::Plate& plate_;
-  mp::ClusterFinder clusters_;
+  mp::ClusterReading& clusters_;  // shared with the plot
   QTimer timer_;
   QElapsedTimer clock_;
   std::deque<std::pair<qint64, std::int64_t>> samples_;  // (ms, steps) over the last second

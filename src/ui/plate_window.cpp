@@ -235,7 +235,7 @@ void PlateWindow::ComeBack(bool sleep) {
 }
 
 void PlateWindow::CreateExtras() {
-  c_.Monitors = new MonitorPanel(this, plate_);
+  c_.Monitors = new MonitorPanel(this, plate_, clusters_);
   c_.StepButton = new QPushButton("Step", this);
   c_.StepButton->setObjectName("ButtonStep");
   c_.StepButton->setGeometry(622, 550, 68, 15);

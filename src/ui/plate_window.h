@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "plate/cluster_reading.h"
 #include "plate/plate.h"
 #include "plate/stepping.h"
 #include "script/commands.h"
@@ -54,6 +55,8 @@ class PlateWindow : public QWidget {
   ~PlateWindow() override;
 
   mp::Plate& Plate() { return plate_; }
+  // The plate's clusters, read by the monitors and the plot alike.
+  mp::ClusterReading& Clusters() { return clusters_; }
   const PlateControls& Controls() const { return c_; }
   bool IdleActive() const { return idleTimer_.isActive(); }
   // How the idle loop comes back: at once and again (no limit), or once
@@ -143,6 +146,7 @@ class PlateWindow : public QWidget {
   }
 
   mp::Plate plate_;
+  mp::ClusterReading clusters_;
   PlateControls c_;
   mp::SessionRecorder* session_ = nullptr;
   std::unique_ptr<ScenarioPlayer> player_;

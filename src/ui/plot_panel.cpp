@@ -53,7 +53,8 @@ void SetRoundRange(QValueAxis* axis, double low, double high) {
 
 }  // namespace
 
-PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate) : QWidget(parent), plate_(plate) {
+PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading& clusters)
+    : QWidget(parent), plate_(plate), clusters_(clusters) {
   setObjectName("PlotPanel");
   TakePlateLook(this);
   auto* chart = new QChart;
@@ -199,10 +200,7 @@ void PlotPanel::Sample() {
   if (!plotDue && !keptDue) return;
   WindowProfile& profile = TheWindowProfile();
   mp::ClusterSummary clusters;
-  profile.Time(WindowProfile::Clusters, [&] {
-    clusters_.Find(plate_.Agents());
-    clusters = clusters_.Summary();
-  });
+  profile.Time(WindowProfile::Clusters, [&] { clusters = clusters_.Of(plate_); });
   mp::SeriesValues v;
   profile.Time(WindowProfile::SeriesRow, [&] {
     v = mp::SeriesValuesOf(plate_, clusters);

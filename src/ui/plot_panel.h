@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "model/clusters.h"
+#include "plate/cluster_reading.h"
 #include "plate/plate.h"
 #include "plate/series_store.h"
 
@@ -30,7 +30,7 @@ QT_END_NAMESPACE
 class PlotPanel : public QWidget {
   Q_OBJECT
  public:
-  PlotPanel(QWidget* parent, const mp::Plate& plate);
+  PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading& clusters);
 
   // After each step: a plot sample and a kept row when they are due.
   void Sample();
@@ -67,7 +67,6 @@ class PlotPanel : public QWidget {
 
  private:
   void Redraw();
-  mp::ClusterFinder clusters_;  // its scratch kept from step to step
   struct Point {
     std::int64_t step;
     int red, blue, yellow, attached, largest;
@@ -78,6 +77,7 @@ class PlotPanel : public QWidget {
   void ShowKept();
 
   const mp::Plate& plate_;
+  mp::ClusterReading& clusters_;  // shared with the monitors
   std::vector<Point> samples_;
   std::int64_t interval_ = 1;  // steps between samples
   std::int64_t first_ = -1;

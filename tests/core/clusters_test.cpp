@@ -7,9 +7,11 @@
 #include <queue>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/clusters.h"
+#include "plate/cluster_reading.h"
 #include "test_support.h"
 
 namespace mp {
@@ -155,6 +157,38 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       EXPECT_EQ(clustered, plain.Clustered);
     }
   }
+}
+
+// A reading shared by readers is found again after every change that can
+// move a link: each line below changes the clusters, so a change the plate
+// does not count shows as a stale reading.
+TEST(Clusters, ASharedReadingFollowsEveryChange) {
+  const std::string state = ::testing::TempDir() + "reading.mpstate";
+  Plate plate;
+  plate.Start();
+  ClusterReading reading;
+  auto same = [&](const std::string& what) {
+    const ClusterSummary fresh = SummariseClusters(plate.Agents());
+    const ClusterSummary& kept = reading.Of(plate);
+    EXPECT_EQ(std::tie(kept.Count, kept.Largest, kept.Clustered), std::tie(fresh.Count, fresh.Largest, fresh.Clustered))
+        << what;
+  };
+  std::string grow;
+  for (int k = 0; k < 12; ++k) grow += "create-pts\n";
+  for (const std::string& lines : {grow + "step 30\n", std::string("step 1\n"), std::string("delete\n"),
+                                  "save " + state + "\n", std::string("reset\n"), "load " + state + "\n"}) {
+    std::ostringstream out;
+    Reason problem;
+    const ParseResult parsed = ParseScenario(lines);
+    ASSERT_TRUE(parsed.ok()) << lines;
+    ASSERT_EQ(RunScenario(parsed.commands, plate, out, problem), RunEnd::Finished) << problem.English();
+    same(lines);
+  }
+  ASSERT_GT(reading.Of(plate).Count, 0);
+  AgentList& agents = plate.EditAgents();
+  for (int i = 0; i < agents.Count(); ++i) agents.Get(i)->Links.clear();
+  same("links cleared beside the commands");
+  std::remove(state.c_str());
 }
 
 }  // namespace

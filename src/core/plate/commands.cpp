@@ -18,6 +18,7 @@ void Plate::CountAgent(AgentKind kind, int delta) {
 void Plate::Append(std::unique_ptr<Agent> agent) {
   const AgentKind kind = agent->Kind;
   agents_.Add(std::move(agent));
+  ++linksVersion_;
   CountAgent(kind, 1);
   longestList_ = std::max(longestList_, agents_.Count());
 }
@@ -109,6 +110,7 @@ void Plate::DeleteHundred() {
     for (int i = newCount; i < oldCount; ++i) CountAgent(agents_.Get(i)->Kind, -1);
   }
   agents_.SetCount(newCount);  // refuses a negative count before anything changes
+  ++linksVersion_;
   // Links to removed positions would make every later frame fail; positions
   // below the new count still name the same agents and stay.
   for (int i = 0; i < newCount; ++i) {

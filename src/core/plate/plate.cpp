@@ -44,6 +44,7 @@ void Plate::Start() {
 void Plate::Reset() {
   const bool paused = Paused;
   agents_.SetCount(0);
+  ++linksVersion_;
   // What the steps kept for themselves goes too: after running out of memory
   // it is what should be given back.
   UseReference(reference_);

@@ -153,8 +153,12 @@ class Plate {
   const AgentList& Agents() const { return agents_; }
   AgentList& EditAgents() {
     PaintPending();
+    ++linksVersion_;
     return agents_;
   }
+  // Changes whenever the list or an agent's links may have: what is found
+  // from the links (the clusters) need not be found again while it stays.
+  std::uint64_t LinksVersion() const { return linksVersion_; }
   CellGrid Grid;
   Bitmap Frame;  // where a step composes its picture
   StepCopies Copies;  // what the last step copied of every agent
@@ -198,6 +202,7 @@ class Plate {
   void ForgetDrawnDiscs() { imageRedrawFrom_ = frameRedrawFrom_ = 0; }
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
   std::int64_t CountLinks(bool* stale, const StepCopies* step) const;
+  std::uint64_t linksVersion_ = 0;
   // Where the gate puts an agent: 1 checked, 0 held back, -1 neither (off the grid).
   int GateOf(const Agent& agent) const;
   BondLineDrawer& LineDrawer(bool stale);

@@ -54,6 +54,7 @@ int Plate::GateOf(const Agent& a) const {
 
 void Plate::Interact() {
   ForgetDrawnDiscs();  // kinds change, and the colours follow at the next drawing
+  ++linksVersion_;
   const int n = agents_.Count();
   StepCopies& step = Copies;
   step.Resize(static_cast<std::size_t>(n));
