@@ -5,7 +5,8 @@ Step. The page's session, replayed by the native runner, gives a picture
 equal to the canvas pixel for pixel and the count the page shows; the saved
 session replays to its `# ende:` line; the copied link, opened in a new
 tab, replays to the same pixels; a command the plate refuses and a state
-that is no state show the error box with the window's text."""
+that is no state show the error box with the window's text; a session that
+starts from a state plays when the state is chosen with it."""
 import functools
 import http.server
 import os
@@ -146,6 +147,33 @@ def main(page, runner):
             driver.find_element(By.ID, "error-text").text
         driver.find_element(By.ID, "error-ok").click()
         assert not box.is_displayed()
+
+        # A session the window recorded from a plate it had: its start state
+        # chosen with it plays to the session's last line; without, the box
+        # names the state.
+        with tempfile.TemporaryDirectory() as folder:
+            made = subprocess.run([os.path.abspath(runner), "-"], cwd=folder, capture_output=True, text=True, timeout=300,
+                                  input="create-pts\ncreate-blues\nstep 15\nsave sitzung.mps.start.mpstate\n")
+            assert made.returncode == 0, made.stderr
+            body = "load sitzung.mps.start.mpstate\nstep 12\nmouse 300 200\nclick\nstep 3\npause\n"  # ends paused: it stays
+            ended = subprocess.run([os.path.abspath(runner), "-"], cwd=folder, input=body + "stats\n", capture_output=True,
+                                   text=True, timeout=300)
+            end = ended.stdout.strip().splitlines()[-1]
+            with open(os.path.join(folder, "sitzung.mps"), "w") as f:
+                f.write("# MovePlate-Sitzung\n" + body + "# ende: " + end + "\n")
+            chooser = driver.find_element(By.ID, "play-session")
+            driver.execute_script("document.body.dataset.replayed = ''")
+            chooser.send_keys(os.path.join(folder, "sitzung.mps") + "\n" + os.path.join(folder, "sitzung.mps.start.mpstate"))
+            wait(lambda: driver.execute_script("return document.body.dataset.replayed == '1'"))
+            played = driver.execute_script("return await window.movePlate.picture()")
+            assert end == ("stats step=%(step)d agents=%(agents)d red=%(red)d blue=%(blue)d yellow=%(yellow)d "
+                           "bonds=%(bonds)d" % played), (end, played)
+            chooser.send_keys(os.path.join(folder, "sitzung.mps"))
+            wait(lambda: driver.find_element(By.ID, "error").is_displayed())
+            assert driver.find_element(By.ID, "error-text").get_attribute("textContent") == \
+                "Abspielen fehlgeschlagen: die Sitzung lädt „sitzung.mps.start.mpstate“: diese Datei bitte zusammen " \
+                "mit der Sitzung auswählen"
+            driver.find_element(By.ID, "error-ok").click()
         print("1 passed, 0 failed")
         return 0
     finally:

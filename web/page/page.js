@@ -103,6 +103,12 @@ function plot() {
   c.fillText(`Schritt ${first} … ${last}`, left, h - 4);
 }
 
+function showError(text) {
+  $("error-text").textContent = text;
+  $("error").hidden = false;
+  $("error-ok").focus();
+}
+
 worker.onmessage = (e) => {
   const m = e.data;
   if (m.ready) {
@@ -125,11 +131,7 @@ worker.onmessage = (e) => {
     if (m.progress >= 1) $("progress").hidden = true;
   }
   if (m.replayed) document.body.dataset.replayed = "1";
-  if (m.error) {
-    $("error-text").textContent = m.error;
-    $("error").hidden = false;
-    $("error-ok").focus();
-  }
+  if (m.error) showError(m.error);
   if (m.request && waiting.has(m.request)) {
     waiting.get(m.request)(m);
     waiting.delete(m.request);
@@ -194,10 +196,11 @@ async function unpack(fragment) {
   return await new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"))).text();
 }
 
-function play(text) {
+// A session, and the states it loads by name (the window's session names its start state).
+function play(text, states = {}) {
   $("progress").hidden = false;
   $("progress").value = 0;
-  worker.postMessage({ replay: text });
+  worker.postMessage({ replay: text, states }, Object.values(states));
 }
 
 $("copy-link").addEventListener("click", async () => {
@@ -212,8 +215,13 @@ $("copy-link").addEventListener("click", async () => {
 });
 $("save-session").addEventListener("click", async () => download("sitzung.mps", await sessionFile(), "text/plain"));
 $("play-session").addEventListener("change", async (e) => {
-  if (e.target.files.length) play(await e.target.files[0].text());
+  const files = [...e.target.files];
   e.target.value = "";
+  const session = files.find((f) => !f.name.endsWith(".mpstate"));
+  if (!session) return files.length && showError("Abspielen fehlgeschlagen: keine Sitzung gewählt, nur Zustände");
+  const states = {};
+  for (const f of files) if (f !== session) states[f.name] = await f.arrayBuffer();
+  play(await session.text(), states);
 });
 $("save-state").addEventListener("click", async () =>
   download("zustand.mpstate", (await ask("saveState")).state, "application/x-moveplate-state"));

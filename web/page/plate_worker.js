@@ -98,9 +98,12 @@ const soon = new MessageChannel();
 soon.port1.onmessage = () => loop();
 
 // A session played on a fresh plate, its steps in pieces so the progress
-// shows; then the plate goes on live from where it ended.
+// shows; then the plate goes on live from where it ended. The page has no
+// folder to look in: a state the session loads (the window's session starts
+// with its start state) comes with it, chosen beside it, and is found by its
+// file name.
 let replaying = false;
-async function replay(textOfSession) {
+async function replay(textOfSession, states) {
   replaying = true;
   fresh();
   const lines = textOfSession.split("\n").filter((l) => l.trim() && !l.startsWith("#"));
@@ -120,6 +123,15 @@ async function replay(textOfSession) {
         await new Promise((r) => setTimeout(r, 0));
       }
       session += line + "\n";
+    } else if (line.trim().startsWith("load ")) {
+      const name = line.split("#")[0].trim().split(/\s+/)[1];
+      const bytes = states[name.split("/").pop()];
+      if (!bytes) return fail(`die Sitzung lädt „${name}“: diese Datei bitte zusammen mit der Sitzung auswählen`);
+      const u = new Uint8Array(bytes);
+      core.HEAPU8.set(u, core._mp_room(plate, u.length));
+      if (core._mp_load(plate) != 1) return fail(`kann „${name}“ nicht laden: ${core.UTF8ToString(core._mp_text(plate))}`);
+      session += line + "\n";
+      done++;
     } else {
       const [status, trace] = run(line + "\n");
       if (status != 0) return fail(trace);
@@ -146,7 +158,7 @@ onmessage = (e) => {
     command("pause");
   }
   if ("tempo" in m) tempo = m.tempo;
-  if (m.replay) replay(m.replay);
+  if (m.replay) replay(m.replay, m.states || {});
   if (m.picture && !m.always && performance.now() - lastPicture < 3 * pictureCost) {
     // Painting may take a quarter of the time at most: the steps keep the rest.
     postMessage({ skipped: true, request: m.picture });
