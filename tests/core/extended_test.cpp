@@ -74,7 +74,8 @@ TEST(SoftExtended, TheKickIsTheHardwaresOnRandomAndHardCases) {
   // Each hard value against a few of every kind, on both sides.
   const std::vector<double> few = {0.0, -0.0, inf, -inf, nan, std::numeric_limits<double>::denorm_min(),
                                    std::numeric_limits<double>::max(), 0.5, 0.9, 1.1, 3.0, 1e-300, 1e300,
-                                   std::ldexp(1.0, 64) + std::ldexp(1.0, 12), 1.0 + std::ldexp(1.0, -52)};
+                                   std::ldexp(1.0, 64) + std::ldexp(1.0, 12), 1.0 + std::ldexp(1.0, -52),
+                                   -1.0, -0.8};  // a sum of nothing, signed by the factor
   for (const double v : hard)
     for (const double other : few)
       for (const std::int32_t add : {-1, 0, 1}) {

@@ -55,6 +55,9 @@ double KickProduct(std::int32_t add, double v, double factor) {
     std::memcpy(&margin, &halfBits, sizeof margin);
     if (!powerOfTwo && std::fabs(error) < margin) return p;
   }
+  // A stopped agent's kick of nothing: the sum is +0 (as x + -x rounds), and
+  // so is its product, signed by the factor.
+  if (sumExact && sum == 0 && InRange(factor)) return 0.0 * factor;
   using soft::Extended;
   const Extended s = add != 0 ? Extended::FromInt(add) + Extended::FromDouble(v) : Extended::FromDouble(v == 0 ? 0.0 : v);
   return (s * Extended::FromDouble(factor)).ToDouble();
