@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "plate/cluster_reading.h"
+#include "plate/picture_snapshot.h"
 #include "plate/plate.h"
 #include "plate/series.h"
 #include "plate/state_file.h"
@@ -24,6 +26,8 @@ struct WebPlate {
   mp::Plate plate{mp::Plate::Headless};
   std::string text;  // the last trace, error or reason handed out
   std::vector<std::uint8_t> bytes;
+  std::vector<std::int32_t> words;  // a picture's snapshot, taken or to paint
+  std::unique_ptr<mp::PicturePainter> painter;  // made when first asked to paint
   std::int64_t counters[6] = {};
   mp::ClusterReading clusters;  // found again only when the links may have changed
 };
@@ -67,6 +71,31 @@ EMSCRIPTEN_KEEPALIVE const char* mp_text(WebPlate* p) { return p->text.c_str(); 
 
 // The visible picture, 777 x 450 pixels of 0x00RRGGBB, painted if behind.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* mp_image(WebPlate* p) { return p->plate.Image().Bits(); }
+
+// The picture the last step left unpainted, as words a painter plate paints
+// (mp_paint) while this one steps on: their count (mp_words points at them);
+// 0 when there is none to give, and mp_image paints it here.
+EMSCRIPTEN_KEEPALIVE std::uint32_t mp_snapshot(WebPlate* p) {
+  p->words = mp::TakePictureSnapshot(p->plate);
+  return static_cast<std::uint32_t>(p->words.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* mp_words(WebPlate* p) { return p->words.data(); }
+
+// Room for count words of a snapshot to paint (write them at the pointer).
+EMSCRIPTEN_KEEPALIVE std::int32_t* mp_word_room(WebPlate* p, std::uint32_t count) {
+  p->words.assign(count, 0);
+  return p->words.data();
+}
+
+// Paints the snapshot put in mp_word_room into this plate's frame: 1 when
+// painted (mp_frame then holds the picture), 0 when the words are no snapshot.
+EMSCRIPTEN_KEEPALIVE int mp_paint(WebPlate* p) {
+  if (!p->painter) p->painter = std::make_unique<mp::PicturePainter>();
+  return p->painter->Paint(p->words) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* mp_frame(WebPlate* p) { return p->painter ? p->painter->Picture().Bits() : nullptr; }
 
 // step, agents, red, blue, yellow, bonds.
 EMSCRIPTEN_KEEPALIVE const std::int64_t* mp_stats(WebPlate* p) {

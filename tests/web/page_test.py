@@ -6,7 +6,8 @@ equal to the canvas pixel for pixel and the count the page shows; the saved
 session replays to its `# ende:` line; the copied link, opened in a new
 tab, replays to the same pixels; a command the plate refuses and a state
 that is no state show the error box with the window's text; a session that
-starts from a state plays when the state is chosen with it."""
+starts from a state plays when the state is chosen with it; a large state
+loads and its pictures keep coming."""
 import functools
 import http.server
 import os
@@ -174,6 +175,18 @@ def main(page, runner):
                 "Abspielen fehlgeschlagen: die Sitzung lädt „sitzung.mps.start.mpstate“: diese Datei bitte zusammen " \
                 "mit der Sitzung auswählen"
             driver.find_element(By.ID, "error-ok").click()
+
+            # A state larger than the page's memory so far loads through the
+            # chooser (making its room grows the memory), and its plate's
+            # pictures, painted beside the steps, keep coming.
+            made = subprocess.run([os.path.abspath(runner), "-"], cwd=folder, capture_output=True, text=True, timeout=300,
+                                  input="create-pts\n" * 200 + "step 2\nsave gross.mpstate\n")
+            assert made.returncode == 0, made.stderr
+            before = driver.execute_script("return window.movePlate.pictures()")
+            driver.find_element(By.ID, "load-state").send_keys(os.path.join(folder, "gross.mpstate"))
+            wait(lambda: driver.find_element(By.ID, "count").text == "20000")
+            wait(lambda: driver.execute_script("return window.movePlate.pictures()") >= before + 3)
+            assert not driver.find_element(By.ID, "error").is_displayed()
         print("1 passed, 0 failed")
         return 0
     finally:

@@ -62,6 +62,19 @@ const scenario = "seed 7\ncreate-pts\ncreate-yellows\ncells on\nradius 120\nmous
 const plate = core._mp_new(0);
 check(run(plate, scenario)[0] == 0, "the scenario ran");
 for (let k = 0; k < 25; k++) check(core._mp_step(plate, 0) == 0, "a step");
+// The picture the last step left, painted by a plate of its own (as the
+// page's painter does): what this plate paints.
+const painter = core._mp_new(0);
+const words = core._mp_snapshot(plate);
+check(words > 1000, "a snapshot to paint");
+const snapshot = core.HEAP32.slice(core._mp_words(plate) / 4, core._mp_words(plate) / 4 + words);
+let room = core._mp_word_room(painter, words) / 4;  // before the view: making room may grow the memory
+core.HEAP32.set(snapshot, room);
+check(core._mp_paint(painter) == 1, "the snapshot painted");
+const painted = core.HEAPU32.slice(core._mp_frame(painter) / 4, core._mp_frame(painter) / 4 + 777 * 450);
+room = core._mp_word_room(painter, 7) / 4;
+core.HEAP32.set(snapshot.subarray(0, 7), room);
+check(core._mp_paint(painter) == 0, "a cut snapshot refused");
 const image = new Uint32Array(core.HEAPU32.subarray(core._mp_image(plate) / 4, core._mp_image(plate) / 4 + 777 * 450));
 const size = core._mp_save(plate);
 const bytes = core.HEAPU8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);
@@ -71,15 +84,19 @@ const trace = execFileSync(native, ["s.mps"], { cwd: folder, encoding: "utf8" })
 check(stats(plate) == trace.trim().split("\n").pop(), `counters: ${stats(plate)} against ${trace.trim()}`);
 const expected = pngPixels(join(folder, "p.png"));
 check(expected.length == image.length && expected.every((v, k) => v == (image[k] & 0xffffff)), "the picture differs");
+check(painted.every((v, k) => v == image[k]), "the painter's picture differs");
+check(core._mp_snapshot(plate) == 0, "no snapshot once painted");
 check(Buffer.from(bytes).equals(readFileSync(join(folder, "s.mpstate"))), "the state file differs");
 
 // A state from the native runner goes on as there; junk is refused in German.
 const other = core._mp_new(0);
 const native_state = readFileSync(join(folder, "s.mpstate"));
-core.HEAPU8.set(native_state, core._mp_room(other, native_state.length));
+const stateRoom = core._mp_room(other, native_state.length);
+core.HEAPU8.set(native_state, stateRoom);
 check(core._mp_load(other) == 1, "the native state loads: " + core.UTF8ToString(core._mp_text(other)));
 check(stats(other) == stats(plate), "the loaded state's counters");
-core.HEAPU8.set(Buffer.from("no state"), core._mp_room(other, 8));
+const junkRoom = core._mp_room(other, 8);
+core.HEAPU8.set(Buffer.from("no state"), junkRoom);
 check(core._mp_load(other) == 0, "junk is refused");
 check(core.UTF8ToString(core._mp_text(other)) == "keine MovePlate-Zustandsdatei",
       "the reason in German: " + core.UTF8ToString(core._mp_text(other)));

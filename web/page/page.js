@@ -15,7 +15,14 @@ function ask(kind, always = false) {
   return new Promise((resolve) => waiting.set(request, resolve));
 }
 
-let pictures = 0;
+let pictures = 0, shown = 0;  // the request of the picture shown: an older one comes too late
+function picture(m) {
+  if (m.request < shown) return;
+  shown = m.request;
+  draw(new Uint32Array(m.picture));
+  show(m.stats);
+}
+
 function draw(pixels) {
   pictures++;
   const rgba = new Uint32Array(image.data.buffer);
@@ -31,16 +38,32 @@ function show(stats) {
   $("pause").classList.toggle("held", stats.paused);
 }
 
-// Thirty pictures a second at most: more are not seen as smoother, and each
-// one is time the steps do not get.
-let lastAsked = 0;
+// Thirty pictures a second at most: more are not seen as smoother. The
+// plate's worker gives the snapshot of the picture its last step left, and a
+// worker of its own paints it while the plate steps on. One picture at a
+// time, and painting a quarter of the time at most: on a busy machine the
+// steps keep the processor.
+const painter = new Worker("paint_worker.js");
+let lastAsked = 0, inFlight = false, paintCost = 0, paintEnded = 0;
 function frame(now) {
-  if (document.visibilityState == "visible" && now - lastAsked >= 30) {
+  if (document.visibilityState == "visible" && !inFlight && now - lastAsked >= 30 && now - paintEnded >= 3 * paintCost) {
     lastAsked = now;
-    ask("picture");
+    inFlight = true;
+    ask("picture").then((m) => {
+      if (m.snapshot) painter.postMessage({ snapshot: m.snapshot, stats: m.stats, request: m.request }, [m.snapshot]);
+      else inFlight = false;
+    });
   }
   requestAnimationFrame(frame);
 }
+painter.onmessage = (e) => {
+  const m = e.data;
+  inFlight = false;
+  paintEnded = performance.now();
+  if (m.failed) return;
+  paintCost = 0.8 * paintCost + 0.2 * m.cost;
+  picture(m);
+};
 
 // The monitors and the plot ten times a second, as the window's panel.
 const series = [];  // [step, red, blue, yellow, attached, largest, bonds]
@@ -121,10 +144,7 @@ worker.onmessage = (e) => {
     requestAnimationFrame(frame);
     if (location.hash.startsWith("#s=")) unpack(location.hash.slice(3)).then(play);
   }
-  if (m.picture) {
-    draw(new Uint32Array(m.picture));
-    show(m.stats);
-  }
+  if (m.picture) picture(m);
   if (m.monitors) monitors(m.monitors);
   if ("progress" in m) {
     $("progress").value = m.progress;
@@ -242,10 +262,5 @@ window.movePlate = {
   sessionFile,
   link,
   loadState,
-  picture: async () => {
-    const m = await ask("picture", true);
-    draw(new Uint32Array(m.picture));
-    show(m.stats);
-    return m.stats;
-  },
+  picture: async () => (await ask("picture", true)).stats,
 };

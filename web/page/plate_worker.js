@@ -2,7 +2,9 @@
 // the idle loop (a step unless paused, at most Tempo steps a second), takes
 // the page's commands as scenario lines, keeps the session (the commands
 // with the steps between them, which the runner replays exactly) and sends
-// a picture when asked.
+// a picture when asked: the snapshot of one its last step left unpainted,
+// for the page's painter, or the picture itself when the plate has it (or
+// the page needs it at once).
 importScripts("moveplate-core.js");
 
 let core, plate;
@@ -52,6 +54,13 @@ function command(line) {
   else record(line);
   const [, trace] = run(line + "\n");
   if (trace.startsWith("error: ")) postMessage({ error: trace.slice(7).trim() });
+}
+
+// A state's bytes where mp_load reads them. The room first: making it may
+// grow the module's memory, which replaces its views.
+function putState(bytes) {
+  const at = core._mp_room(plate, bytes.length);
+  core.HEAPU8.set(bytes, at);
 }
 
 function stats() {
@@ -127,8 +136,7 @@ async function replay(textOfSession, states) {
       const name = line.split("#")[0].trim().split(/\s+/)[1];
       const bytes = states[name.split("/").pop()];
       if (!bytes) return fail(`die Sitzung lädt „${name}“: diese Datei bitte zusammen mit der Sitzung auswählen`);
-      const u = new Uint8Array(bytes);
-      core.HEAPU8.set(u, core._mp_room(plate, u.length));
+      putState(new Uint8Array(bytes));
       if (core._mp_load(plate) != 1) return fail(`kann „${name}“ nicht laden: ${core.UTF8ToString(core._mp_text(plate))}`);
       session += line + "\n";
       done++;
@@ -164,9 +172,16 @@ onmessage = (e) => {
     postMessage({ skipped: true, request: m.picture });
   } else if (m.picture) {
     const started = performance.now();
-    const at = core._mp_image(plate) / 4;
-    const pixels = core.HEAPU32.slice(at, at + 777 * 450);
-    postMessage({ picture: pixels.buffer, stats: stats(), request: m.picture }, [pixels.buffer]);
+    const words = m.always ? 0 : core._mp_snapshot(plate);
+    if (words > 0) {
+      const at = core._mp_words(plate) / 4;
+      const snapshot = core.HEAP32.slice(at, at + words);
+      postMessage({ snapshot: snapshot.buffer, stats: stats(), request: m.picture }, [snapshot.buffer]);
+    } else {
+      const at = core._mp_image(plate) / 4;
+      const pixels = core.HEAPU32.slice(at, at + 777 * 450);
+      postMessage({ picture: pixels.buffer, stats: stats(), request: m.picture }, [pixels.buffer]);
+    }
     lastPicture = performance.now();
     pictureCost = 0.8 * pictureCost + 0.2 * (lastPicture - started);
   }
@@ -188,8 +203,7 @@ onmessage = (e) => {
     postMessage({ state: bytes.buffer, request: m.saveState }, [bytes.buffer]);
   }
   if (m.loadState) {
-    const bytes = new Uint8Array(m.loadState.bytes);
-    core.HEAPU8.set(bytes, core._mp_room(plate, bytes.length));
+    putState(new Uint8Array(m.loadState.bytes));
     // The session names the file, as the window's does: replayed beside it.
     if (core._mp_load(plate) == 1) record(`load ${m.loadState.name}`);
     else postMessage({ error: `Laden fehlgeschlagen: ${m.loadState.name}\n${core.UTF8ToString(core._mp_text(plate))}` });

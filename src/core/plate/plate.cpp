@@ -118,7 +118,9 @@ BondLineDrawer& Plate::LineDrawer(bool stale) {
   return *backToFrontLines_;
 }
 
-void Plate::PaintFrame() {
+void Plate::PaintFrame() { PaintFrame(search_->Plans()); }
+
+void Plate::PaintFrame(std::span<const BondingPlan> plans) {
   PhaseClock clock;
   clock.Start();
   Canvas& canvas = Frame.GetCanvas();
@@ -126,7 +128,7 @@ void Plate::PaintFrame() {
   clock.Lap(profile_.Cells);
   // The lines from where the agents stood, in the colours they had: one
   // step behind the discs.
-  BondLineInput in{agents_, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
+  BondLineInput in{agents_, Copies.Positions, Copies.Colors, &Copies, plans};
   LineDrawer(false).Draw(Frame, in);
   clock.Lap(profile_.Lines);
   discs_->Draw(canvas, agents_, Copies.Colors);

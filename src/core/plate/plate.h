@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/agent_list.h"
 #include "model/cells.h"
+#include "model/rules.h"
 #include "model/step_copies.h"
 #include "plate/step_profile.h"
 #include "raster/canvas.h"
@@ -190,6 +192,7 @@ class Plate {
 
  private:
   friend struct PlateStateAccess;  // saving and loading (state_file.cpp)
+  friend struct PictureSnapshotAccess;  // a picture painted elsewhere (picture_snapshot.cpp)
   template <typename KindOf>
   void CreateRandomAgents(int count, KindOf kindOf);
   void CountAgent(AgentKind kind, int delta);
@@ -206,6 +209,9 @@ class Plate {
   // Where the gate puts an agent: 1 checked, 0 held back, -1 neither (off the grid).
   int GateOf(const Agent& agent) const;
   BondLineDrawer& LineDrawer(bool stale);
+  // The frame, with the search's plans of this step (or another's: they only
+  // spare the bond lines work).
+  void PaintFrame(std::span<const BondingPlan> plans);
   // The failed step's frame: its cells, and the bond lines in list order up
   // to the one beyond the list.
   void PaintFailedFrame();

@@ -1,0 +1,120 @@
+#include "plate/picture_snapshot.h"
+
+#include <memory>
+
+#include "plate/plate.h"
+#include "search/neighbour_search.h"
+
+namespace mp {
+
+namespace {
+
+constexpr std::int32_t kMagic = 0x5350504d;  // "MPPS"
+constexpr std::size_t kHead = 10, kPerCell = 5, kPerAgent = 15;
+
+std::int64_t Wide(std::int32_t low, std::int32_t high) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) |
+                                   static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32);
+}
+
+}  // namespace
+
+struct PictureSnapshotAccess {
+  static std::vector<std::int32_t> Take(const Plate& p) {
+    std::vector<std::int32_t> w;
+    if (!p.unpainted_ || !p.cellsRegular_) return w;
+    const int n = p.agents_.Count();
+    const CellGrid& grid = p.Grid;
+    std::size_t links = 0;
+    for (int i = 0; i < n; ++i) links += p.agents_.Get(i)->Links.size();
+    w.reserve(kHead + kPerCell * static_cast<std::size_t>(grid.Rows() * grid.Cols()) +
+              kPerAgent * static_cast<std::size_t>(n) + links);
+    const auto bonds = static_cast<std::uint64_t>(p.stats_.Bonds);
+    const std::span<const BondingPlan> plans = p.search_->Plans();
+    const bool planned = plans.size() == static_cast<std::size_t>(n);
+    for (const std::int64_t v : {std::int64_t{kMagic}, std::int64_t{n}, std::int64_t{grid.Cols()}, std::int64_t{grid.Rows()},
+                                 static_cast<std::int64_t>(bonds & 0xffffffffu), static_cast<std::int64_t>(bonds >> 32),
+                                 static_cast<std::int64_t>(links), std::int64_t{planned},
+                                 static_cast<std::int64_t>(static_cast<std::uint64_t>(p.BackToFrontFrom) & 0xffffffffu),
+                                 static_cast<std::int64_t>(static_cast<std::uint64_t>(p.BackToFrontFrom) >> 32)})
+      w.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+    for (int r = 0; r < grid.Rows(); ++r)
+      for (int c = 0; c < grid.Cols(); ++c) {
+        const Cell& cell = grid.At(r, c);
+        w.insert(w.end(), {cell.PositionX, cell.PositionY, cell.Size, cell.FillColor, cell.State});
+      }
+    const StepCopies& copies = p.Copies;
+    for (int i = 0; i < n; ++i) {
+      const Agent& a = *p.agents_.Get(i);
+      const auto k = static_cast<std::size_t>(i);
+      const BondingPlan plan = planned ? plans[k] : BondingPlan{};
+      w.insert(w.end(), {a.X, a.Y, a.Radius, static_cast<std::int32_t>(a.Kind), static_cast<std::int32_t>(a.Links.size()),
+                         copies.Positions[k].X, copies.Positions[k].Y, static_cast<std::int32_t>(copies.Kinds[k]),
+                         copies.AttachDistances[k], static_cast<std::int32_t>(copies.Colors[k]), copies.Checked[k],
+                         plan.Low.X, plan.Low.Y, plan.High.X, plan.High.Y});
+    }
+    // One agent's lines share a colour: the order they are held in does not show.
+    for (int i = 0; i < n; ++i) {
+      const std::vector<std::int32_t>& held = p.agents_.Get(i)->Links.Unordered();
+      w.insert(w.end(), held.begin(), held.end());
+    }
+    return w;
+  }
+
+  static bool Paint(Plate& p, std::vector<BondingPlan>& plans, std::span<const std::int32_t> w) {
+    if (w.size() < kHead || w[0] != kMagic || w[2] != p.Grid.Cols() || w[3] != p.Grid.Rows() || w[1] < 0 || w[6] < 0)
+      return false;
+    const auto n = static_cast<std::size_t>(w[1]), links = static_cast<std::size_t>(w[6]);
+    const std::size_t cells = static_cast<std::size_t>(p.Grid.Rows()) * static_cast<std::size_t>(p.Grid.Cols());
+    // Sizes first, in words the span holds: nothing is allocated for a count it does not back.
+    const std::size_t fixed = kHead + kPerCell * cells;
+    if (w.size() < fixed || (w.size() - fixed) / kPerAgent < n || w.size() - fixed - kPerAgent * n != links) return false;
+    const std::int32_t* agent = w.data() + fixed;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (agent[kPerAgent * i + 4] < 0) return false;
+      total += static_cast<std::size_t>(agent[kPerAgent * i + 4]);
+    }
+    if (total != links) return false;
+    const std::int32_t* link = agent + kPerAgent * n;
+    for (std::size_t k = 0; k < links; ++k)
+      if (link[k] < 0 || static_cast<std::size_t>(link[k]) >= n) return false;  // a line to nowhere: never in a picture
+
+    const std::int32_t* cell = w.data() + kHead;
+    for (int r = 0; r < p.Grid.Rows(); ++r)
+      for (int c = 0; c < p.Grid.Cols(); ++c, cell += kPerCell) p.Grid.At(r, c) = {cell[0], cell[1], cell[2], cell[3], cell[4]};
+    p.cellsRegular_ = true;
+    // The lines drawn the way the plate draws them.
+    p.stats_.Bonds = Wide(w[4], w[5]);
+    p.BackToFrontFrom = Wide(w[8], w[9]);
+    if (p.agents_.Count() > static_cast<int>(n)) p.agents_.SetCount(static_cast<int>(n));
+    while (p.agents_.Count() < static_cast<int>(n)) p.agents_.Add(std::make_unique<Agent>());
+    StepCopies& copies = p.Copies;
+    copies.Resize(n);
+    plans.resize(w[7] ? n : 0);
+    for (std::size_t i = 0; i < n; ++i, agent += kPerAgent) {
+      Agent& a = *p.agents_.Get(static_cast<int>(i));
+      a.X = agent[0];
+      a.Y = agent[1];
+      a.Radius = agent[2];
+      a.Kind = static_cast<AgentKind>(agent[3]);
+      const auto count = static_cast<std::size_t>(agent[4]);
+      a.Links.Assign(std::vector<std::int32_t>(link, link + count));
+      link += count;
+      copies.Positions[i] = {agent[5], agent[6]};
+      copies.Kinds[i] = static_cast<AgentKind>(agent[7]);
+      copies.AttachDistances[i] = agent[8];
+      copies.Colors[i] = static_cast<ColorRef>(agent[9]);
+      copies.Checked[i] = static_cast<std::uint8_t>(agent[10]);
+      if (!plans.empty()) plans[i] = {0, 0, {agent[11], agent[12]}, {agent[13], agent[14]}};
+    }
+    p.PaintFrame(plans);
+    return true;
+  }
+};
+
+std::vector<std::int32_t> TakePictureSnapshot(const Plate& plate) { return PictureSnapshotAccess::Take(plate); }
+
+bool PicturePainter::Paint(std::span<const std::int32_t> words) { return PictureSnapshotAccess::Paint(plate_, plans_, words); }
+
+}  // namespace mp
