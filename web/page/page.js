@@ -9,9 +9,9 @@ const $ = (id) => document.getElementById(id);
 let requests = 0;
 const waiting = new Map();
 
-function ask(kind, always = false) {
+function ask(kind, always = false, more = {}) {
   const request = ++requests;
-  worker.postMessage({ [kind]: request, always });
+  worker.postMessage({ [kind]: request, always, ...more });
   return new Promise((resolve) => waiting.set(request, resolve));
 }
 
@@ -45,11 +45,12 @@ function show(stats) {
 // steps keep the processor.
 const painter = new Worker("paint_worker.js");
 let lastAsked = 0, inFlight = false, paintCost = 0, paintEnded = 0;
+let painterFailed = false;  // then the plate's worker paints them itself
 function frame(now) {
   if (document.visibilityState == "visible" && !inFlight && now - lastAsked >= 30 && now - paintEnded >= 3 * paintCost) {
     lastAsked = now;
     inFlight = true;
-    ask("picture").then((m) => {
+    ask("picture", false, { direct: painterFailed }).then((m) => {
       if (m.snapshot) painter.postMessage({ snapshot: m.snapshot, stats: m.stats, request: m.request }, [m.snapshot]);
       else inFlight = false;
     });
@@ -60,7 +61,10 @@ painter.onmessage = (e) => {
   const m = e.data;
   inFlight = false;
   paintEnded = performance.now();
-  if (m.failed) return;
+  if (m.failed) {
+    painterFailed = true;
+    return;
+  }
   paintCost = 0.8 * paintCost + 0.2 * m.cost;
   picture(m);
 };

@@ -172,7 +172,7 @@ onmessage = (e) => {
     postMessage({ skipped: true, request: m.picture });
   } else if (m.picture) {
     const started = performance.now();
-    const words = m.always ? 0 : core._mp_snapshot(plate);
+    const words = m.always || m.direct ? 0 : core._mp_snapshot(plate);
     if (words > 0) {
       const at = core._mp_words(plate) / 4;
       const snapshot = core.HEAP32.slice(at, at + words);
