@@ -177,11 +177,7 @@ TEST(Clusters, ASharedReadingFollowsEveryChange) {
   for (int k = 0; k < 12; ++k) grow += "create-pts\n";
   for (const std::string& lines : {grow + "step 30\n", std::string("step 1\n"), std::string("delete\n"),
                                   "save " + state + "\n", std::string("reset\n"), "load " + state + "\n"}) {
-    std::ostringstream out;
-    Reason problem;
-    const ParseResult parsed = ParseScenario(lines);
-    ASSERT_TRUE(parsed.ok()) << lines;
-    ASSERT_EQ(RunScenario(parsed.commands, plate, out, problem), RunEnd::Finished) << problem.English();
+    ASSERT_EQ(test::RunOn(plate, lines), "") << lines;
     same(lines);
   }
   ASSERT_GT(reading.Of(plate).Count, 0);

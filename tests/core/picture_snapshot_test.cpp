@@ -3,7 +3,7 @@
 // that are no whole snapshot paint nothing.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,17 +13,11 @@
 namespace mp {
 namespace {
 
-void RunLines(Plate& plate, const std::string& lines) {
-  std::ostringstream out;
-  Reason problem;
-  const ParseResult parsed = ParseScenario(lines);
-  ASSERT_TRUE(parsed.ok()) << lines;
-  ASSERT_EQ(RunScenario(parsed.commands, plate, out, problem), RunEnd::Finished) << problem.English();
-}
+using test::RunOn;
 
 bool SamePixels(const Bitmap& a, const Bitmap& b) {
   return a.Width() == b.Width() && a.Height() == b.Height() &&
-         std::memcmp(a.Bits(), b.Bits(), sizeof(std::uint32_t) * static_cast<std::size_t>(a.Width() * a.Height())) == 0;
+         std::equal(a.Bits(), a.Bits() + static_cast<std::ptrdiff_t>(a.Width()) * a.Height(), b.Bits());
 }
 
 TEST(PictureSnapshot, PaintsThePlatesOwnPicture) {
@@ -39,7 +33,7 @@ TEST(PictureSnapshot, PaintsThePlatesOwnPicture) {
     plate.BackToFrontFrom = backToFront;
     PicturePainter painter;  // one for all: what it held before must not show
     for (const std::string& piece : pieces) {
-      RunLines(plate, piece);
+      ASSERT_EQ(RunOn(plate, piece), "") << piece;
       const std::vector<std::int32_t> words = TakePictureSnapshot(plate);
       ASSERT_FALSE(words.empty()) << piece;
       ASSERT_TRUE(painter.Paint(words)) << piece;
@@ -51,19 +45,19 @@ TEST(PictureSnapshot, PaintsThePlatesOwnPicture) {
   }
   Plate painting;  // a window's plate paints every step itself
   painting.Start();
-  RunLines(painting, "create-pts\nstep 3\n");
+  ASSERT_EQ(RunOn(painting, "create-pts\nstep 3\n"), "");
   EXPECT_TRUE(TakePictureSnapshot(painting).empty());
 }
 
 TEST(PictureSnapshot, WordsThatAreNoSnapshotPaintNothing) {
   Plate plate(Plate::Headless);
   PicturePainter painter;
-  RunLines(plate, "create-pts\ncreate-pts\nstep 30\n");
+  ASSERT_EQ(RunOn(plate, "create-pts\ncreate-pts\nstep 30\n"), "");
   const std::vector<std::int32_t> good = TakePictureSnapshot(plate);
   ASSERT_TRUE(painter.Paint(good));
   const std::vector<std::uint32_t> before(painter.Picture().Bits(), painter.Picture().Bits() + 777 * 450);
   // Where the words lie: the head, the cells, the agents' rows, the links.
-  constexpr std::size_t kAgents = 10 + 5 * 78 * 45, kPerAgent = 15;
+  constexpr std::size_t kAgents = 9 + 5 * 78 * 45, kPerAgent = 15;
   const std::size_t firstLink = kAgents + kPerAgent * 200;
   ASSERT_GT(good.size(), firstLink);
   const struct {
@@ -73,7 +67,7 @@ TEST(PictureSnapshot, WordsThatAreNoSnapshotPaintNothing) {
     bool resize;
   } cases[] = {
       {"no words", 0, 0, true},
-      {"the head alone", 10, 0, true},
+      {"the head alone", 9, 0, true},
       {"one word short", good.size() - 1, 0, true},
       {"one word over", good.size() + 1, 0, true},
       {"another mark", 0, 0x12345678, false},

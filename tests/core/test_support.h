@@ -157,6 +157,15 @@ inline std::string TraceOf(const std::string& text, bool reference = false, bool
   return out.str();
 }
 
+// Runs scenario text on the plate as it stands: "" when it ran whole, else why not.
+inline std::string RunOn(Plate& plate, const std::string& text) {
+  const ParseResult r = ParseScenario(text);
+  if (!r.ok()) return "parse error: " + r.error.English();
+  std::ostringstream out;
+  mp::Reason problem;
+  return RunScenario(r.commands, plate, out, problem) == RunEnd::Finished ? "" : "failed: " + problem.English();
+}
+
 // The scenario run one command at a time, with the visible image's hash and
 // every agent's colour after each: what a command draws must be what drawing
 // every agent again would give, in pixels and in colours.

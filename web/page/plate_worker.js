@@ -56,11 +56,13 @@ function command(line) {
   if (trace.startsWith("error: ")) postMessage({ error: trace.slice(7).trim() });
 }
 
-// A state's bytes where mp_load reads them. The room first: making it may
-// grow the module's memory, which replaces its views.
-function putState(bytes) {
+// Loads a state's bytes: null when loaded, else why not (in German). The
+// room first: making it may grow the module's memory, which replaces its views.
+function loadBytes(buffer) {
+  const bytes = new Uint8Array(buffer);
   const at = core._mp_room(plate, bytes.length);
   core.HEAPU8.set(bytes, at);
+  return core._mp_load(plate) == 1 ? null : core.UTF8ToString(core._mp_text(plate));
 }
 
 function stats() {
@@ -136,8 +138,8 @@ async function replay(textOfSession, states) {
       const name = line.split("#")[0].trim().split(/\s+/)[1];
       const bytes = states[name.split("/").pop()];
       if (!bytes) return fail(`die Sitzung lädt „${name}“: diese Datei bitte zusammen mit der Sitzung auswählen`);
-      putState(new Uint8Array(bytes));
-      if (core._mp_load(plate) != 1) return fail(`kann „${name}“ nicht laden: ${core.UTF8ToString(core._mp_text(plate))}`);
+      const refused = loadBytes(bytes);
+      if (refused) return fail(`kann „${name}“ nicht laden: ${refused}`);
       session += line + "\n";
       done++;
     } else {
@@ -203,10 +205,10 @@ onmessage = (e) => {
     postMessage({ state: bytes.buffer, request: m.saveState }, [bytes.buffer]);
   }
   if (m.loadState) {
-    putState(new Uint8Array(m.loadState.bytes));
+    const refused = loadBytes(m.loadState.bytes);
     // The session names the file, as the window's does: replayed beside it.
-    if (core._mp_load(plate) == 1) record(`load ${m.loadState.name}`);
-    else postMessage({ error: `Laden fehlgeschlagen: ${m.loadState.name}\n${core.UTF8ToString(core._mp_text(plate))}` });
+    if (!refused) record(`load ${m.loadState.name}`);
+    else postMessage({ error: `Laden fehlgeschlagen: ${m.loadState.name}\n${refused}` });
     postMessage({ loaded: true, request: m.loadState.request });
   }
 };

@@ -10,7 +10,7 @@ namespace mp {
 namespace {
 
 constexpr std::int32_t kMagic = 0x5350504d;  // "MPPS"
-constexpr std::size_t kHead = 10, kPerCell = 5, kPerAgent = 15;
+constexpr std::size_t kHead = 9, kPerCell = 5, kPerAgent = 15;
 
 std::int64_t Wide(std::int32_t low, std::int32_t high) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) |
@@ -25,16 +25,15 @@ struct PictureSnapshotAccess {
     if (!p.unpainted_ || !p.cellsRegular_) return w;
     const int n = p.agents_.Count();
     const CellGrid& grid = p.Grid;
-    std::size_t links = 0;
-    for (int i = 0; i < n; ++i) links += p.agents_.Get(i)->Links.size();
-    w.reserve(kHead + kPerCell * static_cast<std::size_t>(grid.Rows() * grid.Cols()) +
-              kPerAgent * static_cast<std::size_t>(n) + links);
+    // The bonds are the entries in all links: the step that left the picture counted them.
     const auto bonds = static_cast<std::uint64_t>(p.stats_.Bonds);
+    w.reserve(kHead + kPerCell * static_cast<std::size_t>(grid.Rows() * grid.Cols()) +
+              kPerAgent * static_cast<std::size_t>(n) + bonds);
     const std::span<const BondingPlan> plans = p.search_->Plans();
     const bool planned = plans.size() == static_cast<std::size_t>(n);
     for (const std::int64_t v : {std::int64_t{kMagic}, std::int64_t{n}, std::int64_t{grid.Cols()}, std::int64_t{grid.Rows()},
                                  static_cast<std::int64_t>(bonds & 0xffffffffu), static_cast<std::int64_t>(bonds >> 32),
-                                 static_cast<std::int64_t>(links), std::int64_t{planned},
+                                 std::int64_t{planned},
                                  static_cast<std::int64_t>(static_cast<std::uint64_t>(p.BackToFrontFrom) & 0xffffffffu),
                                  static_cast<std::int64_t>(static_cast<std::uint64_t>(p.BackToFrontFrom) >> 32)})
       w.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
@@ -62,18 +61,19 @@ struct PictureSnapshotAccess {
   }
 
   static bool Paint(Plate& p, std::vector<BondingPlan>& plans, std::span<const std::int32_t> w) {
-    if (w.size() < kHead || w[0] != kMagic || w[2] != p.Grid.Cols() || w[3] != p.Grid.Rows() || w[1] < 0 || w[6] < 0)
+    if (w.size() < kHead || w[0] != kMagic || w[2] != p.Grid.Cols() || w[3] != p.Grid.Rows() || w[1] < 0 || w[5] < 0)
       return false;
-    const auto n = static_cast<std::size_t>(w[1]), links = static_cast<std::size_t>(w[6]);
+    const auto n = static_cast<std::size_t>(w[1]);
+    const auto links = static_cast<std::uint64_t>(Wide(w[4], w[5]));
     const std::size_t cells = static_cast<std::size_t>(p.Grid.Rows()) * static_cast<std::size_t>(p.Grid.Cols());
     // Sizes first, in words the span holds: nothing is allocated for a count it does not back.
     const std::size_t fixed = kHead + kPerCell * cells;
     if (w.size() < fixed || (w.size() - fixed) / kPerAgent < n || w.size() - fixed - kPerAgent * n != links) return false;
     const std::int32_t* agent = w.data() + fixed;
-    std::size_t total = 0;
+    std::uint64_t total = 0;
     for (std::size_t i = 0; i < n; ++i) {
       if (agent[kPerAgent * i + 4] < 0) return false;
-      total += static_cast<std::size_t>(agent[kPerAgent * i + 4]);
+      total += static_cast<std::uint64_t>(agent[kPerAgent * i + 4]);
     }
     if (total != links) return false;
     const std::int32_t* link = agent + kPerAgent * n;
@@ -85,13 +85,13 @@ struct PictureSnapshotAccess {
       for (int c = 0; c < p.Grid.Cols(); ++c, cell += kPerCell) p.Grid.At(r, c) = {cell[0], cell[1], cell[2], cell[3], cell[4]};
     p.cellsRegular_ = true;
     // The lines drawn the way the plate draws them.
-    p.stats_.Bonds = Wide(w[4], w[5]);
-    p.BackToFrontFrom = Wide(w[8], w[9]);
+    p.stats_.Bonds = static_cast<std::int64_t>(links);
+    p.BackToFrontFrom = Wide(w[7], w[8]);
     if (p.agents_.Count() > static_cast<int>(n)) p.agents_.SetCount(static_cast<int>(n));
     while (p.agents_.Count() < static_cast<int>(n)) p.agents_.Add(std::make_unique<Agent>());
     StepCopies& copies = p.Copies;
     copies.Resize(n);
-    plans.resize(w[7] ? n : 0);
+    plans.resize(w[6] ? n : 0);
     for (std::size_t i = 0; i < n; ++i, agent += kPerAgent) {
       Agent& a = *p.agents_.Get(static_cast<int>(i));
       a.X = agent[0];
