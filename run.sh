@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds MovePlate (installing what it needs) and opens the window.
+# Builds the MovePlate window (installing only what it needs) and opens it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh build
+scripts/setup.sh --window build
 exec build/src/ui/moveplate

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "competing_load.h"
-#include "startup/thread_waiting.h"
+#include "startup/thread_runtime.h"
 #include "plate/plate.h"
 #include "plate/state_file.h"
 #include "population.h"
@@ -72,7 +72,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mp::WaitBrieflyThenSleep(argv);
+  mp::SettleThreadRuntime(argv);
   double seconds = 1.0;
   int rounds = 6;
   std::vector<int> sizes;

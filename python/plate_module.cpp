@@ -6,10 +6,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include <atomic>
 #include <memory>
 #include <string>
@@ -226,9 +222,7 @@ class PySweep {
     bool ok;
     {
       py::gil_scoped_release free;
-#ifdef _OPENMP
-      omp_set_num_threads(1);  // runs go side by side, one thread each, as the runner's workers
-#endif
+      mp::UseOneThread();  // runs go side by side, one thread each
       ok = mp::SweepRunRows(plan_, run, commands_, rows, why, [this] { return cancelled_->load(); });
     }
     if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why).English());
@@ -253,11 +247,14 @@ PYBIND11_MODULE(_core, m) {
   m.attr("PlateError") = PlateErrorType();
   m.attr("IMAGE_WIDTH") = mp::Plate::kImageWidth;
   m.attr("IMAGE_HEIGHT") = mp::Plate::kImageHeight;
+  m.def("_usable_cores", &mp::UsableCores,
+        "The CPUs this process may run on: its affinity mask, lowered to a cgroup's CPU quota.");
 
   py::class_<PyPlate>(m, "Plate", "The plate: agents, cells and field, the settings, and its own generator.")
       .def(py::init<std::uint32_t, std::optional<int>>(), py::arg("seed") = 0, py::arg("threads") = py::none(),
            "A fresh plate whose generator starts at seed (0 is the original program); threads limits the "
-           "threads its steps use (default: the machine's; above 4 per core it is lowered, with a warning).")
+           "threads its steps use (default: one per CPU this process may use, as many as start; above 4 per core "
+           "it is lowered, with a warning).")
       .def("_live", &IsLive, "Whether __init__ ran.")
       .def("create_points", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().CreatePoints(); }); }),
            "\"Create Pts\": 100 agents, 24 red, 25 blue, 51 yellow.")

@@ -1,5 +1,6 @@
 #include "shared_plate.h"
 
+#include <atomic>
 #include <chrono>
 #include <sstream>
 
@@ -56,13 +57,21 @@ PyPlate::PyPlate(std::uint32_t seed, std::optional<int> threads) : plate_(mp::Pl
       threads_ = mp::MostThreads();
       if (PyErr_WarnEx(PyExc_RuntimeWarning, lowered.English().c_str(), 1) != 0) throw py::error_already_set();
     }
+  } else if (static std::atomic<bool> said{false}; !said.exchange(true)) {
+    // The default, lowered to what the system starts: said once a process.
+    if (const mp::Reason notice = mp::DefaultThreadsNotice(); !notice.Empty())
+      if (PyErr_WarnEx(PyExc_RuntimeWarning, notice.English().c_str(), 1) != 0) throw py::error_already_set();
   }
   plate_.SetSeed(seed);
 }
 
 void PyPlate::UseThreads() {
   mp::Reason lowered, why;
-  if (threads_ && !mp::UseThreads(*threads_, lowered, why)) throw std::runtime_error(why.English());
+  if (!threads_) {
+    mp::UseDefaultThreads();  // whatever another plate told this thread before
+  } else if (!mp::UseThreads(*threads_, lowered, why)) {
+    throw std::runtime_error(why.English());
+  }
 }
 
 void PyPlate::Step(std::int64_t n) {

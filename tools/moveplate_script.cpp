@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "startup/thread_waiting.h"
+#include "startup/thread_runtime.h"
 #include "model/thread_count.h"
 #include "plate/plate.h"
 #include "script/parse.h"
@@ -127,12 +127,16 @@ std::string HelpFooter() {
 
 int RunOne(const Options& options) {
   CatchStopSignals();
-  mp::Reason lowered, why;
-  if (!mp::UseThreads(options.threads > 0 ? options.threads : mp::DefaultThreads(), lowered, why)) {
-    Say(why.English());
-    return 1;
+  if (options.threads > 0) {  // asked for: it starts, or nothing runs
+    mp::Reason lowered, why;
+    if (!mp::UseThreads(options.threads, lowered, why)) {
+      Say(why.English());
+      return 1;
+    }
+    if (!lowered.Empty()) Say(lowered.English());
+  } else if (const mp::Reason notice = mp::DefaultThreadsNotice(); !notice.Empty()) {
+    Say(notice.English());  // the default, lowered to what starts: the run goes on
   }
-  if (!lowered.Empty()) Say(lowered.English());
   mp::TraceOutput traceBuffer(STDOUT_FILENO);
   std::ostream trace(&traceBuffer);
   try {
@@ -171,7 +175,7 @@ int main(int argc, char** argv) {
   // trace (or messages) would go into them.
   if (::fcntl(STDERR_FILENO, F_GETFD) < 0) ::open("/dev/null", O_WRONLY);
   if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) return TraceLost(EBADF);
-  mp::WaitBrieflyThenSleep(argv);
+  mp::SettleThreadRuntime(argv);
 
   CLI::App app("Runs a MovePlate scenario on a headless plate and prints its trace.", "moveplate-script");
   app.set_version_flag("--version", "moveplate-script " MOVEPLATE_VERSION);
@@ -180,7 +184,8 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.seed, "the generator's start, as 'seed N' before the first line")
       ->check(CLI::Range(std::int64_t{0}, std::int64_t{UINT32_MAX}));
   app.add_option("--threads", options.threads,
-                 "threads for one run (default: OMP_NUM_THREADS, or one per core; at most " +
+                 "threads for one run (default: OMP_NUM_THREADS, or one per core this process may use, as many as "
+                 "start; at most " +
                      std::to_string(mp::kThreadsPerCore) + " per core)")
       ->check(CLI::Range(1, INT_MAX));
   app.add_option("SCENARIO", options.path, "scenario file, or - for standard input");

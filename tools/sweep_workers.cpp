@@ -14,11 +14,8 @@
 #include <map>
 #include <sstream>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 #include "io/fd_io.h"
+#include "model/thread_count.h"
 #include "io/output_file.h"
 #include "script/parse.h"
 #include "script/script_input.h"
@@ -34,9 +31,7 @@ bool Send(int fd, const std::string& text) { return WriteAll(fd, text.data(), te
 // A worker: its share of the runs, each sent whole as "RUN LENGTH\n" + rows,
 // or a failed one as "RUN -LENGTH\n" + why, after which the worker stops.
 [[noreturn]] void Work(const SweepPlan& plan, const std::vector<Command>& scenario, int worker, int workers, int fd) {
-#ifdef _OPENMP
-  omp_set_num_threads(1);
-#endif
+  UseOneThread();  // runs go side by side, one thread each
   std::signal(SIGINT, SIG_IGN);  // the parent decides when to stop
   std::signal(SIGTERM, SIG_DFL);
   try {
@@ -182,7 +177,7 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
   const int jobs = options.jobs > 0 ? options.jobs : experiment.jobs;
   const std::int64_t total = plan.endRun - plan.firstRun;
   // One worker per core at most (more only take turns), and none idle.
-  const std::int64_t cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+  const std::int64_t cores = UsableCores();
   std::int64_t workers = jobs > 0 ? jobs : cores;
   const std::int64_t most = std::max<std::int64_t>(1, std::min(total, cores));
   if (workers > most) {

@@ -121,7 +121,9 @@ def _rows_frame(plan, plan_args, client, jobs, worker_wait):
 def _thread_rows(plan, jobs):
     from concurrent.futures import ThreadPoolExecutor
 
-    workers = jobs if jobs is not None else (os.cpu_count() or 1)
+    from ._core import _usable_cores
+
+    workers = jobs if jobs is not None else _usable_cores()
     if not isinstance(workers, int) or isinstance(workers, bool) or workers < 1:
         raise ValueError("jobs takes a count of 1 or more")
     # Plates are values and a run releases the GIL: threads run side by side.

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include "model/thread_count.h"
 
 namespace mp {
 
@@ -25,9 +23,7 @@ SweepPool::~SweepPool() {
 void SweepPool::Cancel() { cancelled_ = true; }
 
 void SweepPool::Work() {
-#ifdef _OPENMP
-  omp_set_num_threads(1);  // runs go side by side, one thread each, as the runner's workers
-#endif
+  UseOneThread();  // runs go side by side, one thread each
   for (;;) {
     const std::int64_t run = next_++;
     if (run >= plan_.endRun || cancelled_ || run > failedAt_) break;

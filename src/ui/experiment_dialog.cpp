@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "experiment_fields.h"
@@ -14,6 +13,7 @@
 #include "plate/stepping.h"
 #include "script/parse.h"
 #include "script/script_input.h"
+#include "model/thread_count.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   every->setRange(1, 1000000000);
   every->setValue(10);
   jobs = new QSpinBox(this);
-  const int cores = std::max(QThread::idealThreadCount(), 1);
+  const int cores = mp::UsableCores();
   jobs->setRange(1, 4 * cores);
   jobs->setValue(cores);
   form->addRow("Sc&hritte je Lauf:", steps);
@@ -247,7 +247,7 @@ void ExperimentDialog::Check() {
   }
   const std::int64_t runs = ok ? Runs() : 0;
   const double seconds = SecondsPerRun() * static_cast<double>(runs) /
-                         std::min<double>(jobs->value(), std::max(QThread::idealThreadCount(), 1));
+                         std::min<double>(jobs->value(), mp::UsableCores());
   summary->setText(ok ? QString("%1 Läufe · etwa %2").arg(runs).arg(seconds < 60 ? QString("%1 s").arg(std::max(seconds, 1.0), 0, 'f', 0)
                                                                               : QString("%1 min").arg(seconds / 60, 0, 'f', 1))
                       : QString("Ein Feld ist nicht in Ordnung."));

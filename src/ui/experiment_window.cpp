@@ -11,11 +11,11 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSplitter>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "german.h"
 #include "io/output_file.h"
+#include "model/thread_count.h"
 
 // The rows of the finished runs in run order, as the CSV holds them.
 class ResultsModel : public QAbstractTableModel {
@@ -154,7 +154,7 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
   model_->results = results_.get();
   model_->Refresh();
   FillChoices();
-  const int cores = std::max(QThread::idealThreadCount(), 1);
+  const int cores = mp::UsableCores();
   const int jobs = plan_.jobs > 0 ? plan_.jobs : cores;
   // Each finished run posts a look at once; the timer keeps the clock going.
   pool_ = std::make_unique<mp::SweepPool>(plan_.sweep, scenario_, jobs, [this] {

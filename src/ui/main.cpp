@@ -3,12 +3,14 @@
 // Exit status: 0; 1 a session could not be started or, at the end, written
 // (the error box said why); 2 bad usage.
 #include <QApplication>
+#include <QStatusBar>
 #include <cstdio>
 #include <string>
 
 #include "german.h"
 #include "main_window.h"
-#include "startup/thread_waiting.h"
+#include "model/thread_count.h"
+#include "startup/thread_runtime.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ int Parse(int argc, char** argv, Arguments& args) {
 int main(int argc, char** argv) {
   Arguments args;
   if (const int status = Parse(argc, argv, args)) return status < 0 ? 0 : status;
-  mp::WaitBrieflyThenSleep(argv);
+  mp::SettleThreadRuntime(argv);
   // Qt sees only the program name: the options above are the program's own.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
   MainWindow window;
   window.move(0, 0);
   window.show();
+  if (const mp::Reason notice = mp::DefaultThreadsNotice(); !notice.Empty())
+    window.statusBar()->showMessage(QString::fromStdString(notice.German()));
   if (!args.state.empty()) window.LoadFrom(QString::fromLocal8Bit(args.state.c_str()));
   if (!args.session.empty() && !window.StartSession(QString::fromLocal8Bit(args.session.c_str()))) return 1;
   if (!args.play.empty()) window.PlayFile(QString::fromLocal8Bit(args.play.c_str()));

@@ -265,7 +265,7 @@ TEST(Video, RecordsAPictureEveryKSteps) {
   char line[256] = {};
   const bool read = fgets(line, sizeof line, probe) != nullptr;
   const int status = pclose(probe);
-  if (WEXITSTATUS(status) == 127) GTEST_SKIP() << "ffprobe is not installed";
+  ASSERT_NE(WEXITSTATUS(status), 127) << "ffprobe is not installed (Debian's ffmpeg; scripts/setup.sh installs it)";
   ASSERT_TRUE(read);
   EXPECT_EQ(std::string(line), "778,450,10\n");
   EXPECT_EQ(TraceOf("video /nonexistent/dir/v.mp4\n").rfind("failed: line 1: cannot write '/nonexistent/dir/v.mp4'", 0), 0u);

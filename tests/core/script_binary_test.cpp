@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -156,17 +158,23 @@ TEST(ScriptBinary, StopsOnSignalsWithTheTraceKept) {
   }
 }
 
-// The runner makes its threads spin briefly, then sleep, unless the user
-// chose how they wait: what it runs with, read from /proc while it runs.
-TEST(ScriptBinary, SetsHowThreadsWaitUnlessTheUserDid) {
+// The runner makes its threads spin briefly, then sleep, on small stacks,
+// unless the user chose how they wait or how big their stacks are: what it
+// runs with, read from /proc while it runs.
+TEST(ScriptBinary, SetsHowThreadsWaitAndTheirStacksUnlessTheUserDid) {
   struct Case {
     const char* policy;  // OMP_WAIT_POLICY, or null for unset
     const char* spin;    // GOMP_SPINCOUNT, or null for unset
-    const char* expected;  // GOMP_SPINCOUNT it runs with, or null for unset
+    const char* stack;   // OMP_STACKSIZE, or null for unset
+    const char* expectedSpin;   // GOMP_SPINCOUNT it runs with, or "" for unset
+    const char* expectedStack;  // OMP_STACKSIZE it runs with
   };
-  for (const Case& c : {Case{nullptr, nullptr, "10000"}, Case{"active", nullptr, nullptr}, Case{nullptr, "5", "5"}}) {
+  for (const Case& c : {Case{nullptr, nullptr, nullptr, "10000", "2M"}, Case{"active", nullptr, nullptr, "", "2M"},
+                        Case{nullptr, "5", nullptr, "5", "2M"}, Case{nullptr, nullptr, "16M", "10000", "16M"},
+                        Case{"active", nullptr, "16M", "", "16M"}}) {
     const Running r = StartRunner("stats\nstep 100000000\n", [&c] {
-      for (const auto& [name, value] : {std::pair{"OMP_WAIT_POLICY", c.policy}, std::pair{"GOMP_SPINCOUNT", c.spin}})
+      for (const auto& [name, value] : {std::pair{"OMP_WAIT_POLICY", c.policy}, std::pair{"GOMP_SPINCOUNT", c.spin},
+                                        std::pair{"OMP_STACKSIZE", c.stack}, std::pair<const char*, const char*>{"GOMP_STACKSIZE", nullptr}})
         value ? setenv(name, value, 1) : unsetenv(name);
     });
     ASSERT_NE(r.out, nullptr);
@@ -177,11 +185,68 @@ TEST(ScriptBinary, SetsHowThreadsWaitUnlessTheUserDid) {
     Slurp(r.out);
     fclose(r.out);
     waitpid(r.pid, nullptr, 0);
-    std::string spin;
-    for (std::string variable; std::getline(environ, variable, '\0');)
+    std::string spin, stack;
+    for (std::string variable; std::getline(environ, variable, '\0');) {
       if (variable.starts_with("GOMP_SPINCOUNT=")) spin = variable.substr(15);
-    EXPECT_EQ(spin, c.expected ? c.expected : "") << (c.policy ? c.policy : "-") << ' ' << (c.spin ? c.spin : "-");
+      if (variable.starts_with("OMP_STACKSIZE=")) stack = variable.substr(14);
+    }
+    const std::string name = std::string(c.policy ? c.policy : "-") + ' ' + (c.spin ? c.spin : "-") + ' ' +
+                             (c.stack ? c.stack : "-");
+    EXPECT_EQ(spin, c.expectedSpin) << name;
+    EXPECT_EQ(stack, c.expectedStack) << name;
   }
+}
+
+// The CPUs this test may run on, as taskset names them.
+std::vector<int> OwnCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  return cpus;
+}
+
+// The default is one thread per CPU the process may use (taskset), lowered to
+// what starts: under a limit that leaves room for no helper's stack (200 MB
+// stacks within 100 MB of addresses) the run goes on, on one thread, and says
+// so once; a count asked for that cannot start is refused. The cap follows
+// the usable CPUs too.
+TEST(ScriptBinary, DefaultThreadsFitTheProcess) {
+  if (test::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+  const std::vector<int> cpus = OwnCpus();
+  ASSERT_FALSE(cpus.empty());
+  const std::string scenario = "create-pts\nstep 3\nstats\n";
+  const std::string trace = "stats step=3 agents=100 red=24 blue=25 yellow=51 bonds=";
+  const auto pinned = [](const std::string& list) { return "taskset -p -c " + list + " $$ > /dev/null; "; };
+  const std::string one = pinned(std::to_string(cpus[0]));
+  const Outcome lowered = RunScript("--threads 9 -", scenario, "unset OMP_NUM_THREADS; " + one);
+  EXPECT_EQ(lowered.status, 0) << lowered.out;
+  EXPECT_NE(lowered.out.find("moveplate-script: 9 threads lowered to 4, the most for 1 cores"), std::string::npos)
+      << lowered.out;
+
+  const std::string limit = "unset OMP_NUM_THREADS; export OMP_STACKSIZE=200M; ulimit -v 100000; ";
+  if (cpus.size() >= 2) {
+    const std::string two = pinned(std::to_string(cpus[0]) + "," + std::to_string(cpus[1]));
+    const Outcome fallback = RunScript("-", scenario, limit + two);
+    EXPECT_EQ(fallback.status, 0) << fallback.out;
+    EXPECT_NE(fallback.out.find(trace), std::string::npos) << fallback.out;
+    EXPECT_NE(fallback.out.find("moveplate-script: cannot start 2 threads (Resource temporarily unavailable): "
+                                "running on 1\n"),
+              std::string::npos)
+        << fallback.out;
+  }
+  const Outcome all = RunScript("-", scenario, limit);  // every CPU this test has
+  EXPECT_EQ(all.status, 0) << all.out;
+  if (all.out.find("cannot start") != std::string::npos) {
+    EXPECT_NE(all.out.find("): running on 1\n"), std::string::npos) << all.out;
+  }
+  EXPECT_NE(all.out.find(trace), std::string::npos) << all.out;
+
+  const Outcome asked = RunScript("--threads 2 -", scenario, limit);
+  EXPECT_EQ(asked.status, 1) << asked.out;
+  EXPECT_EQ(asked.out, "moveplate-script: cannot start 2 threads: Resource temporarily unavailable\n");
 }
 
 // The runner starts where no desktop is: it links neither FFmpeg nor X11 nor
@@ -190,7 +255,7 @@ TEST(ScriptBinary, SetsHowThreadsWaitUnlessTheUserDid) {
 TEST(ScriptBinary, LeanRunnerNeedsNoDesktopLibraries) {
   FILE* pipe = popen((std::string("readelf -d ") + MOVEPLATE_SCRIPT + " 2>&1").c_str(), "r");
   const std::string needed = test::Slurp(pipe);
-  if (test::StatusOf(pclose(pipe)) == 127) GTEST_SKIP() << "readelf is not installed";
+  ASSERT_NE(test::StatusOf(pclose(pipe)), 127) << "readelf is not installed (Debian's binutils)";
   EXPECT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
   for (const char* library : {"libav", "libsw", "libX11", "libxcb", "libQt"})
     EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +16,7 @@
 #include "model/agent_list.h"
 #include "model/numerics.h"
 #include "model/rules.h"
+#include "model/thread_count.h"
 #include "plate/plate.h"
 #include "script/parse.h"
 #include "script/scenario_run.h"
@@ -46,20 +44,16 @@ inline std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
 }
 
-// OpenMP's thread count for the life of this object.
+// This thread's count for the life of this object.
 class ThreadCount {
  public:
-#ifdef _OPENMP
-  explicit ThreadCount(int n) : old_(omp_get_max_threads()) { omp_set_num_threads(n); }
-  ~ThreadCount() { omp_set_num_threads(old_); }
-#else
-  explicit ThreadCount(int n) : old_(n) {}
-#endif
+  explicit ThreadCount(int n) {
+    Reason lowered, why;
+    if (!UseThreads(n, lowered, why)) ADD_FAILURE() << why.English();
+  }
+  ~ThreadCount() { UseDefaultThreads(); }
   ThreadCount(const ThreadCount&) = delete;
   ThreadCount& operator=(const ThreadCount&) = delete;
-
- private:
-  [[maybe_unused]] int old_;
 };
 
 // How the runner ended as a process, and what it printed on both streams.

@@ -10,6 +10,7 @@ for tool in cpack dpkg-deb lintian desktop-file-validate update-mime-database; d
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export TMPDIR="$tmp"  # lintian and the programs leave their scratch here
 fail() { echo "FAIL: $*"; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$tmp/out" > "$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }

@@ -8,6 +8,7 @@ source=$(cd "$(dirname "$0")/../.." && pwd)
 runner=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export TMPDIR="$tmp"  # lintian and the programs leave their scratch here
 fail() { echo "FAIL: $*"; exit 1; }
 
 # A clean copy of the sources, so the build leaves nothing in the checkout.

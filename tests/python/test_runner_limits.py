@@ -121,11 +121,12 @@ def test_numbers_outside_their_range_name_it_in_plain_numbers(runner, tmp_path, 
 
 
 def test_threads_above_the_cap_are_lowered_and_said(runner):
-    cap = 4 * os.cpu_count()
+    cores = len(os.sched_getaffinity(0))  # the CPUs this process may use
+    cap = 4 * cores
     out = run_script(runner, "--threads", "100000", "-", stdin="create-pts\nstep 20\nstats\n")
     alone = run_script(runner, "--threads", "1", "-", stdin="create-pts\nstep 20\nstats\n")
     assert out.returncode == 0  # before: SIGSEGV
-    assert out.stderr == "moveplate-script: 100000 threads lowered to %d, the most for %d cores\n" % (cap, os.cpu_count())
+    assert out.stderr == "moveplate-script: 100000 threads lowered to %d, the most for %d cores\n" % (cap, cores)
     assert out.stdout == alone.stdout
 
 
@@ -135,10 +136,9 @@ def test_threads_that_cannot_start_are_an_error_not_an_exit(runner):
 
     def small_memory():
         # Room for the program, not for eight 1 GiB thread stacks.
-        resource.setrlimit(resource.RLIMIT_STACK, (1 << 30, 1 << 30))
         resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
 
     out = subprocess.run([runner, "--threads", "8", "-"], input="create-pts\nstep 2\nstats\n", capture_output=True,
-                         text=True, preexec_fn=small_memory)
+                         text=True, preexec_fn=small_memory, env=dict(os.environ, OMP_STACKSIZE="1G"))
     assert (out.returncode, out.stdout) == (1, "")  # before: libgomp's message and its own exit
     assert out.stderr.startswith("moveplate-script: cannot start 8 threads: ")

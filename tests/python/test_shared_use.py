@@ -148,13 +148,13 @@ def test_a_fifo_written_is_read(tmp_path):
 
 
 def test_threads_above_the_cap_are_lowered_with_a_warning():
-    cap = 4 * os.cpu_count()
+    cap = 4 * len(os.sched_getaffinity(0))  # the CPUs this process may use
     with warnings.catch_warnings(record=True) as seen:
         warnings.simplefilter("always")
         p = moveplate.Plate(threads=100000)
     assert p.threads == cap
     assert [str(w.message) for w in seen] == ["100000 threads lowered to %d, the most for %d cores"
-                                             % (cap, os.cpu_count())]
+                                             % (cap, cap // 4)]
     p.create_points()
     p.step(20)  # before: a crash
     one = moveplate.Plate(threads=1)

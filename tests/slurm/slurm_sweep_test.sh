@@ -12,11 +12,11 @@ for tool in munged slurmctld slurmd sbatch scontrol; do
   command -v "$tool" > /dev/null || PATH=$PATH:/usr/sbin
   if ! command -v "$tool" > /dev/null; then
     echo "slurm_sweep_test: $tool is missing (Debian's slurm-wlm and munge; scripts/setup.sh installs them)"
-    exit 77
+    exit 1
   fi
 done
 
-dir=$(mktemp -d /tmp/moveplate-slurm-XXXXXX)
+dir=$(mktemp -d "${TMPDIR:-/tmp}/moveplate-slurm-XXXXXX")
 chmod o+x "$dir"  # munge's socket folder must be reachable
 pids=()
 cleanup() {

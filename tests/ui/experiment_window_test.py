@@ -66,7 +66,7 @@ def main(window_binary):
 
 
 def run(window_binary, display, folder):
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder, TMPDIR=folder)
     program = subprocess.Popen([os.path.abspath(window_binary)], env=env, cwd=folder, preexec_fn=die_with_parent)
     x = X(display)
     try:

@@ -591,7 +591,7 @@ class MainWindowTest : public MainWindowFixture {
     probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                             "stream=width,height,nb_read_frames", "-of", "csv=p=0", File("run.mp4")});
     if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit)
-      QSKIP("ffprobe is not installed");
+      QFAIL("ffprobe did not run (Debian's ffmpeg; scripts/setup.sh installs it)");
     QCOMPARE(QString(probe.readAllStandardOutput()).trimmed(), QString("778,450,12"));
   }
 

@@ -54,7 +54,7 @@ def maximize(x, window):
 def one_screen(window_binary, width, height):
     def work(display):
         folder = tempfile.mkdtemp(prefix="moveplate-screen")
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder,
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, TMPDIR=folder,
                    XDG_RUNTIME_DIR=folder, HOME=folder)
         manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, preexec_fn=die_with_parent,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -45,7 +45,7 @@ def closed_session(program, x, window, session):
 
 def run(window_binary, runner, display, folder):
     session = os.path.join(folder, "session.mps")
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder, TMPDIR=folder)
     program = subprocess.Popen([os.path.abspath(window_binary), "--record-session", session], env=env, cwd=folder)
     x = X(display)
     try:

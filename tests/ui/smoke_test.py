@@ -11,7 +11,7 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+FAILED = 1
 
 
 def main(binary):
@@ -19,16 +19,16 @@ def main(binary):
 
 
 def on_xvfb(screen, work):
-    """work(display) on a private Xvfb of that screen, stopped after; SKIP where Xvfb cannot start."""
+    """work(display) on a private Xvfb of that screen, stopped after; a failure where Xvfb cannot start."""
     if not shutil.which("Xvfb"):
-        print("skipped: Xvfb is not installed")
-        return SKIP
+        print("FAIL: Xvfb is not installed (scripts/setup.sh installs it)")
+        return FAILED
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     line = xvfb.stdout.readline().strip()
     if not line:
-        print("skipped: Xvfb could not start")
-        return SKIP
+        print("FAIL: Xvfb could not start")
+        return FAILED
     try:
         return work(":" + line.decode())
     finally:
@@ -262,7 +262,7 @@ def run(binary, display):
 
 def run_in(binary, display, folder):
     # Its own config folder, so the file dialog remembers nothing from elsewhere.
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder,
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, TMPDIR=folder,
                XDG_RUNTIME_DIR=folder)
     program = subprocess.Popen([os.path.abspath(binary)], env=env, cwd=folder)
     try:

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include "model/thread_count.h"
 
 namespace mp::parallel {
 
@@ -29,14 +27,8 @@ enum class Threads { One, Shared };
 inline Threads FramePasses(int agents) { return agents >= kAgentsPerScan ? Threads::Shared : Threads::One; }
 
 // Threads for a pass cut into a fixed number of parts: no more than the parts,
-// nor than the user allows (--threads, OMP_NUM_THREADS).
-inline int ThreadsFor([[maybe_unused]] int parts) {
-#ifdef _OPENMP
-  return std::max(1, std::min(parts, omp_get_max_threads()));
-#else
-  return 1;
-#endif
-}
+// nor than the user allows (--threads, OMP_NUM_THREADS) or the system starts.
+inline int ThreadsFor(int parts) { return std::max(1, std::min(parts, ThreadsInUse())); }
 
 // Part p of a range of n items cut into parts nearly equal parts: p * n / parts
 // up to (p + 1) * n / parts.

@@ -15,7 +15,7 @@ namespace mp::parallel {
 template <typename Task>
 void For(int n, [[maybe_unused]] bool shared, Task&& task) {
   RegionErrors errors;
-#pragma omp parallel for schedule(static) if (shared)
+#pragma omp parallel for schedule(static) num_threads(ThreadsInUse()) if (shared)
   for (int i = 0; i < n; ++i) errors.Guard([&] { task(i); });
   errors.Rethrow();
 }
@@ -25,7 +25,7 @@ void For(int n, [[maybe_unused]] bool shared, Task&& task) {
 template <typename Task>
 void ForDynamic(int n, [[maybe_unused]] int chunk, [[maybe_unused]] bool shared, Task&& task) {
   RegionErrors errors;
-#pragma omp parallel for schedule(dynamic, chunk) if (shared)
+#pragma omp parallel for schedule(dynamic, chunk) num_threads(ThreadsInUse()) if (shared)
   for (int i = 0; i < n; ++i) errors.Guard([&] { task(i); });
   errors.Rethrow();
 }

@@ -129,6 +129,10 @@ constexpr Words kCatalogue[] = {
     {C::ThreadsCannotStart, "cannot start {0} threads: {r}", "{0} Threads lassen sich nicht starten: {r}"},
     {C::ThreadsLowered, "{0} threads lowered to {1}, the most for {2} cores",
      "{0} Threads auf {1} gesenkt, die meisten für {2} Kerne"},
+    {C::ThreadsFellBack, "cannot start {0} threads ({r}): running on {1}",
+     "{0} Threads lassen sich nicht starten ({r}): es laufen {1}"},
+    {C::ThreadsNotBuilt, "this build steps on one thread only: it cannot start {0}",
+     "dieser Build rechnet nur auf einem Thread: {0} lassen sich nicht starten"},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(ReasonCode::Count_), "one entry per code");

@@ -98,6 +98,8 @@ enum class ReasonCode : std::uint16_t {
   StepCounterAtEnd,  // {value}
   ThreadsCannotStart,  // {threads} (inner)
   ThreadsLowered,  // {asked, cap, cores}
+  ThreadsFellBack,  // {wanted, started} (inner)
+  ThreadsNotBuilt,  // {asked}
   Count_
 };
 

@@ -1,5 +1,6 @@
 #include "model/soft_extended.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,12 +9,12 @@ namespace mp::soft {
 
 namespace {
 
-using U128 = unsigned __int128;
+using U128 = UInt128;
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
 
 int LeadingZeros(U128 v) {
   const auto high = static_cast<std::uint64_t>(v >> 64);
-  return high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(v));
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
 }
 
 // v >> n, its lowest bit set if any bit shifted out was: enough to round right.
@@ -27,7 +28,7 @@ U128 ShiftRightSticky(U128 v, int n) {
 // floor(sqrt(m)) for m < 2^128: the double's root, one Newton step, then exact.
 std::uint64_t IntegerRoot(U128 m) {
   const double guess = std::sqrt(static_cast<double>(m));
-  U128 x = guess >= 18446744073709551615.0 ? U128{UINT64_MAX} : static_cast<U128>(guess);
+  U128 x = guess >= 18446744073709551615.0 ? U128{UINT64_MAX} : UInt128FromDouble(guess);
   if (x == 0) x = 1;
   x = (x + m / x) / 2;
   if (x > UINT64_MAX) x = UINT64_MAX;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "model/wide_int.h"
+
 namespace mp::soft {
 
 class Extended {
@@ -33,7 +35,7 @@ class Extended {
   enum class Kind : std::uint8_t { Zero, Finite, Infinite, NaN };
   // Rounds magnitude * 2^power (magnitude nonzero; its lowest bit may stand
   // for bits below it) to 64 bits.
-  static Extended Rounded(bool negative, std::int32_t power, unsigned __int128 magnitude);
+  static Extended Rounded(bool negative, std::int32_t power, UInt128 magnitude);
   static Extended Special(Kind kind, bool negative);
 
   Kind kind_ = Kind::Zero;

@@ -1,12 +1,17 @@
 #include "model/thread_count.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #ifdef _OPENMP
@@ -17,54 +22,215 @@ namespace mp {
 
 namespace {
 
-int Cores() { return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); }
+int OnlineCores() { return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN))); }
 
-// Starts threads - 1 helpers (the caller is the first) and waits for them:
-// if the system has room for them now, the runtime's pool will fit too.
-bool CanStart(int threads, Reason& why) {
-  std::vector<std::thread> started;
-  try {
-    for (int k = 1; k < threads; ++k) started.emplace_back([] {});
-  } catch (const std::system_error& e) {
-    why = Reason::FromErrno(e.code().value()).Within(ReasonCode::ThreadsCannotStart, {std::to_string(threads)});
+int AffinityCores() {
+#ifdef __linux__
+  // Masks grow with the machine: a fixed cpu_set_t holds only 1,024 CPUs.
+  for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
+    cpu_set_t* set = CPU_ALLOC(cpus);
+    if (!set) break;
+    const std::size_t size = CPU_ALLOC_SIZE(cpus);
+    const bool got = ::sched_getaffinity(0, size, set) == 0;
+    const int count = got ? CPU_COUNT_S(size, set) : 0;
+    CPU_FREE(set);
+    if (got) return std::max(1, count);
+    if (errno != EINVAL) break;
   }
-  for (std::thread& t : started) t.join();
-  return why.Empty();
+#endif
+  return OnlineCores();
 }
+
+std::string ReadLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The tightest quota on this process's cgroup (version 2) and those above it.
+int QuotaCores() {
+  std::ifstream groups("/proc/self/cgroup");
+  std::string line, path;
+  while (std::getline(groups, line))
+    if (line.rfind("0::", 0) == 0) path = line.substr(3);
+  if (path.empty() || path.find("..") != std::string::npos) return 0;
+  int least = 0;
+  for (;;) {
+    const int cores = CoresOfQuota(ReadLine("/sys/fs/cgroup" + (path == "/" ? "" : path) + "/cpu.max"));
+    if (cores > 0 && (least == 0 || cores < least)) least = cores;
+    if (path == "/" || path.empty()) break;
+    const std::size_t slash = path.rfind('/');
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
+  return least;
+}
+
+// What the OpenMP runtime gives each of its threads as a stack: OMP_STACKSIZE
+// (a size with B, K, M or G; K when bare), GOMP_STACKSIZE (kilobytes), else 0,
+// the system's default.
+std::size_t RuntimeStackBytes() {
+  auto parse = [](const char* text, char unit) -> std::size_t {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (end == text) return 0;
+    while (*end == ' ') ++end;
+    const char u = *end ? static_cast<char>(std::toupper(static_cast<unsigned char>(*end))) : unit;
+    const int shift = u == 'B' ? 0 : u == 'K' ? 10 : u == 'M' ? 20 : u == 'G' ? 30 : -1;
+    if (shift < 0 || n > (SIZE_MAX >> shift)) return 0;
+    return static_cast<std::size_t>(n) << shift;
+  };
+  if (const char* omp = std::getenv("OMP_STACKSIZE")) return parse(omp, 'K');
+  if (const char* gomp = std::getenv("GOMP_STACKSIZE")) return parse(gomp, 'K');
+  return 0;
+}
+
+// Starts up to `helpers` threads (the caller is one more) with the runtime's
+// stack and waits for them: the count that started side by side is the count
+// the runtime's pool has room for now. error holds why the next one did not.
+int HelpersThatStart(int helpers, int& error) {
+  error = 0;
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return 0;
+  if (const std::size_t stack = RuntimeStackBytes(); stack >= static_cast<std::size_t>(PTHREAD_STACK_MIN))
+    pthread_attr_setstacksize(&attr, stack);
+  std::vector<pthread_t> started;
+  started.reserve(static_cast<std::size_t>(std::max(0, helpers)));
+  for (int k = 0; k < helpers; ++k) {
+    pthread_t thread;
+    // A helper that has returned keeps its stack until joined.
+    error = pthread_create(&thread, &attr, [](void*) -> void* { return nullptr; }, nullptr);
+    if (error != 0) break;
+    started.push_back(thread);
+  }
+  pthread_attr_destroy(&attr);
+  for (pthread_t thread : started) pthread_join(thread, nullptr);
+  return static_cast<int>(started.size());
+}
+
+// The threads the runtime has shown it can run: a count already tried needs
+// no new try (front ends set their count before every command).
+std::atomic<int> tried{1};
+
+void Tried(int threads) {
+  int known = tried.load();
+  while (known < threads && !tried.compare_exchange_weak(known, threads)) {
+  }
+}
+
+#ifdef _OPENMP
+// OMP_NUM_THREADS's first count, or 0 when it is unset or no count.
+int AskedByEnvironment() {
+  const char* text = std::getenv("OMP_NUM_THREADS");
+  if (!text) return 0;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  return end != text && n > 0 ? static_cast<int>(std::min<long>(n, 1L << 30)) : 0;
+}
+#endif
+
+struct Settled {
+  int threads = 1;
+  Reason notice;
+};
+
+const Settled& SettledDefault() {
+  static const Settled settled = [] {
+    Settled s;
+#ifdef _OPENMP
+    const int asked = AskedByEnvironment();
+    int wanted = asked > 0 ? asked : UsableCores();
+    if (wanted > MostThreads()) {
+      s.notice = Reason(ReasonCode::ThreadsLowered,
+                        {std::to_string(wanted), std::to_string(MostThreads()), std::to_string(UsableCores())});
+      wanted = MostThreads();
+    }
+    int error = 0;
+    s.threads = 1 + HelpersThatStart(wanted - 1, error);
+    if (s.threads < wanted)
+      s.notice = Reason::FromErrno(error).Within(ReasonCode::ThreadsFellBack,
+                                                 {std::to_string(wanted), std::to_string(s.threads)});
+    Tried(s.threads);
+#endif
+    return s;
+  }();
+  return settled;
+}
+
+// The count this thread was told, 0 for the default.
+thread_local int told = 0;
 
 }  // namespace
 
-int MostThreads() { return kThreadsPerCore * Cores(); }
-
-int DefaultThreads() {
-#ifdef _OPENMP
-  return omp_get_max_threads();
-#else
-  return 1;
-#endif
+int CoresOfQuota(const std::string& cpuMax) {
+  std::istringstream in(cpuMax);
+  std::string quota;
+  long long period = 0;
+  if (!(in >> quota >> period) || quota == "max" || period <= 0) return 0;
+  char* end = nullptr;
+  const long long q = std::strtoll(quota.c_str(), &end, 10);
+  if (*end != '\0' || q <= 0) return 0;
+  return static_cast<int>(std::min<long long>((q + period - 1) / period, 1 << 20));
 }
 
+int UsableCores() {
+  static const int cores = [] {
+    const int quota = QuotaCores();
+    const int affinity = AffinityCores();
+    return quota > 0 ? std::min(quota, affinity) : affinity;
+  }();
+  return cores;
+}
+
+int MostThreads() { return kThreadsPerCore * UsableCores(); }
+
+int DefaultThreads() { return SettledDefault().threads; }
+
+Reason DefaultThreadsNotice() { return SettledDefault().notice; }
+
+int ThreadsInUse() { return told > 0 ? told : DefaultThreads(); }
+
 bool UseThreads(int asked, Reason& lowered, Reason& why) {
-  // The runtime keeps the threads it started: a count already tried needs no
-  // new try (front ends set their count before every command).
-  static std::atomic<int> tried{1};
   lowered = Reason();
   int threads = std::max(1, asked);
+#ifndef _OPENMP
+  if (threads > 1) {
+    why = Reason(ReasonCode::ThreadsNotBuilt, {std::to_string(threads)});
+    return false;
+  }
+#endif
   if (threads > MostThreads()) {
     lowered = Reason(ReasonCode::ThreadsLowered,
-                     {std::to_string(asked), std::to_string(MostThreads()), std::to_string(Cores())});
+                     {std::to_string(asked), std::to_string(MostThreads()), std::to_string(UsableCores())});
     threads = MostThreads();
   }
   if (threads > tried.load()) {
-    if (!CanStart(threads, why)) return false;
-    int known = tried.load();
-    while (known < threads && !tried.compare_exchange_weak(known, threads)) {
+    int error = 0;
+    if (HelpersThatStart(threads - 1, error) < threads - 1) {
+      why = Reason::FromErrno(error).Within(ReasonCode::ThreadsCannotStart, {std::to_string(threads)});
+      return false;
     }
+    Tried(threads);
   }
+  told = threads;
 #ifdef _OPENMP
   omp_set_num_threads(threads);
 #endif
   return true;
+}
+
+void UseDefaultThreads() {
+  told = 0;
+#ifdef _OPENMP
+  omp_set_num_threads(DefaultThreads());
+#endif
+}
+
+void UseOneThread() {
+  told = 1;
+#ifdef _OPENMP
+  omp_set_num_threads(1);
+#endif
 }
 
 }  // namespace mp

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/agent_list.h"
+#include "model/wide_int.h"
 #include "plate/packed_input.h"
 #include "plate/plate.h"
 #include "io/fd_io.h"
@@ -511,7 +512,7 @@ Reason Damaged(Reason inner) { return inner.Within(ReasonCode::Damaged); }
 
 // a + b in decimal, also where the sum passes 2^64 - 1.
 std::string Sum(std::uint64_t a, std::uint64_t b) {
-  unsigned __int128 sum = static_cast<unsigned __int128>(a) + b;
+  UInt128 sum = UInt128(a) + b;
   std::string digits;
   do {
     digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(sum % 10)));

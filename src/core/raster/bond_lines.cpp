@@ -6,6 +6,7 @@
 #include "model/agent_list.h"
 #include "model/parallel_for.h"
 #include "model/step_copies.h"
+#include "model/thread_own.h"
 #include "raster/agent_discs.h"
 
 namespace mp {
@@ -75,7 +76,10 @@ void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int p
   }
   // Where a few tiles of the agent's box are still open, a line that misses
   // all of them has nothing left to paint.
-  thread_local std::vector<LinkPainter::Rect> open;
+  struct OpenTiles {
+    std::vector<LinkPainter::Rect> rects;
+  };
+  std::vector<LinkPainter::Rect>& open = ThreadOwn<OpenTiles>().rects;
   const bool few = boxed && painter_.OpenTiles(plan->Low.X, plan->Low.Y, plan->High.X, plan->High.Y, 8, open);
   if (few && open.empty()) return;
   bool dotted = false;

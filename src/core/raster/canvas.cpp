@@ -6,6 +6,7 @@
 
 #include "model/extended.h"
 #include "model/parallel_for.h"
+#include "model/thread_own.h"
 #include "raster/line_rule.h"
 
 namespace mp {
@@ -103,10 +104,12 @@ constexpr int kSmallBox = kSmallEllipse;
 // 2 outline. They depend only on the box's size, so each size is worked out
 // once (agents all draw the same disc).
 const std::vector<std::uint8_t>& SmallEllipse(int w, int h) {
-  thread_local std::vector<std::uint8_t> masks[kSmallBox + 1][kSmallBox + 1];
-  std::vector<std::uint8_t>& mask = masks[w][h];
+  struct Masks {
+    std::vector<std::uint8_t> of[kSmallBox + 1][kSmallBox + 1];
+  };
+  std::vector<std::uint8_t>& mask = ThreadOwn<Masks>().of[w][h];
   if (mask.empty()) {
-    mask.assign(static_cast<std::size_t>(w * h), 0);
+    mask.assign(static_cast<std::size_t>(w * h), 0);  // whole or, when memory runs out, not at all
     const EllipseRows rows(Box(0, 0, w, h));
     for (int y = 0; y < h; ++y) {
       const Span above = rows.Row(y - 1), cur = rows.Row(y), below = rows.Row(y + 1);
@@ -122,14 +125,20 @@ const std::vector<std::uint8_t>& SmallEllipse(int w, int h) {
 }  // namespace
 
 const std::vector<PixelRun>& EllipseRuns(int w, int h) {
-  thread_local std::vector<PixelRun> runs[kSmallEllipse + 1][kSmallEllipse + 1];
-  std::vector<PixelRun>& out = runs[w][h];
+  struct Runs {
+    std::vector<PixelRun> of[kSmallEllipse + 1][kSmallEllipse + 1];
+  };
+  std::vector<PixelRun>& out = ThreadOwn<Runs>().of[w][h];
   if (out.empty() && h > 0) {
+    // Kept only whole: memory running out half way must leave no short list.
+    std::vector<PixelRun> made;
+    made.reserve(static_cast<std::size_t>(h));
     const EllipseRows rows(Box(0, 0, w, h));
     for (int y = 0; y < h; ++y) {
       const Span row = rows.Row(y);
-      out.push_back({static_cast<std::int32_t>(row.lo), static_cast<std::int32_t>(row.hi)});
+      made.push_back({static_cast<std::int32_t>(row.lo), static_cast<std::int32_t>(row.hi)});
     }
+    out = std::move(made);
   }
   return out;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "model/wide_int.h"
+
 namespace mp {
 
 namespace segment_detail {
@@ -93,16 +95,16 @@ inline bool ClipSegment(int width, int height, std::int32_t fromX, std::int32_t 
       if (kLo > 0) t0 = std::max(t0, CeilDiv<std::int64_t>(2 * n * kLo - n, 2 * amin));
       t1 = std::min(t1, CeilDiv<std::int64_t>(2 * n * (kHi + 1) - n, 2 * amin) - 1);
     } else {
-      const __int128 twoN = static_cast<__int128>(2) * n;
-      if (kLo > 0) t0 = std::max(t0, CeilDiv<__int128>(twoN * kLo - n, 2 * amin));
-      t1 = std::min(t1, CeilDiv<__int128>(twoN * (kHi + 1) - n, 2 * amin) - 1);
+      const Int128 twoN = Int128(2) * n;
+      if (kLo > 0) t0 = std::max(t0, CeilDiv<Int128>(twoN * kLo - n, 2 * amin));
+      t1 = std::min(t1, CeilDiv<Int128>(twoN * (kHi + 1) - n, 2 * amin) - 1);
     }
     if (t0 > t1) return false;
     if (small) {
       q = (2 * t0 * amin + n) / den;
       rem = (2 * t0 * amin + n) % den;
     } else {
-      const __int128 num0 = static_cast<__int128>(2) * t0 * amin + n;
+      const Int128 num0 = Int128(2) * t0 * amin + n;
       q = static_cast<std::int64_t>(num0 / den);
       rem = static_cast<std::int64_t>(num0 % den);
     }

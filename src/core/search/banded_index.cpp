@@ -10,6 +10,7 @@
 #include "model/numerics.h"
 #include "model/parallel_for.h"
 #include "model/step_copies.h"
+#include "model/thread_own.h"
 #include "search/scan_kernels.h"
 
 namespace mp {
@@ -172,18 +173,34 @@ const std::vector<std::int32_t>& HalfWidths(std::int64_t r2) {
     std::int64_t r2 = -1;
     std::vector<std::int32_t> widths;
   };
-  thread_local Slot slots[4];
-  thread_local int next = 0;
-  for (const Slot& slot : slots)
+  struct Cache {
+    Slot slots[4];
+    int next = 0;
+  };
+  Cache& cache = ThreadOwn<Cache>();
+  for (const Slot& slot : cache.slots)
     if (slot.r2 == r2) return slot.widths;
-  Slot& slot = slots[next];
-  next = (next + 1) % 4;
-  slot.r2 = r2;
+  Slot& slot = cache.slots[cache.next];
+  // Named for r2 only once filled: memory running out in the fill (the scan
+  // goes on with the next agent) must leave no slot that claims r2.
+  slot.r2 = -1;
   slot.widths.resize(static_cast<std::size_t>(FloorSqrt(r2)) + 1);
   for (std::size_t g = 0; g < slot.widths.size(); ++g)
     slot.widths[g] = static_cast<std::int32_t>(FloorSqrt(r2 - static_cast<std::int64_t>(g * g)));
+  slot.r2 = r2;
+  cache.next = (cache.next + 1) % 4;
   return slot.widths;
 }
+
+// Per-thread room for one scan's red neighbours and the spans of the searches.
+struct ScanScratch {
+  std::vector<std::int32_t> reds;
+  std::vector<BandedIndex::Span> spans, nearestSpans, neighbourSpans;
+  std::vector<EntryRun> redRuns, runs;
+  std::vector<std::uint64_t> bits;
+};
+
+ScanScratch& Scratch() { return ThreadOwn<ScanScratch>(); }
 
 }  // namespace
 
@@ -232,7 +249,7 @@ void BandedIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t
     const std::int32_t d = RoundedSqrt(minD2);
     const std::int64_t d2 = std::int64_t{d} * (d + 1);
     std::int32_t lowest = INT32_MAX;
-    thread_local std::vector<Span> spans;
+    std::vector<Span>& spans = Scratch().nearestSpans;
     Spans(ax, ay, d2, spans);
     for (const Layer& layer : layers_)
       ForEachRun(layer, spans, [&](std::int32_t e0, std::int32_t e1) {
@@ -266,26 +283,13 @@ void BandedIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t
   }
 }
 
-namespace {
-
-// Per-thread room for one scan's red neighbours.
-struct ScanScratch {
-  std::vector<std::int32_t> reds;
-  std::vector<BandedIndex::Span> spans;
-  std::vector<EntryRun> redRuns, runs;
-};
-
-thread_local ScanScratch tScratch;
-
-}  // namespace
-
 void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan) const {
   const Pos self = pos_[static_cast<std::size_t>(index)];
   if (!InReach(self, kReach)) {
     ScanOutlier(a, index, kinds, plan);
     return;
   }
-  ScanScratch& s = tScratch;
+  ScanScratch& s = Scratch();
   a.Links.clear();
   a.NearestDistance = 1000;
   const int n = static_cast<int>(pos_.size());
@@ -408,7 +412,7 @@ void BandedIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::v
     return;
   }
   const std::int64_t limit = AttachLimit(attach);
-  thread_local std::vector<Span> spans;
+  std::vector<Span>& spans = Scratch().neighbourSpans;
   Spans(self.X, self.Y, limit, spans, true);
   for (const Layer& layer : layers_) {
     ForEachRun(layer, spans, [&](std::int32_t e0, std::int32_t e1) {
@@ -423,7 +427,7 @@ void BandedIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::v
     const Pos& q = pos_[static_cast<std::size_t>(j)];
     if (PointDistance(self.X, self.Y, q.X, q.Y) < attach) out.push_back(j);
   }
-  thread_local std::vector<std::uint64_t> bits;  // arrays may be filled side by side
+  std::vector<std::uint64_t>& bits = Scratch().bits;  // arrays may be filled side by side
   if (bits.size() < (pos_.size() + 63) / 64) bits.resize((pos_.size() + 63) / 64, 0);
   SortPositions(std::span(out).subspan(from), bits);
 }
@@ -438,7 +442,8 @@ void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
   parallel::ForDynamic(n, 32, n >= parallel::kAgentsPerScan, [&](int i) {
     if (!flags[static_cast<std::size_t>(i)]) return;
     // Each thread's scratch takes the list's size once.
-    if (tScratch.reds.size() < static_cast<std::size_t>(n) + 8) tScratch.reds.resize(static_cast<std::size_t>(n) + 8);
+    if (std::vector<std::int32_t>& reds = Scratch().reds; reds.size() < static_cast<std::size_t>(n) + 8)
+      reds.resize(static_cast<std::size_t>(n) + 8);
     ScanOne(*list.Get(i), i, kinds, plans[static_cast<std::size_t>(i)]);
   });
 }
