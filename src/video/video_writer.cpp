@@ -1,6 +1,8 @@
 #include "video/video_writer.h"
 
+#ifndef MOVEPLATE_NO_VIDEO_PLUGIN
 #include <dlfcn.h>
+#endif
 #include <unistd.h>
 
 #include <climits>
@@ -29,6 +31,15 @@ Reason Of(const MoveplateVideoWhy& why) {
   }
 }
 
+#ifdef MOVEPLATE_NO_VIDEO_PLUGIN
+// Built without the plugin (no FFmpeg, or a static runner, which loads no
+// code): `video` says so.
+Plugin Find() {
+  Plugin plugin;
+  plugin.why = Reason(ReasonCode::VideoNotInstalled, {kMoveplateVideoPluginName});
+  return plugin;
+}
+#else
 std::string FolderOfProgram() {
   std::string self(PATH_MAX, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
@@ -90,6 +101,7 @@ Plugin Find() {
                                : reasons.Within(ReasonCode::VideoCannotLoad);
   return plugin;
 }
+#endif
 
 const Plugin& TheVideoPlugin() {
   static const Plugin plugin = Find();

@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
+// A double operation rounds once, to a double. Where the compiler keeps
+// doubles in x87 registers (32-bit x86 without SSE2 arithmetic) they round
+// twice, and the rule's exact roundings (ties to even at 2^52) are lost.
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
+#error "doubles must be computed as doubles (FLT_EVAL_METHOD 0): on 32-bit x86 build with -msse2 -mfpmath=sse"
+#endif
+
 namespace mp {
 
 using ColorRef = std::uint32_t;  // 0x00BBGGRR, red in the low byte

@@ -32,7 +32,14 @@ namespace {
 constexpr char kMagic[16] = {'M', 'O', 'V', 'E', 'P', 'L', 'A', 'T', 'E', ' ', 'S', 'T', 'A', 'T', 'E', '\n'};
 constexpr std::size_t kHeaderSize = 16 + 4 + 4 + 8 + 8 + 4;
 
-// Little-endian values into a byte string.
+// 32-bit values read as little-endian bytes, put in this machine's order.
+template <typename T>
+void FromLittleEndian([[maybe_unused]] T* v, [[maybe_unused]] std::size_t n) {
+  static_assert(sizeof(T) == 4);
+  if constexpr (std::endian::native == std::endian::big)
+    for (std::size_t k = 0; k < n; ++k) v[k] = static_cast<T>(__builtin_bswap32(static_cast<std::uint32_t>(v[k])));
+}
+
 // A double's bits and back (std::bit_cast, which emscripten's library lacks).
 std::uint64_t BitsOf(double v) {
   std::uint64_t bits;
@@ -159,13 +166,13 @@ class Reader {
   }
   // Grown as read, a block at a time, never sized from the count alone.
   std::vector<std::int32_t> Positions() {
-    static_assert(std::endian::native == std::endian::little, "positions are stored little-endian");
     const std::uint32_t n = Count(4);
     std::vector<std::int32_t> v;
     for (std::uint32_t done = 0; done < n && Ok();) {
       const std::uint32_t take = std::min<std::uint32_t>(n - done, 1 << 16);
       v.resize(done + take);
       Take(v.data() + done, 4 * std::size_t{take});
+      FromLittleEndian(v.data() + done, take);
       done += take;
     }
     return v;
@@ -266,8 +273,8 @@ bool GetBitmap(Reader& r, Bitmap& b) {
   const std::int32_t x = r.I32();
   c.MoveTo(x, r.I32());
   const std::size_t n = static_cast<std::size_t>(b.Width()) * static_cast<std::size_t>(b.Height());
-  static_assert(std::endian::native == std::endian::little, "pixels are stored little-endian");
-  r.Bytes(b.Bits(), 4 * n);
+  r.Bytes(b.Bits(), 4 * n);  // little-endian, as written
+  FromLittleEndian(b.Bits(), n);
   return r.Ok();
 }
 
