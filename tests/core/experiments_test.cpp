@@ -19,6 +19,7 @@
 #include "plate/series_store.h"
 #include "plate/state_file.h"
 #include "script/parse.h"
+#include "script/printable.h"
 #include "script/scenario_run.h"
 #include "script/trace_lines.h"
 #include "test_support.h"
@@ -244,7 +245,7 @@ TEST(SaveLoad, RefusesBadFilesAndChangesNothing) {
   for (const auto& c : cases) {
     std::ofstream(bad, std::ios::binary) << c.content;
     const std::string trace = TraceOf("create-blues\nload " + bad + "\nstats\n");
-    EXPECT_EQ(trace.rfind("failed: line 2: cannot load '" + bad + "': " + c.why, 0), 0u) << trace;
+    EXPECT_EQ(trace.rfind("failed: line 2: cannot load '" + Printable(bad) + "': " + c.why, 0), 0u) << trace;
     Plate plate;
     plate.Start();
     plate.CreateBlues();
@@ -356,9 +357,9 @@ TEST(Sweep, AFailedRunStopsTheSweepWithItsReason) {
   const struct {
     std::string line, reason;
   } cases[] = {
-      {"load " + missing, "cannot load '" + missing + "': No such file or directory"},
-      {"load " + damaged, "cannot load '" + damaged + "': truncated"},
-      {"png " + picture, "cannot write '" + picture + "': No such file or directory"},
+      {"load " + missing, "cannot load '" + Printable(missing) + "': No such file or directory"},
+      {"load " + damaged, "cannot load '" + Printable(damaged) + "': truncated"},
+      {"png " + picture, "cannot write '" + Printable(picture) + "': No such file or directory"},
   };
   for (const auto& c : cases) {
     for (const std::string jobs : {"1", "2"}) {

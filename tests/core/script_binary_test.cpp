@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "script/printable.h"
 #include "test_support.h"
 
 namespace mp {
@@ -111,7 +112,7 @@ TEST(ScriptBinary, FailedPngWriteKeepsTheOldFile) {
   std::ofstream(path) << "the good picture";
   const Outcome o = RunScript("-", "create-pts\nstep 3\npng " + path + "\n", "ulimit -f 4;");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.out, "moveplate-script: line 3: cannot write '" + path + "': File too large\n");
+  EXPECT_EQ(o.out, "moveplate-script: line 3: cannot write '" + Printable(path) + "': File too large\n");
   EXPECT_EQ(ReadFile(path), "the good picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }

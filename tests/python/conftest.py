@@ -1,9 +1,20 @@
 """What the Python tests share: where the runner and the examples are."""
 import os
 import pathlib
+import shutil
 import subprocess
+import tempfile
 
 import pytest
+
+
+def pytest_configure(config):
+    # The tests' files in a folder of this run's own, removed when it ends:
+    # pytest would keep its last three runs in the temporary folder.
+    if not config.option.basetemp:
+        folder = tempfile.mkdtemp(prefix="moveplate-pytest-")
+        config.option.basetemp = folder
+        config.add_cleanup(lambda: shutil.rmtree(folder, ignore_errors=True))
 
 
 @pytest.fixture(scope="session")

@@ -17,10 +17,12 @@ def test_a_fifo_nobody_writes_is_refused_after_a_bounded_wait(runner, tmp_path):
     fifo = tmp_path / "f"
     os.mkfifo(fifo)
     # before: both waited for a writer for ever, deaf to SIGINT and SIGTERM
-    out = subprocess.run([runner, "-"], input="load %s\nstats\n" % fifo, capture_output=True, text=True, timeout=60)
+    # Named from its folder: a long path would be cut in the message.
+    out = subprocess.run([runner, "-"], input="load f\nstats\n", capture_output=True, text=True, timeout=60,
+                         cwd=tmp_path)
     assert (out.returncode, out.stdout) == (1, "")
-    assert out.stderr == "moveplate-script: line 1: cannot load '%s': nothing came to read for 3 s " \
-                         "(a FIFO nobody writes to?)\n" % fifo
+    assert out.stderr == "moveplate-script: line 1: cannot load 'f': nothing came to read for 3 s " \
+                         "(a FIFO nobody writes to?)\n"
     out = subprocess.run([runner, str(fifo)], capture_output=True, text=True, timeout=60)
     assert out.returncode == 2 and "nothing came to read for 3 s" in out.stderr
 

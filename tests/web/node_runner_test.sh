@@ -56,4 +56,10 @@ out=$(printf 'load junk\n' | run - 2>&1) && fail "a bad state was loaded"
 status=0
 printf 'stepp\n' | run - > /dev/null 2>&1 || status=$?
 [[ $status == 2 ]] || fail "a malformed scenario gave status $status"
+# One thread is all this build has: more are refused with that reason, one runs.
+status=0
+out=$(printf 'stats\n' | run --threads 2 - 2>&1) || status=$?
+[[ $status == 1 && $out == *"this build steps on one thread only: it cannot start 2"* ]] ||
+  fail "--threads 2 gave status $status: $out"
+printf 'stats\n' | run --threads 1 - > /dev/null || fail "--threads 1 was refused"
 echo "1 passed, 0 failed"
