@@ -72,14 +72,17 @@ TEST(WideInt, SignedArithmeticAsTheCompilersOwn) {
   }
   const auto same = [](PortableInt128 p, NativeSigned n) {
     return static_cast<std::int64_t>(p) == static_cast<std::int64_t>(n) && (p < 0) == (n < 0) &&
-           p.Magnitude() == Portable(static_cast<Native>(n < 0 ? -n : n));
+           p.Magnitude() == Portable(n < 0 ? Native{0} - static_cast<Native>(n) : static_cast<Native>(n));
   };
   for (NativeSigned a : operands) {
     const PortableInt128 pa(Portable(static_cast<Native>(a)));
     for (NativeSigned b : operands) {
       const PortableInt128 pb(Portable(static_cast<Native>(b)));
-      EXPECT_TRUE(same(pa * pb, a * b));
-      EXPECT_TRUE(same(pa + pb, a + b) && same(pa - pb, a - b));
+      // The compiler's sums and products wrap only as unsigned: signed overflow is undefined.
+      const auto wrapped = [](Native v) { return static_cast<NativeSigned>(v); };
+      const Native ua = static_cast<Native>(a), ub = static_cast<Native>(b);
+      EXPECT_TRUE(same(pa * pb, wrapped(ua * ub)));
+      EXPECT_TRUE(same(pa + pb, wrapped(ua + ub)) && same(pa - pb, wrapped(ua - ub)));
       EXPECT_EQ(pa < pb, a < b);
       if (b != 0) {
         EXPECT_TRUE(same(pa / pb, a / b));
