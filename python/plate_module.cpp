@@ -197,8 +197,9 @@ class PySweep {
     plan_.every = every;
     mp::Reason why;
     if (!mp::CheckSweepPlan(plan_, why)) throw py::value_error(why.English());
-    const mp::ParseResult parsed = mp::ParseScenario(scenario);
+    const mp::ParseResult parsed = mp::ParseScenario(scenario, mp::Placeholders::Allowed);
     if (!parsed.ok()) throw py::value_error(parsed.error.English());
+    if (!mp::CheckSweepScenario(plan_, parsed.commands, why)) throw py::value_error(why.English());
     commands_ = parsed.commands;
   }
   // A plan file's text, its file names taken within folder.
@@ -227,6 +228,22 @@ class PySweep {
     }
     if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why).English());
     return rows;
+  }
+
+  // What the sweep finds before any run: ValueError when the plate is
+  // paused as its recorded steps begin, else the warnings' words.
+  std::vector<std::string> Probe() const {
+    std::vector<mp::Reason> warnings;
+    mp::Reason why;
+    bool ok;
+    {
+      py::gil_scoped_release free;
+      ok = mp::ProbeSweep(plan_, commands_, warnings, why);
+    }
+    if (!ok) throw py::value_error(why.English());
+    std::vector<std::string> words;
+    for (const mp::Reason& warning : warnings) words.push_back(warning.English());
+    return words;
   }
 
  private:
@@ -325,5 +342,8 @@ PYBIND11_MODULE(_core, m) {
       .def("jobs", &PySweep::Jobs, "The plan's runs at once (0: one per core).")
       .def("cancel", &PySweep::Cancel, "Ends the runs under way after their step, and every later one at once.")
       .def("header", &PySweep::Header, "The CSV header line.")
+      .def("probe", &PySweep::Probe,
+           "Before any run: ValueError when the plate is paused as the recorded steps begin; else a warning "
+           "for each varied setting whose first two values leave the plate the same.")
       .def("run", &PySweep::Run, "The CSV rows of run r; raises PlateError with the run and reason if it fails.");
 }

@@ -118,7 +118,8 @@ CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
                                                 "and records every run into one CSV.");
   sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP, each value within NAME's range: "
                                       "radius 0..200, min-dist 1..50, dist-gelb 5..100, dist-blau 5..100, "
-                                      "cells on|off")
+                                      "cells on|off; set before the scenario, or where a line 'NAME $' "
+                                      "places it (after the creations, so that it reaches their agents)")
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();
@@ -167,6 +168,12 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     return 2;
   }
   if (const std::string notice = ClampedNotice(scenario); !notice.empty()) say(notice);
+  std::vector<Reason> warnings;
+  if (!ProbeSweep(experiment.sweep, scenario, warnings, why)) {
+    say(why.English());
+    return 2;
+  }
+  for (const Reason& warning : warnings) say("warning: " + warning.English());
   SweepPlan& plan = experiment.sweep;
   std::int64_t shard = 1, shards = 1;
   if (!options.shard.empty() && !ParseShard(options.shard, shard, shards)) {

@@ -3,6 +3,14 @@ on a Dask cluster, with the same rows whatever the executor."""
 
 import io
 import os
+import warnings
+
+# Each setting's word in the runner, its plans and CSV files, and its name as
+# a Plate attribute: Python takes either, and names the DataFrame's columns
+# by the attribute (a valid identifier: rows.set_yellow_attach_distance).
+_ATTRIBUTES = {"radius": "mouse_radius", "min-dist": "min_distance", "dist-gelb": "yellow_attach_distance",
+               "dist-blau": "blue_attach_distance", "cells": "field_on"}
+_WORDS = {attribute: word for word, attribute in _ATTRIBUTES.items()}
 
 
 def _varied(vary):
@@ -17,6 +25,7 @@ def _varied(vary):
     for name, values in vary.items():
         if not isinstance(name, str):
             raise TypeError("a varied setting's name is a string, not %r" % (name,))
+        name = _WORDS.get(name, name)
         if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
             raise TypeError("the values of %s are a list, not %r" % (name, values))
         typed = []
@@ -52,9 +61,16 @@ def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=N
           plan=None):
     """Runs scenario (the text of a scenario file) for every combination of
     the varied settings and seeds, as `moveplate-script sweep` does, and
-    returns its CSV as a pandas DataFrame (the same columns and values).
+    returns its CSV as a pandas DataFrame (the same values; the varied
+    settings' columns named by attribute, set_yellow_attach_distance for the
+    CSV's set_dist-gelb). A plate paused when the recorded steps begin
+    raises ValueError before any run; a varied setting whose first two
+    values leave the plate the same warns (RuntimeWarning).
 
-    vary: {"radius": [0, 50, 100], ...}, the first changing slowest; seeds:
+    vary: {"radius": [0, 50, 100], ...} (the runner's words or the Plate's
+    attribute names: "dist-gelb" or "yellow_attach_distance"), the first
+    changing slowest; a line "dist-gelb $" in the scenario places the value
+    there (after the creations, so that it reaches their agents); seeds:
     range(A, B + 1) or (A, B), fastest; steps recorded after the scenario,
     a row every `every` (default 1). Without client the runs go to a pool of
     `jobs` threads here (default: one per core); with a
@@ -77,7 +93,7 @@ def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=N
         if scenario is not None or vary is not None or seeds is not None or every is not None:
             raise TypeError("plan takes the place of scenario, vary, seeds, steps and every")
         plan_args = _plan_args(plan)
-        swept = _Sweep(*plan_args)
+        swept = _probed(_Sweep(*plan_args))
         if jobs is None and swept.jobs() > 0:
             jobs = swept.jobs()
         return _rows_frame(swept, plan_args, client, jobs, worker_wait)
@@ -89,7 +105,15 @@ def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=N
     if not isinstance(every, int) or isinstance(every, bool):
         raise TypeError("every is a whole number")
     plan_args = (scenario, _varied(vary), _seed_range(seeds), steps, every)
-    return _rows_frame(_Sweep(*plan_args), plan_args, client, jobs, worker_wait)  # checked before anything runs
+    return _rows_frame(_probed(_Sweep(*plan_args)), plan_args, client, jobs, worker_wait)  # checked before anything runs
+
+
+def _probed(swept):
+    """The sweep, after what it finds before any run: a paused start raises
+    ValueError, a varied setting that changes nothing warns."""
+    for words in swept.probe():
+        warnings.warn(words, RuntimeWarning, stacklevel=3)
+    return swept
 
 
 def _plan_args(path):
@@ -115,7 +139,8 @@ def _rows_frame(plan, plan_args, client, jobs, worker_wait):
         rows = dask_rows(client, plan_args, plan.runs(), worker_wait)
     else:
         rows = _thread_rows(plan, jobs)
-    return pandas.read_csv(io.StringIO(plan.header() + "".join(rows)))
+    frame = pandas.read_csv(io.StringIO(plan.header() + "".join(rows)))
+    return frame.rename(columns={"set_" + word: "set_" + attribute for word, attribute in _ATTRIBUTES.items()})
 
 
 def _thread_rows(plan, jobs):

@@ -62,7 +62,7 @@ std::string CommandSynopsis() {
 std::string ClampedNotice(const std::vector<Command>& commands) {
   for (const Command& c : commands) {
     const CommandInfo& info = InfoOf(c.op);
-    if (info.args != Args::Value) continue;
+    if (info.args != Args::Value || c.placed) continue;  // a placed value is checked where it is varied
     const Setting& s = DefaultSetting(*info.setting);
     if (c.a >= s.Min && c.a <= s.Max) continue;
     const int taken = c.a < s.Min ? s.Min : s.Max;
@@ -148,9 +148,9 @@ std::string FormatCommand(const Command& c) {
       then(std::to_string(c.a));
       then(std::to_string(c.b));
       break;
-    case Args::Value:
+    case Args::Value: then(c.placed ? "$" : std::to_string(c.a)); break;
     case Args::OptionalCount: then(std::to_string(c.a)); break;
-    case Args::OnOff: then(c.a ? "on" : "off"); break;
+    case Args::OnOff: then(c.placed ? "$" : c.a ? "on" : "off"); break;
     case Args::Seed: then(std::to_string(c.seed)); break;
     case Args::File: then(c.file); break;
     case Args::OptionalFile:

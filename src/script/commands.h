@@ -38,6 +38,9 @@ struct Command {
   std::int32_t a = 0, b = 0;  // Mouse: x, y; a setting: its value; FieldSwitch: 1 for on; Step: the count; Record, Video: every
   std::uint32_t seed = 0;     // Seed
   std::string file;           // Png, Record, Save, Load, Video, Clusters (empty: the trace line only)
+  // A setting's or cells' value written '$' in a sweep's scenario: the run's
+  // varied value goes here, and is applied whatever the plate showed before.
+  bool placed = false;
 
   static Command Of(Op op) {
     Command c;

@@ -174,11 +174,12 @@ bool PlanScenario(ExperimentPlan& plan, std::vector<Command>& scenario, Reason& 
     why = why.Within(ReasonCode::CannotLoad, {plan.scenarioFile});
     return false;
   }
-  ParseResult parsed = ParseScenario(text);
+  ParseResult parsed = ParseScenario(text, Placeholders::Allowed);
   if (!parsed.ok()) {
     why = parsed.error;
     return false;
   }
+  if (!CheckSweepScenario(plan.sweep, parsed.commands, why)) return false;
   scenario = std::move(parsed.commands);
   if (!plan.scenarioFile.empty()) LoadBesideScenario(scenario, plan.scenarioFile);
   plan.sweep.before.clear();

@@ -64,7 +64,7 @@ std::pair<int, int> ArgCounts(Args args) {
   }
 }
 
-Reason ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Command>& out) {
+Reason ParseLine(std::string_view line, std::int64_t lineNo, Placeholders placeholders, std::vector<Command>& out) {
   const std::size_t hash = line.find('#');
   if (hash != std::string_view::npos) line = line.substr(0, hash);
   const std::vector<std::string_view> words = Words(line);
@@ -80,6 +80,12 @@ Reason ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Command
   const auto integer = [&](std::size_t k, std::int32_t& to) {
     return ParseInt32(words[k], to) ? Reason() : Reason(ReasonCode::NotInt32, {Printable(words[k])});
   };
+  if ((info->args == Args::Value || info->args == Args::OnOff) && words[1] == "$") {
+    if (placeholders == Placeholders::Refused) return Reason(ReasonCode::PlaceholderOutsideSweep, {info->word});
+    c.placed = true;
+    out.push_back(std::move(c));
+    return {};
+  }
   Reason why;
   switch (info->args) {
     case Args::None: break;
@@ -121,7 +127,7 @@ Reason ParseLine(std::string_view line, std::int64_t lineNo, std::vector<Command
 
 }  // namespace
 
-ParseResult ParseScenario(std::string_view text) {
+ParseResult ParseScenario(std::string_view text, Placeholders placeholders) {
   ParseResult result;
   std::int64_t lineNo = 0;
   std::size_t pos = 0;
@@ -129,7 +135,7 @@ ParseResult ParseScenario(std::string_view text) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     ++lineNo;
-    Reason error = ParseLine(text.substr(pos, end - pos), lineNo, result.commands);
+    Reason error = ParseLine(text.substr(pos, end - pos), lineNo, placeholders, result.commands);
     if (!error.Empty()) {
       result.error = error.Within(ReasonCode::AtLine, {std::to_string(lineNo)});
       result.commands.clear();

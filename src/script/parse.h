@@ -19,8 +19,12 @@ struct ParseResult {
 // A command's integer: decimal digits with an optional leading '-', within 32 bits.
 bool ParseInt32(std::string_view word, std::int32_t& value);
 
+// Whether a setting's value may be '$', the place where a sweep puts the
+// value it varies: only in a sweep's scenario.
+enum class Placeholders { Refused, Allowed };
+
 // One command a line; '#' starts a comment. A malformed line refuses the
 // whole scenario.
-ParseResult ParseScenario(std::string_view text);
+ParseResult ParseScenario(std::string_view text, Placeholders placeholders = Placeholders::Refused);
 
 }  // namespace mp

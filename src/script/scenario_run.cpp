@@ -99,7 +99,9 @@ class RunState {
       case Op::MouseRadius:
       case Op::MinDistance:
       case Op::YellowAttachDistance:
-      case Op::BlueAttachDistance: Guarded([&] { plate.Set(*InfoOf(c.op).setting, c.a); }); break;
+      case Op::BlueAttachDistance:
+        Guarded([&] { c.placed ? plate.Apply(*InfoOf(c.op).setting, c.a) : plate.Set(*InfoOf(c.op).setting, c.a); });
+        break;
       case Op::FieldSwitch: plate.FieldOn = c.a != 0; break;
       case Op::Step:
         for (std::int32_t k = 0; k < c.a; ++k) {

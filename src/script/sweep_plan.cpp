@@ -249,14 +249,118 @@ std::string SweepHeader(const SweepPlan& plan) {
   return header + "," + SeriesHeader();
 }
 
+namespace {
+
+// Whether c is a '$' that takes v's value.
+bool Places(const Command& c, const Variable& v) {
+  if (!c.placed) return false;
+  return v.setting ? c.op != Op::FieldSwitch && InfoOf(c.op).setting == v.setting : c.op == Op::FieldSwitch;
+}
+
+}  // namespace
+
 std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario) {
   std::vector<Command> commands = plan.before;
   commands.push_back(Command::SeedTo(plan.SeedOf(run)));
+  std::vector<Command> lines = scenario;
   const std::vector<std::size_t> values = plan.ValuesOf(run);
-  for (std::size_t k = 0; k < plan.varied.size(); ++k)
-    commands.push_back(plan.varied[k].variable.CommandFor(plan.varied[k].values[values[k]]));
-  commands.insert(commands.end(), scenario.begin(), scenario.end());
+  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
+    const Variable& variable = plan.varied[k].variable;
+    const std::int32_t value = plan.varied[k].values[values[k]];
+    bool placed = false;
+    for (Command& c : lines)
+      if (Places(c, variable)) {
+        c.a = value;
+        placed = true;
+      }
+    if (!placed) commands.push_back(variable.CommandFor(value));
+  }
+  commands.insert(commands.end(), lines.begin(), lines.end());
   return commands;
+}
+
+bool CheckSweepScenario(const SweepPlan& plan, const std::vector<Command>& scenario, Reason& why) {
+  for (const Command& c : scenario) {
+    if (!c.placed) continue;
+    if (std::none_of(plan.varied.begin(), plan.varied.end(), [&c](const Varied& v) { return Places(c, v.variable); })) {
+      why = Reason(ReasonCode::PlaceholderNotVaried, {WordOf(c.op)}).Within(ReasonCode::AtLine, {std::to_string(c.line)});
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+struct Probe {
+  bool ran = false;
+  bool paused = false;
+  std::vector<std::int64_t> agents;  // each agent's place, kind, attach distance and bonds after the steps
+};
+
+// Run `commands` as a run would, writing no file, then a few recorded steps.
+Probe ProbeRun(const std::vector<Command>& commands, std::int64_t steps) {
+  std::vector<Command> quiet;
+  for (const Command& c : commands) {
+    const bool writes = c.op == Op::Png || c.op == Op::Save || c.op == Op::Record || c.op == Op::RecordOff ||
+                        c.op == Op::Video || c.op == Op::VideoOff || (c.op == Op::Clusters && !c.file.empty());
+    if (!writes) quiet.push_back(c);
+  }
+  Probe probe;
+  Plate plate(Plate::Headless);
+  std::ostringstream trace;
+  Reason why;
+  try {
+    if (RunScenario(quiet, plate, trace, why) != RunEnd::Finished) return probe;
+    probe.ran = true;
+    probe.paused = plate.Paused;
+    for (std::int64_t k = 0; k < steps; ++k) TakeIdleStep(plate);
+  } catch (const std::bad_alloc&) {
+    probe.ran = false;  // the runs will say it
+    return probe;
+  }
+  for (int i = 0; i < plate.Agents().Count(); ++i) {
+    const Agent& a = *plate.Agents().Get(i);
+    probe.agents.insert(probe.agents.end(), {a.X, a.Y, static_cast<std::int64_t>(a.Kind), a.AttachDistance,
+                                             static_cast<std::int64_t>(a.Links.size())});
+  }
+  return probe;
+}
+
+}  // namespace
+
+bool ProbeSweep(const SweepPlan& plan, const std::vector<Command>& scenario, std::vector<Reason>& warnings,
+                Reason& why) {
+  warnings.clear();
+  if (plan.Runs() == 0) return true;
+  const std::int64_t steps = std::min(plan.steps, kProbeSteps);
+  const Probe first = ProbeRun(RunCommands(plan, 0, scenario), 0);
+  if (!first.ran) return true;  // the runs fail with their reason
+  if (first.paused && plan.steps > 0) {
+    why = Reason(ReasonCode::SweepStartsPaused);
+    return false;
+  }
+  if (steps == 0) return true;
+  // Create Pts gives its agents fixed attach distances (the others take the setting's).
+  const bool createsPoints =
+      std::any_of(scenario.begin(), scenario.end(), [](const Command& c) { return c.op == Op::CreatePts; });
+  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
+    const Varied& v = plan.varied[k];
+    if (v.values.size() < 2) continue;
+    if (std::any_of(scenario.begin(), scenario.end(), [&v](const Command& c) { return Places(c, v.variable); }))
+      continue;
+    // The first run's plan with only this setting's first, then second value.
+    SweepPlan one = plan, two = plan;
+    one.varied[k].values = {v.values[0]};
+    two.varied[k].values = {v.values[1]};
+    if (ProbeRun(RunCommands(one, 0, scenario), steps).agents != ProbeRun(RunCommands(two, 0, scenario), steps).agents)
+      continue;
+    const bool attach = v.variable.setting == SettingId::YellowAttachDistance ||
+                        v.variable.setting == SettingId::BlueAttachDistance;
+    warnings.push_back(Reason(attach && createsPoints ? ReasonCode::VariedBeforeCreations : ReasonCode::VariedChangesNothing,
+                              {v.variable.Word(), std::to_string(steps)}));
+  }
+  return true;
 }
 
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,

@@ -69,8 +69,20 @@ std::string SeedsText(const SweepPlan& plan);
 bool ParseShard(const std::string& text, std::int64_t& shard, std::int64_t& shards);
 
 // The commands of run r: the plan's first commands, its seed and varied
-// settings, then the scenario.
+// settings, then the scenario. A varied setting the scenario places ('$')
+// takes its value there instead, applied to the agents that exist then.
 std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario);
+// Every value the scenario places is one the plan varies; false with why.
+bool CheckSweepScenario(const SweepPlan& plan, const std::vector<Command>& scenario, Reason& why);
+// What a sweep finds before any run, from its first run's plate when the
+// recorded steps begin and a few steps on (files neither written nor read,
+// but for loads): false with why when the plate is paused then, so no step
+// would be recorded; warnings name each varied setting whose first two
+// values leave the plate the same, with where to place it.
+bool ProbeSweep(const SweepPlan& plan, const std::vector<Command>& scenario, std::vector<Reason>& warnings,
+                Reason& why);
+// The steps the probe looks at.
+inline constexpr std::int64_t kProbeSteps = 20;
 // The CSV rows of one run (run number, varied values, then the series
 // columns), from a fresh plate: its commands, then the plan's steps recorded
 // every so many. False with why (AtLine around the reason) when the scenario

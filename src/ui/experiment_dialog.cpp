@@ -45,7 +45,8 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   for (QRadioButton* r : {fromPlate, fromScenario, fromPlanState}) group->addButton(r);
   fromPlate->setChecked(true);
   scenario = new QPlainTextEdit(this);
-  scenario->setPlaceholderText("create-pts\ncreate-pts\nstep 100");
+  // "dist-gelb $": where a varied value takes effect (after the creations).
+  scenario->setPlaceholderText("create-pts\ncreate-pts\ndist-gelb $\nstep 100");
   scenario->setTabChangesFocus(true);
   scenario->setMaximumHeight(90);
   openScenario = new QPushButton("Szenario öffnen…", this);

@@ -142,10 +142,13 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
   Cancel();
   plan_ = plan;
   mp::Reason reason;
-  if (!mp::PlanScenario(plan_, scenario_, reason)) {
+  std::vector<mp::Reason> warnings;
+  if (!mp::PlanScenario(plan_, scenario_, reason) || !mp::ProbeSweep(plan_.sweep, scenario_, warnings, reason)) {
     why = GermanReason(reason);
     return false;
   }
+  warnings_.clear();
+  for (const mp::Reason& warning : warnings) warnings_ += "\nAchtung: " + GermanReason(warning);
   mp::TakeShard(plan_.sweep, 1, 1);
   total_ = plan_.sweep.Runs();
   std::string header = mp::SweepHeader(plan_.sweep);
@@ -196,7 +199,7 @@ void ExperimentWindow::Poll() {
     shown_.start();
   }
   if (!ended) {
-    Status->setText(text);
+    Status->setText(text + warnings_);
     setWindowTitle(QString("Experiment: %1 von %2").arg(done).arg(total_));
     return;
   }
@@ -207,12 +210,12 @@ void ExperimentWindow::Poll() {
   setWindowTitle(!failure && done == total_ ? "Experiment: fertig" : "Experiment: abgebrochen");
   if (failure) {
     const QString why = "Experiment abgebrochen: " + GermanReason(*failure);
-    Status->setText(text + "\n" + why);
+    Status->setText(text + warnings_ + "\n" + why);
     auto* box = new QMessageBox(QMessageBox::Warning, "MovePlate", why, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   } else {
-    Status->setText(text + (done < total_ ? " · abgebrochen (nur ganze Läufe behalten)" : " · fertig"));
+    Status->setText(text + (done < total_ ? " · abgebrochen (nur ganze Läufe behalten)" : " · fertig") + warnings_);
   }
   emit Ended();
 }

@@ -78,4 +78,5 @@ class ExperimentWindow : public QWidget {
   QElapsedTimer clock_, shown_;  // since the start; since the table and chart were last shown
   bool dirty_ = false;            // runs came in that they do not show yet
   std::int64_t total_ = 0;
+  QString warnings_;  // lines under the progress: varied settings that change nothing
 };

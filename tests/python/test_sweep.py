@@ -34,7 +34,9 @@ def runner_sweep(runner, folder, *last):
 def cli_rows(runner, tmp_path_factory):
     folder = tmp_path_factory.mktemp("sweep")
     runner_sweep(runner, folder, "--csv", str(folder / "s.csv"))
-    return pandas.read_csv(folder / "s.csv")
+    # Python names the varied settings' columns by the Plate's attributes.
+    return pandas.read_csv(folder / "s.csv").rename(
+        columns={"set_dist-gelb": "set_yellow_attach_distance", "set_cells": "set_field_on"})
 
 
 def test_threads_give_the_runners_rows(cli_rows):
@@ -194,3 +196,20 @@ def test_a_sweep_whose_workers_are_all_gone_fails_after_a_bounded_wait(dask):
     finally:
         killer.cancel()
     assert time.monotonic() - started < 120
+
+
+def test_a_placed_value_reaches_the_agents_and_a_misplaced_one_warns():
+    study = dict(vary={"yellow_attach_distance": [10, 50, 90]}, seeds=range(1, 3), steps=60, every=60, jobs=2)
+    with pytest.warns(RuntimeWarning, match="varying dist-gelb changes nothing .* place 'dist-gelb \\$' after"):
+        unplaced = moveplate.sweep("create-pts\n" * 3, **study)
+    assert all(c.isidentifier() for c in unplaced.columns)
+    assert unplaced.groupby("set_yellow_attach_distance")["largest"].mean().nunique() == 1
+    placed = moveplate.sweep("create-pts\n" * 3 + "dist-gelb $\n", **study)
+    assert placed.groupby("set_yellow_attach_distance")["largest"].mean().nunique() == 3
+
+
+def test_a_paused_start_is_refused_before_any_run():
+    with pytest.raises(ValueError, match="the plate is paused when the recorded steps begin"):
+        moveplate.sweep("create-pts\npause\n", vary={"dist-gelb": [10, 50]}, seeds=range(1, 3), steps=100, every=50)
+    with pytest.raises(ValueError, match="'radius \\$' places a value the sweep does not vary"):
+        moveplate.sweep("create-pts\nradius $\n", vary={"dist-gelb": [10, 50]}, seeds=range(1, 3), steps=10)

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -140,6 +141,7 @@ class ExperimentTest : public MainWindowFixture {
     QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
     for (int k = 0; k < 3; ++k) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
     for (int k = 0; k < 5; ++k) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);  // a paused start records nothing
     const QString plan = File("platte.mpplan");
     ExperimentWindow* e = RunThroughDialog(
         [](ExperimentDialog& d) {
@@ -166,6 +168,31 @@ class ExperimentTest : public MainWindowFixture {
       return false;
     };
     QVERIFY(w->Experiments->Open(plan));
+  }
+
+  // A paused plate would give runs without a row: the experiment is refused
+  // before any run, in German, and no window says "fertig".
+  void pausedPlateIsRefused() {
+    for (int k = 0; k < 2; ++k) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+    QString warned;
+    QTimer closer;  // the warning is a modal box: read it and close it
+    connect(&closer, &QTimer::timeout, [&warned] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        warned = box->text();
+        box->accept();
+      }
+    });
+    closer.start(20);
+    ExperimentWindow* e = RunThroughDialog([](ExperimentDialog& d) {
+      QVERIFY(d.fromPlate->isChecked());
+      d.values[0]->setText("0, 100");
+      d.steps->setValue(20);
+    });
+    closer.stop();
+    QVERIFY2(warned.startsWith("Experiment fehlgeschlagen: die Platte ist angehalten, wenn die aufgezeichneten "
+                               "Schritte beginnen"), qPrintable(warned));
+    QVERIFY(!e->Started());
   }
 
   // Fields refuse what does not hold, as typed, in German; Starten waits.

@@ -133,6 +133,24 @@ constexpr Words kCatalogue[] = {
      "{0} Threads lassen sich nicht starten ({r}): es laufen {1}"},
     {C::ThreadsNotBuilt, "this build steps on one thread only: it cannot start {0}",
      "dieser Build rechnet nur auf einem Thread: {0} lassen sich nicht starten"},
+    {C::PlaceholderOutsideSweep, "'{0} $' takes the value a sweep varies: outside a sweep give the value itself",
+     "'{0} $' nimmt den Wert, den eine Versuchsreihe variiert: außerhalb einer Versuchsreihe den Wert selbst angeben"},
+    {C::PlaceholderNotVaried, "'{0} $' places a value the sweep does not vary (vary {0} too, or give the value itself)",
+     "'{0} $' setzt einen Wert, den die Versuchsreihe nicht variiert ({0} auch variieren oder den Wert selbst angeben)"},
+    {C::SweepStartsPaused, "the plate is paused when the recorded steps begin, so no step would be recorded "
+                           "('pause' in the scenario or a paused start state: pause again to go on)",
+     "die Platte ist angehalten, wenn die aufgezeichneten Schritte beginnen, also würde kein Schritt aufgezeichnet "
+     "('pause' im Szenario oder ein angehaltener Startzustand: noch einmal 'pause', um weiterzugehen)"},
+    {C::VariedChangesNothing, "varying {0} changes nothing on the plate in the first {1} recorded steps: "
+                              "place '{0} $' in the scenario where the value should act",
+     "{0} zu variieren ändert auf der Platte in den ersten {1} aufgezeichneten Schritten nichts: "
+     "'{0} $' im Szenario dorthin setzen, wo der Wert wirken soll"},
+    {C::VariedBeforeCreations, "varying {0} changes nothing on the plate in the first {1} recorded steps: "
+                               "Create Pts gives its agents 80 / 30 whatever the scroll bars show, so place "
+                               "'{0} $' after the creations",
+     "{0} zu variieren ändert auf der Platte in den ersten {1} aufgezeichneten Schritten nichts: "
+     "Create Pts gibt seinen Punkten 80 / 30, was auch die Schieberegler zeigen, also '{0} $' nach die "
+     "Erzeugungen setzen"},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(ReasonCode::Count_), "one entry per code");

@@ -100,6 +100,12 @@ enum class ReasonCode : std::uint16_t {
   ThreadsLowered,  // {asked, cap, cores}
   ThreadsFellBack,  // {wanted, started} (inner)
   ThreadsNotBuilt,  // {asked}
+  // A sweep's placed values and its start
+  PlaceholderOutsideSweep,  // {word}
+  PlaceholderNotVaried,     // {word}
+  SweepStartsPaused,
+  VariedChangesNothing,   // {word, steps}
+  VariedBeforeCreations,  // {word, steps}
   Count_
 };
 

@@ -93,6 +93,12 @@ void Plate::UseReference(bool on) {
   else search_ = std::make_unique<BandedIndex>();
 }
 
+void Plate::Apply(SettingId id, int value) {
+  Setting& s = settings_[static_cast<int>(id)];
+  s.Value = std::clamp(value, s.Min, s.Max);
+  ApplySetting(id);
+}
+
 const Setting& Plate::Get(SettingId id) const { return settings_[static_cast<int>(id)]; }
 
 void Plate::Set(SettingId id, int value) {

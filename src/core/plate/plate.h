@@ -95,6 +95,9 @@ class Plate {
   void ToggleForce();    // the mouse between repelling and attracting
   // Moves a setting, clamped into its range; only a change takes effect.
   void Set(SettingId id, int value);
+  // The value set and applied to the plate even when it is the one it has:
+  // a sweep's placed value reaches the agents that exist then.
+  void Apply(SettingId id, int value);
   const Setting& Get(SettingId id) const;
   bool FieldOn = kDefaultFieldOn;  // the field is stamped and summed each step
 
