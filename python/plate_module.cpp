@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,40 @@ class PySweep {
     return rows;
   }
 
+  // Run r on the fresh Plate object given, at_row() called with the GIL
+  // after each row (its exception ends the run and is raised again).
+  std::string RunOn(std::int64_t run, py::object plateObject, py::object atRow) const {
+    if (run < 0 || run >= plan_.Runs()) throw py::index_error("no such run");
+    PyPlate& target = LivePlate(plateObject);
+    std::string rows;
+    mp::Reason why;
+    bool ok;
+    std::optional<py::error_already_set> raised;
+    {
+      const PlateLock held(target);
+      py::gil_scoped_release free;
+      mp::UseOneThread();
+      ok = mp::SweepRunRowsOn(target.Plate(), plan_, run, commands_, rows, why,
+                              [this] { return cancelled_->load(); }, [&](const mp::Plate&) {
+                                py::gil_scoped_acquire gil;
+                                try {
+                                  atRow();
+                                  return true;
+                                } catch (py::error_already_set& e) {
+                                  raised.emplace(std::move(e));
+                                  return false;
+                                }
+                              });
+    }
+    if (raised) throw std::move(*raised);
+    if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why).English());
+    return rows;
+  }
+  // "sweep run r (settings, seed S): words", as a failing run is named.
+  std::string Named(std::int64_t run, const std::string& words) const {
+    return mp::SweepRunReason(plan_, run, mp::Reason(mp::ReasonCode::Text, {words})).English();
+  }
+
   // What the sweep finds before any run: ValueError when the plate is
   // paused as its recorded steps begin, else the warnings' words.
   std::vector<std::string> Probe() const {
@@ -342,6 +377,9 @@ PYBIND11_MODULE(_core, m) {
       .def("jobs", &PySweep::Jobs, "The plan's runs at once (0: one per core).")
       .def("cancel", &PySweep::Cancel, "Ends the runs under way after their step, and every later one at once.")
       .def("header", &PySweep::Header, "The CSV header line.")
+      .def("run_on", &PySweep::RunOn, py::arg("run"), py::arg("plate"), py::arg("at_row"),
+           "The CSV rows of run r on the fresh plate given, at_row() called after each row.")
+      .def("named", &PySweep::Named, "A message about run r as a failing run is named.")
       .def("probe", &PySweep::Probe,
            "Before any run: ValueError when the plate is paused as the recorded steps begin; else a warning "
            "for each varied setting whose first two values leave the plate the same.")

@@ -22,8 +22,9 @@ if "OMP_WAIT_POLICY" not in _os.environ and "GOMP_SPINCOUNT" not in _os.environ:
 from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError  # noqa: E402
 from ._core import Plate as _CorePlate  # noqa: E402
 from .sweep import sweep  # noqa: E402
+from .view import PlateView  # noqa: E402
 
-__all__ = ["Plate", "PlateError", "sweep", "IMAGE_WIDTH", "IMAGE_HEIGHT"]
+__all__ = ["Plate", "PlateError", "PlateView", "sweep", "IMAGE_WIDTH", "IMAGE_HEIGHT"]
 
 
 class Plate(_CorePlate):
@@ -45,6 +46,32 @@ class Plate(_CorePlate):
         columns = ["step", "cluster", "size", "red", "blue", "yellow"]
         data = self._clusters()
         return pandas.DataFrame({c: pandas.Series(data[c], dtype="int64") for c in columns}, columns=columns)
+
+    def record(self, steps, every=1, measure=None):
+        """Steps the plate `steps` times, as step() does, and returns a pandas
+        DataFrame with a row after every `every`-th step: the stats()
+        counters, then the numbers of the dict measure(view) returns (view:
+        a read-only PlateView), as a sweep's measure= gives them."""
+        import pandas
+
+        for name, value, least in (("steps", steps, 0), ("every", every, 1)):
+            if not isinstance(value, int) or isinstance(value, bool) or value < least:
+                raise ValueError("%s is a whole number of %d or more, not %r" % (name, least, value))
+        if measure is not None and not callable(measure):
+            raise TypeError("measure is a function of a plate, not %r" % (measure,))
+        view = PlateView(self)
+        rows = []
+        for _ in range(steps // every):
+            self.step(every)
+            row = dict(self.stats())
+            if measure is not None:
+                values = measure(view)
+                if not isinstance(values, dict):
+                    raise TypeError("measure returns a dict of column names to numbers, not %s"
+                                    % type(values).__name__)
+                row.update(values)
+            rows.append(row)
+        return pandas.DataFrame(rows)
 
     def save(self, path):
         """Writes the whole state to path, as the runner's `save` does (a

@@ -10,14 +10,17 @@ _MISSING = "moveplate-missing"
 def _run_task():
     # Made here, not at module level: cloudpickle then sends the function
     # itself, so a worker without moveplate can run it and say so.
-    def run(plan_args, run_number):
+    def run(plan_args, run_number, measure):
         try:
             from moveplate._core import _Sweep
+            from moveplate.sweep import measured_run
         except ImportError as e:
             from distributed import get_worker
 
             raise RuntimeError("%s\t%s\t%s" % (_MISSING, get_worker().address, e)) from None
-        return _Sweep(*plan_args).run(run_number)
+        if measure is None:
+            return _Sweep(*plan_args).run(run_number)
+        return measured_run(_Sweep(*plan_args), run_number, measure)
 
     return run
 
@@ -34,12 +37,12 @@ def _install_hint(error):
             "or start them with PYTHONPATH naming build/python" % str(error).split("\t")[2])
 
 
-def dask_rows(client, plan_args, runs, worker_wait):
+def dask_rows(client, plan_args, runs, worker_wait, measure=None):
     from distributed import wait
 
     task = _run_task()
     lacking = set()
-    futures = {r: client.submit(task, plan_args, r, pure=False) for r in range(runs)}
+    futures = {r: client.submit(task, plan_args, r, measure, pure=False) for r in range(runs)}
     rows, failures = {}, {}
     alone_since = None
     try:
@@ -68,7 +71,8 @@ def dask_rows(client, plan_args, runs, worker_wait):
                 able = [w for w in client.scheduler_info()["workers"] if w not in lacking]
                 if not able:
                     raise RuntimeError(_install_hint(error))
-                futures[r] = client.submit(task, plan_args, r, pure=False, workers=able, allow_other_workers=False)
+                futures[r] = client.submit(task, plan_args, r, measure, pure=False, workers=able,
+                                           allow_other_workers=False)
         return [rows[r] for r in range(runs)]
     finally:
         client.cancel(list(futures.values()))

@@ -58,7 +58,7 @@ def _seed_range(seeds):
 
 
 def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=None, jobs=None, worker_wait=30,
-          plan=None):
+          plan=None, measure=None):
     """Runs scenario (the text of a scenario file) for every combination of
     the varied settings and seeds, as `moveplate-script sweep` does, and
     returns its CSV as a pandas DataFrame (the same values; the varied
@@ -81,6 +81,12 @@ def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=N
     A failing run raises PlateError naming the run's settings and the
     reason. Ctrl-C (KeyboardInterrupt) cancels the runs not yet done.
 
+    measure: f(plate) called at each row with a read-only view of the run's
+    plate (stats(), agents(), links(), clusters(), image(), the settings);
+    the names and numbers of the dict it returns become columns after the
+    fixed ones, on threads and on Dask alike (f travels by value). A failing
+    f raises PlateError naming the run, as a failing run does.
+
     plan: the path of an experiment plan (docs/plan.md; the window's
     "Experiment" menu and `moveplate-script sweep --save-plan` write them) in
     place of scenario, vary, seeds, steps and every; its runs at once are
@@ -96,7 +102,7 @@ def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=N
         swept = _probed(_Sweep(*plan_args))
         if jobs is None and swept.jobs() > 0:
             jobs = swept.jobs()
-        return _rows_frame(swept, plan_args, client, jobs, worker_wait)
+        return _rows_frame(swept, plan_args, client, jobs, worker_wait, measure)
     if not isinstance(scenario, str):
         raise TypeError("scenario is the text of a scenario")
     if not isinstance(steps, int) or isinstance(steps, bool):
@@ -105,7 +111,8 @@ def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=N
     if not isinstance(every, int) or isinstance(every, bool):
         raise TypeError("every is a whole number")
     plan_args = (scenario, _varied(vary), _seed_range(seeds), steps, every)
-    return _rows_frame(_probed(_Sweep(*plan_args)), plan_args, client, jobs, worker_wait)  # checked before anything runs
+    # checked before anything runs
+    return _rows_frame(_probed(_Sweep(*plan_args)), plan_args, client, jobs, worker_wait, measure)
 
 
 def _probed(swept):
@@ -130,20 +137,59 @@ def _plan_args(path):
     return (text, os.path.dirname(os.path.abspath(path)))
 
 
-def _rows_frame(plan, plan_args, client, jobs, worker_wait):
+def measured_run(plan, run, measure):
+    """Run `run` of the plan with measure(view) at each row: its CSV rows and
+    the dicts measure gave. A failing measure raises PlateError naming the run."""
+    from . import Plate, PlateError
+    from .view import PlateView
+
+    plate = Plate()
+    view = PlateView(plate)
+    found = []
+
+    def at_row():
+        try:
+            values = measure(view)
+            if not isinstance(values, dict):
+                raise TypeError("measure returns a dict of column names to numbers, not %s" % type(values).__name__)
+        except Exception as e:
+            raise PlateError(plan.named(run, "measure raised %s: %s" % (type(e).__name__, e))) from e
+        found.append(values)
+
+    return plan.run_on(run, plate, at_row), found
+
+
+def _rows_frame(plan, plan_args, client, jobs, worker_wait, measure=None):
     import pandas
 
+    if measure is not None and not callable(measure):
+        raise TypeError("measure is a function of a plate, not %r" % (measure,))
     if client is not None:
         from ._dask import dask_rows
 
-        rows = dask_rows(client, plan_args, plan.runs(), worker_wait)
+        rows = dask_rows(client, plan_args, plan.runs(), worker_wait, measure)
     else:
-        rows = _thread_rows(plan, jobs)
+        rows = _thread_rows(plan, jobs, measure)
+    found = []
+    if measure is not None:
+        found = [values for _, run_found in rows for values in run_found]
+        rows = [run_rows for run_rows, _ in rows]
     frame = pandas.read_csv(io.StringIO(plan.header() + "".join(rows)))
-    return frame.rename(columns={"set_" + word: "set_" + attribute for word, attribute in _ATTRIBUTES.items()})
+    frame = frame.rename(columns={"set_" + word: "set_" + attribute for word, attribute in _ATTRIBUTES.items()})
+    if measure is None:
+        return frame
+    names = list(found[0]) if found else []
+    for k, values in enumerate(found):
+        if list(values) != names:
+            raise ValueError("measure gave the columns %s at row %d, %s before" % (list(values), k, names))
+    extra = pandas.DataFrame(found, columns=names, index=frame.index)
+    clash = [n for n in names if n in frame.columns]
+    if clash:
+        raise ValueError("measure's columns %s are the sweep's own" % clash)
+    return pandas.concat([frame, extra], axis=1)
 
 
-def _thread_rows(plan, jobs):
+def _thread_rows(plan, jobs, measure=None):
     from concurrent.futures import ThreadPoolExecutor
 
     from ._core import _usable_cores
@@ -154,7 +200,10 @@ def _thread_rows(plan, jobs):
     # Plates are values and a run releases the GIL: threads run side by side.
     pool = ThreadPoolExecutor(max_workers=min(workers, max(plan.runs(), 1)))
     try:
-        futures = [pool.submit(plan.run, r) for r in range(plan.runs())]
+        if measure is None:
+            futures = [pool.submit(plan.run, r) for r in range(plan.runs())]
+        else:
+            futures = [pool.submit(measured_run, plan, r, measure) for r in range(plan.runs())]
         # In run order: the first run that failed is the one named.
         return [f.result() for f in futures]
     except BaseException:

@@ -366,7 +366,13 @@ bool ProbeSweep(const SweepPlan& plan, const std::vector<Command>& scenario, std
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,
                   Reason& why, const StopAsked& stop) {
   Plate plate(Plate::Headless);  // a sweep looks at no picture unless its scenario does
-  std::ostringstream trace;      // a sweep keeps the series only
+  return SweepRunRowsOn(plate, plan, run, scenario, rows, why, stop, {});
+}
+
+bool SweepRunRowsOn(Plate& plate, const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario,
+                    std::string& rows, Reason& why, const StopAsked& stop,
+                    const std::function<bool(const Plate&)>& atRow) {
+  std::ostringstream trace;  // a sweep keeps the series only
   // A run that fails alone fails in the sweep: its rows would start from
   // the wrong state.
   switch (RunScenario(RunCommands(plan, run, scenario), plate, trace, why, stop)) {
@@ -396,7 +402,13 @@ bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Com
                    {std::to_string(k + 1), std::to_string(plan.steps), std::to_string(plate.Agents().Count())});
       return false;
     }
-    if (outcome.kind == StepOutcome::Stepped && ++recorded % plan.every == 0) rows += prefix + SeriesRow(plate);
+    if (outcome.kind == StepOutcome::Stepped && ++recorded % plan.every == 0) {
+      rows += prefix + SeriesRow(plate);
+      if (atRow && !atRow(plate)) {
+        why = Reason(ReasonCode::Stopped);
+        return false;
+      }
+    }
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ inline constexpr std::int64_t kProbeSteps = 20;
 // between steps).
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,
                   Reason& why, const StopAsked& stop = {});
+// The same on a fresh plate of the caller's, with atRow(plate) after each
+// row: a measure of the caller's own. false from atRow stops the run (why:
+// Stopped).
+bool SweepRunRowsOn(Plate& plate, const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario,
+                    std::string& rows, Reason& why, const StopAsked& stop,
+                    const std::function<bool(const Plate&)>& atRow);
 std::string SweepHeader(const SweepPlan& plan);
 // A run as messages name it: why within "sweep run K (NAME=V, ..., seed S): ".
 Reason SweepRunReason(const SweepPlan& plan, std::int64_t run, const Reason& why);

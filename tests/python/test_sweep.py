@@ -154,6 +154,17 @@ def test_a_dask_cluster_gives_the_runners_rows(dask, cli_rows, plan_file):
     with pytest.raises(moveplate.PlateError, match=r"sweep run 0 .*cannot load"):
         moveplate.sweep("load /nonexistent.state\n", seeds=(1, 2), steps=3, client=clients[0])
 
+    # A measure of one's own, made here: it travels to the workers by value.
+    def big_yellows(view):
+        clusters = view.clusters()
+        return {"big_yellow": int(clusters[clusters["size"] >= 10]["yellow"].sum()), "links": len(view.links()[1])}
+
+    measured = dict(vary=VARY, seeds=range(3, 6), steps=30, every=10, measure=big_yellows)
+    on_dask = moveplate.sweep(SCENARIO, client=clients[0], **measured)
+    pandas.testing.assert_frame_equal(on_dask, moveplate.sweep(SCENARIO, jobs=2, **measured))
+    pandas.testing.assert_frame_equal(on_dask[list(cli_rows.columns)], cli_rows)
+    assert list(on_dask.columns[-2:]) == ["big_yellow", "links"] and on_dask["big_yellow"].sum() > 0
+
 
 def test_runs_a_worker_without_moveplate_took_are_done_by_the_others(dask, cli_rows):
     cluster, clients = dask
@@ -213,3 +224,39 @@ def test_a_paused_start_is_refused_before_any_run():
         moveplate.sweep("create-pts\npause\n", vary={"dist-gelb": [10, 50]}, seeds=range(1, 3), steps=100, every=50)
     with pytest.raises(ValueError, match="'radius \\$' places a value the sweep does not vary"):
         moveplate.sweep("create-pts\nradius $\n", vary={"dist-gelb": [10, 50]}, seeds=range(1, 3), steps=10)
+
+
+def test_a_measure_reads_a_view_and_a_failing_one_names_its_run(cli_rows):
+    seen = []
+
+    def measure(view):
+        seen.append(view.stats()["step"])
+        with pytest.raises(AttributeError, match="read-only"):
+            view.mouse_radius = 5
+        with pytest.raises(AttributeError, match="does not change it"):
+            view.step()
+        return {"bonds_again": view.stats()["bonds"], "radius": view.mouse_radius}
+
+    rows = moveplate.sweep(SCENARIO, vary=VARY, seeds=range(3, 6), steps=30, every=10, jobs=1, measure=measure)
+    assert (rows["bonds_again"] == rows["bonds"]).all() and (rows["radius"] == rows["mouse_radius"]).all()
+    pandas.testing.assert_frame_equal(rows[list(cli_rows.columns)], cli_rows)
+    assert len(seen) == len(rows)
+
+    def failing(view):
+        return {"x": 1 / (view.stats()["step"] - 20)}
+
+    with pytest.raises(moveplate.PlateError, match=r"sweep run 0 \(dist-gelb=10, cells=on, seed 3\): measure raised "
+                                                   r"ZeroDivisionError"):
+        moveplate.sweep(SCENARIO, vary=VARY, seeds=range(3, 6), steps=30, every=10, measure=failing)
+    with pytest.raises(moveplate.PlateError, match="measure returns a dict"):
+        moveplate.sweep(SCENARIO, seeds=range(3, 4), steps=3, measure=lambda view: 3)
+
+
+def test_a_plate_records_its_rows_with_a_measure():
+    plate = moveplate.Plate(seed=3)
+    plate.create_points()
+    rows = plate.record(30, every=10, measure=lambda view: {"links": len(view.links()[1])})
+    assert list(rows["step"]) == [10, 20, 30]
+    assert list(rows.columns[-1:]) == ["links"] and (rows["links"] == rows["bonds"]).all()
+    with pytest.raises(ValueError, match="every is a whole number of 1 or more"):
+        plate.record(10, every=0)
