@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
+
+#include "column_names.h"
 
 // The mean over the runs of each pair of values, as coloured cells: dark
 // blue for the least, yellow for the most.
@@ -23,7 +26,7 @@ class HeatMap : public QWidget {
   QString XName, YName, Measure;
   // A value as its column shows it: the field switch as "an" and "aus".
   static QString Value(const QString& column, double v) {
-    if (column == "set_cells") return v ? "an" : "aus";
+    if (column == experiment::ColumnLabel("set_cells")) return v ? "an" : "aus";
     return QString::number(v);
   }
   void paintEvent(QPaintEvent*) override {
@@ -96,10 +99,34 @@ ExperimentChart::ExperimentChart(QWidget* parent) : QWidget(parent) {
 
 bool ExperimentChart::ShowsHeatMap() const { return stack_->currentWidget() == heat_; }
 
+namespace {
+
+// Ticks at whole numbers, a round step apart (1, 2 or 5 times a power of
+// ten), for settings and counts: no tick between two whole values.
+double WholeTicks(QValueAxis& axis) {
+  const double low = std::floor(axis.min()), high = std::ceil(axis.max());
+  double step = 1;
+  while ((high - low) / step > 8) {
+    for (const double k : {2.0, 2.5, 2.0}) {
+      step *= k;
+      if ((high - low) / step <= 8) break;
+    }
+  }
+  step = std::max(1.0, std::round(step));
+  axis.setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
+  axis.setTickType(QValueAxis::TicksDynamic);
+  axis.setTickAnchor(0);
+  axis.setTickInterval(step);
+  axis.setLabelFormat("%d");
+  return step;
+}
+
+}  // namespace
+
 void ExperimentChart::Show(const experiment::Results& results, int xColumn, int yColumn, int column, int last) {
   points_ = results.Points(xColumn, yColumn, column, last);
   groups_ = experiment::Results::Groups(points_);
-  const auto name = [&](int c) { return c >= 0 ? QString::fromStdString(results.Columns()[std::size_t(c)]) : QString(); };
+  const auto name = [&](int c) { return c >= 0 ? experiment::ColumnLabel(results.Columns()[std::size_t(c)]) : QString(); };
   const QString measure = name(column) + (last > 1 ? QString(" (Mittel der letzten %1)").arg(last) : QString());
   if (yColumn >= 0) {
     heat_->Groups = groups_;
@@ -134,8 +161,19 @@ void ExperimentChart::Show(const experiment::Results& results, int xColumn, int 
   chart->addSeries(mean);
   chart->addSeries(runs);
   chart->createDefaultAxes();
-  if (!chart->axes(Qt::Horizontal).isEmpty()) chart->axes(Qt::Horizontal).first()->setTitleText(name(xColumn));
-  if (!chart->axes(Qt::Vertical).isEmpty()) chart->axes(Qt::Vertical).first()->setTitleText(name(column));
+  wholeSteps_ = {0, 0};
+  const auto whole = [this](auto value) {
+    return std::all_of(points_.begin(), points_.end(), [&](const auto& p) { return value(p) == std::floor(value(p)); });
+  };
+  for (const auto& [orientation, title, integral] :
+       {std::tuple{Qt::Horizontal, name(xColumn), whole([](const auto& p) { return p.x; })},
+        std::tuple{Qt::Vertical, name(column), whole([](const auto& p) { return p.measure; })}}) {
+    if (chart->axes(orientation).isEmpty()) continue;
+    QAbstractAxis* axis = chart->axes(orientation).first();
+    axis->setTitleText(title);
+    if (auto* values = qobject_cast<QValueAxis*>(axis); values && integral)
+      (orientation == Qt::Horizontal ? wholeSteps_.first : wholeSteps_.second) = WholeTicks(*values);
+  }
   connect(runs, &QScatterSeries::doubleClicked, this, [this](const QPointF& at) { Picked(at.x(), at.y()); });
   QChart* old = view_->chart();
   view_->setChart(chart);

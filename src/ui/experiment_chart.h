@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "experiment_results.h"
@@ -27,6 +28,9 @@ class ExperimentChart : public QWidget {
   const std::vector<experiment::Results::Group>& Groups() const { return groups_; }
   const std::vector<experiment::Results::Point>& Points() const { return points_; }
   bool ShowsHeatMap() const;
+  // The step between the ticks of the horizontal and the vertical axis where
+  // they are whole numbers, else 0.
+  std::pair<double, double> WholeTickSteps() const { return wholeSteps_; }
   // The chart as PNG or SVG bytes.
   QByteArray Png();
   QByteArray Svg();
@@ -43,6 +47,7 @@ class ExperimentChart : public QWidget {
   QStackedLayout* stack_;
   QChartView* view_;
   HeatMap* heat_;
+  std::pair<double, double> wholeSteps_{0, 0};
   std::vector<experiment::Results::Point> points_;
   std::vector<experiment::Results::Group> groups_;
 };

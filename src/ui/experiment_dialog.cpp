@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include "column_names.h"
 #include "experiment_fields.h"
 #include "german.h"
 #include "plate/stepping.h"
@@ -249,7 +250,7 @@ void ExperimentDialog::Check() {
   const std::int64_t runs = ok ? Runs() : 0;
   const double seconds = SecondsPerRun() * static_cast<double>(runs) /
                          std::min<double>(jobs->value(), mp::UsableCores());
-  summary->setText(ok ? QString("%1 Läufe · etwa %2").arg(runs).arg(seconds < 60 ? QString("%1 s").arg(std::max(seconds, 1.0), 0, 'f', 0)
+  summary->setText(ok ? QString("%1 · etwa %2").arg(experiment::RunsText(runs)).arg(seconds < 60 ? QString("%1 s").arg(std::max(seconds, 1.0), 0, 'f', 0)
                                                                               : QString("%1 min").arg(seconds / 60, 0, 'f', 1))
                       : QString("Ein Feld ist nicht in Ordnung."));
   startButton->setEnabled(ok && runs > 0);

@@ -33,7 +33,16 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
   // "FROM bis TO" with ", Schritt STEP" after it, or not.
   static const QRegularExpression range(QString::fromUtf8(R"(^(\S+)\s+bis\s+(\S+?)\s*(?:,\s*Schritt\s+(\S+))?$)"),
                                         QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = range.match(typed);
+  // The runner's forms too: "A..B" and "FROM:TO:STEP", read as "A bis B" and
+  // "FROM bis TO, Schritt STEP".
+  static const QRegularExpression dots(R"(^(\S+?)\s*\.\.\s*(\S+)$)");
+  static const QRegularExpression colons(R"(^([^:\s]+):([^:\s]+):([^:\s]+)$)");
+  QString spelled = typed;
+  if (const QRegularExpressionMatch m = dots.match(typed); m.hasMatch())
+    spelled = m.captured(1) + " bis " + m.captured(2);
+  else if (const QRegularExpressionMatch c = colons.match(typed); c.hasMatch() && !onOff)
+    spelled = c.captured(1) + " bis " + c.captured(2) + ", Schritt " + c.captured(3);
+  const QRegularExpressionMatch match = range.match(spelled);
   if (match.hasMatch() && !onOff) {
     std::int64_t from = 0, to = 0, step = 1;
     for (const auto& [k, value] : {std::pair<int, std::int64_t*>{1, &from}, {2, &to}, {3, &step}}) {
@@ -48,7 +57,7 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
       return out;
     }
     if (to < from) {
-      out.why = QString("%1: der Anfang liegt hinter dem Ende").arg(Quoted(typed));
+      out.why = QString("%1: der Anfang liegt hinter dem Ende").arg(Quoted(typed));  // as typed
       return out;
     }
     if (!inRange(from, match.captured(1)) || !inRange(to, match.captured(2))) return out;

@@ -1,6 +1,6 @@
 // The experiment dialog's value fields, in the window's words: a list
-// ("10, 30, 50"), a range ("10 bis 90, Schritt 10"), "an"/"aus" for the
-// field switch. Empty means fixed. Refusals say why in German, quoting what
+// ("10, 30, 50"), a range ("10 bis 90, Schritt 10"; the runner's "1..3" and
+// "10:90:10" too), "an"/"aus" for the field switch. Empty means fixed. Refusals say why in German, quoting what
 // was typed.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "column_names.h"
 #include "german.h"
 #include "io/output_file.h"
 #include "model/thread_count.h"
@@ -44,8 +45,11 @@ class ResultsModel : public QAbstractTableModel {
     return QString::number(v, 'g', 17);
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !results) return {};
-    return QString::fromStdString(results->Columns()[static_cast<std::size_t>(section)]);
+    if (orientation != Qt::Horizontal || !results) return {};
+    const std::string& column = results->Columns()[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole) return experiment::ColumnLabel(column);
+    if (role == Qt::ToolTipRole) return QString::fromStdString(column);  // as the CSV names it
+    return {};
   }
 };
 
@@ -186,7 +190,10 @@ void ExperimentWindow::Poll() {
   for (auto& f : finished) results_->Add(f.run, f.rows);
   const auto done = static_cast<std::int64_t>(results_->Runs());
   const double seconds = clock_.elapsed() / 1000.0;
-  QString text = QString("%1 von %2 Läufen · %3 s vergangen").arg(done).arg(total_).arg(seconds, 0, 'f', 1);
+  QString text = QString("%1 von %2 · %3 s vergangen")
+                     .arg(done)
+                     .arg(experiment::RunsText(total_, true))
+                     .arg(seconds, 0, 'f', 1);
   if (done > 0 && done < total_)
     text += QString(" · noch etwa %1 s").arg(seconds / static_cast<double>(done) * static_cast<double>(total_ - done), 0, 'f', 0);
   Progress->setValue(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)));
@@ -226,15 +233,16 @@ void ExperimentWindow::FillChoices() {
     box->clear();
   }
   const std::vector<std::string>& columns = results_->Columns();
+  // Shown in the window's words; each item's data is the CSV's column.
   for (const std::string& c : columns) {
     if (c == "run") continue;
-    if (c.rfind("set_", 0) == 0) XBox->addItem(QString::fromStdString(c));
-    else MeasureBox->addItem(QString::fromStdString(c));
+    const QString raw = QString::fromStdString(c);
+    (c.rfind("set_", 0) == 0 ? XBox : MeasureBox)->addItem(experiment::ColumnLabel(c), raw);
   }
   YBox->addItem("–");
-  for (int k = 0; k < XBox->count(); ++k) YBox->addItem(XBox->itemText(k));
-  XBox->addItem("seed");
-  MeasureBox->setCurrentText("largest");
+  for (int k = 0; k < XBox->count(); ++k) YBox->addItem(XBox->itemText(k), XBox->itemData(k));
+  XBox->addItem(experiment::ColumnLabel("seed"), "seed");
+  MeasureBox->setCurrentIndex(std::max(0, MeasureBox->findData("largest")));
   if (YBox->count() > 2) YBox->setCurrentIndex(2);  // two varied settings: the heat map
   for (QComboBox* box : {MeasureBox, XBox, YBox}) box->blockSignals(false);
 }
@@ -243,11 +251,11 @@ void ExperimentWindow::Redraw() {
   if (!results_) return;
   const int last = ModeBox->currentIndex() == 1 ? LastBox->value() : 1;
   LastBox->setEnabled(ModeBox->currentIndex() == 1);
-  const int y = YBox->currentIndex() > 0 && YBox->currentText() != XBox->currentText()
-                    ? results_->Column(YBox->currentText().toStdString())
+  const int y = YBox->currentIndex() > 0 && YBox->currentData() != XBox->currentData()
+                    ? results_->Column(YBox->currentData().toString().toStdString())
                     : -1;
-  Chart->Show(*results_, results_->Column(XBox->currentText().toStdString()), y,
-              results_->Column(MeasureBox->currentText().toStdString()), last);
+  Chart->Show(*results_, results_->Column(XBox->currentData().toString().toStdString()), y,
+              results_->Column(MeasureBox->currentData().toString().toStdString()), last);
 }
 
 bool ExperimentWindow::Write(const QString& title, const QString& filter, const QByteArray& bytes) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 
+#include "column_names.h"
 #include "experiment_chart.h"
 #include "experiment_dialog.h"
 #include "experiment_fields.h"
@@ -113,6 +114,15 @@ class ExperimentTest : public MainWindowFixture {
     e->YBox->setCurrentIndex(0);
     QVERIFY(!e->Chart->ShowsHeatMap());
     QCOMPARE(e->Chart->Points().size(), 12u);
+    // In the window's words, the CSV's name in the tooltip; whole ticks for whole numbers.
+    QCOMPARE(e->MeasureBox->currentText(), QString::fromUtf8("Größter Cluster"));
+    QCOMPARE(e->MeasureBox->currentData().toString(), QString("largest"));
+    const int column = e->Results().Column("largest");
+    QCOMPARE(e->Table->model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8("Größter Cluster"));
+    QCOMPARE(e->Table->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("largest"));
+    const auto [xStep, yStep] = e->Chart->WholeTickSteps();
+    QVERIFY(xStep >= 1 && xStep == std::floor(xStep));
+    QVERIFY(yStep >= 1 && yStep == std::floor(yStep));
     QCOMPARE(e->Chart->Groups().size(), 2u);
     e->AskForSave = [this](const QString&, const QString& filter) {
       return File(filter.contains("svg") ? "chart.svg" : "chart.png");
@@ -213,10 +223,19 @@ class ExperimentTest : public MainWindowFixture {
         {"0 bis 4294967295", 0, 4294967295LL, false, "„0 bis 4294967295“ sind mehr als 100000 Werte"},
         {"", 0, 200, false, "keine Werte"},
         {"an, vielleicht", 0, 1, true, "„vielleicht“: hier gilt „an“ oder „aus“"},
+        {"1..3", 0, 4294967295LL, false, ""},  // the runner's forms
+        {"10:90:20", 0, 200, false, ""},
+        {"3..1", 0, 200, false, "„3..1“: der Anfang liegt hinter dem Ende"},
+        {"1..x", 0, 200, false, "„x“ ist keine ganze Zahl"},
+        {"10:90:0", 0, 200, false, "der Schritt muss größer als 0 sein, nicht „0“"},
     };
     for (const auto& c : cases)
       QCOMPARE(experiment::ParseValues(QString::fromUtf8(c.text), c.least, c.most, c.onOff).why, QString::fromUtf8(c.why));
     QCOMPARE(experiment::ParseValues("10 bis 30, Schritt 10", 0, 200).values, (std::vector<std::int64_t>{10, 20, 30}));
+    QCOMPARE(experiment::ParseValues("10:30:10", 0, 200).values, (std::vector<std::int64_t>{10, 20, 30}));
+    QCOMPARE(experiment::ParseValues("1..3", 0, 9).values, (std::vector<std::int64_t>{1, 2, 3}));
+    QCOMPARE(experiment::RunsText(1), QString("1 Lauf"));
+    QCOMPARE(experiment::RunsText(3, true), QString::fromUtf8("3 Läufen"));
 
     ExperimentDialog d(w.get(), w->Plate->Plate());
     d.values[1]->setText("0, 10");  // Mindestabstand starts at 1
