@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "script/experiment_plan.h"
 #include "test_support.h"
@@ -60,6 +63,39 @@ TEST(Plan, RunsToTheOptionsCsvAndMovesWithItsFiles) {
   for (std::size_t at = planRows.find("\n3,100,"); at != std::string::npos; at = planRows.find("\n3,100,", at + 1))
     run3 += planRows.substr(at + 7, planRows.find('\n', at + 1) - at - 6);
   EXPECT_EQ(run3, aloneRows.substr(aloneRows.find('\n') + 1));
+}
+
+// The documentation's example plan, run as written: its rows differ across
+// the values it varies (its scenario places them after the creations).
+TEST(Plan, TheDocumentedExampleMeasuresWhatItVaries) {
+  std::ifstream doc(std::string(MOVEPLATE_EXAMPLES) + "/../docs/plan.md");
+  std::string line, plan;
+  bool inExample = false;
+  while (std::getline(doc, line)) {
+    if (line == "## Example") inExample = true;
+    else if (inExample && line.rfind("    ", 0) == 0) plan += line.substr(4) + "\n";
+    else if (inExample && !plan.empty() && !line.empty()) break;
+  }
+  ASSERT_NE(plan.find("dist-gelb $"), std::string::npos) << plan;
+  const std::string dir = Folder("plan_example");
+  std::ofstream(dir + "/example.mpplan") << plan;
+  const test::Outcome o = Script("sweep --plan " + dir + "/example.mpplan --csv " + dir + "/out.csv");
+  ASSERT_EQ(o.status, 0) << o.out;
+  EXPECT_EQ(o.out, "");  // no warning: every varied value acts
+  // The largest cluster at the last step, summed over the runs of each attach distance.
+  std::istringstream rows(ReadFile(dir + "/out.csv"));
+  std::map<std::string, long> largest;
+  std::getline(rows, line);
+  for (std::string row; std::getline(rows, row);) {
+    std::vector<std::string> cells;
+    std::istringstream in(row);
+    for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
+    if (cells.size() > 20 && cells[3] == "500") largest[cells[1]] += std::stol(cells[20]);
+  }
+  ASSERT_EQ(largest.size(), 5u);
+  EXPECT_LT(largest["10"], largest["50"]);
+  EXPECT_LT(largest["50"], largest["90"]);
+  fs::remove_all(dir);
 }
 
 TEST(Plan, TextRoundTrips) {
