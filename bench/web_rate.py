@@ -7,6 +7,7 @@ the figures side by side, not alone.
 """
 import functools
 import http.server
+import os
 import sys
 import threading
 import time
@@ -25,8 +26,11 @@ def main(page, seconds=5.0):
     threading.Thread(target=server.serve_forever, daemon=True).start()
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--window-size=1000,1100"):
+    for argument in ("--headless=new", "--window-size=1000,1100", "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync"):
         options.add_argument(argument)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to start as root with its sandbox
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     try:
         address = "http://127.0.0.1:%d/" % server.server_address[1]

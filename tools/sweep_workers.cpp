@@ -18,6 +18,7 @@
 #include "model/thread_count.h"
 #include "io/output_file.h"
 #include "script/parse.h"
+#include "script/printable.h"
 #include "script/script_input.h"
 #include "script/experiment_plan.h"
 #include "script/sweep_plan.h"
@@ -154,6 +155,16 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     say((options.plan.empty() ? "" : options.plan + ": ") + why.English());
     return *stop != 0 ? 128 + *stop : 2;
   }
+  // An output that is one of the sweep's own inputs would lose it.
+  const std::pair<std::string, const char*> inputs[] = {{options.plan, "the sweep's plan"},
+                                                        {experiment.scenarioFile, "the sweep's scenario"},
+                                                        {experiment.startState, "the plan's start state"}};
+  for (const auto& [option, output] : {std::pair{"--csv", options.csv}, std::pair{"--save-plan", options.savePlan}})
+    for (const auto& [input, what] : inputs)
+      if (!output.empty() && !input.empty() && input != "-" && WritesOver(output, input)) {
+        say(Reason(ReasonCode::OutputIsInput, {option, Printable(output), what}).English());
+        return 2;
+      }
   if (!options.savePlan.empty()) {
     const std::string text = PlanText(experiment, options.savePlan);
     if (!WriteOutputFile(options.savePlan, text.data(), text.size(), &why)) {

@@ -4,6 +4,7 @@
 #include <new>
 #include <sstream>
 
+#include "model/wide_int.h"
 #include "plate/series.h"
 #include "plate/stepping.h"
 #include "script/parse.h"
@@ -223,14 +224,29 @@ bool CheckSweepPlan(SweepPlan& plan, Reason& why) {
     why = Reason(ReasonCode::EveryCount);
     return false;
   }
+  // Counted without wrapping: each factor is below 2^33, so a product kept
+  // under the bound times one more factor fits 128 bits.
+  std::string factors = std::to_string(plan.Seeds()) + (plan.varied.empty() ? "" : " seeds");
+  UInt128 runs = static_cast<std::uint64_t>(plan.Seeds());
+  bool tooMany = runs > static_cast<std::uint64_t>(kMostRuns);
+  for (const Varied& v : plan.varied) {
+    factors += " x " + std::to_string(v.values.size()) + " " + v.variable.Word();
+    if (!tooMany) runs = runs * static_cast<std::uint64_t>(v.values.size());
+    tooMany = tooMany || runs > static_cast<std::uint64_t>(kMostRuns);
+  }
+  if (tooMany) {
+    why = Reason(ReasonCode::TooManyRuns, {factors, std::to_string(kMostRuns)});
+    return false;
+  }
   TakeShard(plan, 1, 1);
   return true;
 }
 
 void TakeShard(SweepPlan& plan, std::int64_t shard, std::int64_t shards) {
-  const std::int64_t runs = plan.Runs();
-  plan.firstRun = runs * (shard - 1) / shards;
-  plan.endRun = runs * shard / shards;
+  // runs * shard may pass 64 bits for a sweep near the bound.
+  const Int128 runs = plan.Runs();
+  plan.firstRun = static_cast<std::int64_t>(runs * (shard - 1) / shards);
+  plan.endRun = static_cast<std::int64_t>(runs * shard / shards);
 }
 
 Reason SweepRunReason(const SweepPlan& plan, std::int64_t run, const Reason& why) {

@@ -54,8 +54,12 @@ struct SweepPlan {
   std::vector<std::size_t> ValuesOf(std::int64_t run) const;
 };
 
-// Checks a plan made from typed values (ranges, a name varied twice, counts)
-// and sets it to run every run; false with why.
+// The most runs a sweep may have: its run numbers, and every product of
+// them the shards take, stay far inside 64 bits.
+inline constexpr std::int64_t kMostRuns = 1'000'000'000'000;
+
+// Checks a plan made from typed values (ranges, a name varied twice, counts,
+// at most kMostRuns runs) and sets it to run every run; false with why.
 bool CheckSweepPlan(SweepPlan& plan, Reason& why);
 // Shard K of M: the K-th of M nearly equal blocks of runs, so the shards put
 // together in order are the whole sweep in run order.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "script/experiment_plan.h"
+#include "script/printable.h"
 #include "test_support.h"
 
 namespace mp {
@@ -95,6 +96,53 @@ TEST(Plan, TheDocumentedExampleMeasuresWhatItVaries) {
   ASSERT_EQ(largest.size(), 5u);
   EXPECT_LT(largest["10"], largest["50"]);
   EXPECT_LT(largest["50"], largest["90"]);
+  fs::remove_all(dir);
+}
+
+// What a sweep refuses before it writes anything, with status 2: an output
+// that is one of its inputs (by any name), and more runs than a sweep may
+// have (counted without wrapping: 2^64 runs once passed as none). The
+// files it names stay as they were.
+TEST(Plan, OutputsThatAreInputsAndRunsBeyondTheBoundAreRefused) {
+  const std::string dir = Folder("plan_refused");
+  std::ofstream(dir + "/my.mps") << "create-pts\n";
+  std::ofstream(dir + "/keep.csv") << "the results of last week\n";
+  fs::create_symlink(dir + "/my.mps", dir + "/link.csv");
+  ASSERT_EQ(Script("sweep --seeds 1..2 --steps 3 --save-plan " + dir + "/p.mpplan " + dir + "/my.mps").status, 0);
+  const std::string start = dir + "/s.mpstate";
+  std::ofstream(dir + "/save.mps") << "create-pts\nsave " + start + "\n";
+  ASSERT_EQ(Script(dir + "/save.mps").status, 0);
+  std::ofstream(dir + "/started.mpplan") << "moveplate-plan 1\nstart s.mpstate\nsteps 1\nscenario:\n";
+  const struct {
+    std::string args, says;
+  } cases[] = {
+      {"--seeds 1..2 --steps 3 --csv " + dir + "/my.mps " + dir + "/my.mps", "--csv '" + Printable(dir + "/my.mps") +
+                                                                              "' is the sweep's scenario"},
+      {"--seeds 1..2 --steps 3 --csv " + dir + "/link.csv " + dir + "/my.mps",
+       "--csv '" + Printable(dir + "/link.csv") + "' is the sweep's scenario"},
+      {"--plan " + dir + "/p.mpplan --csv " + dir + "/p.mpplan", "--csv '" + Printable(dir + "/p.mpplan") +
+                                                                 "' is the sweep's plan"},
+      {"--plan " + dir + "/started.mpplan --csv " + start, "--csv '" + Printable(start) + "' is the plan's start state"},
+      {"--seeds 1..2 --steps 3 --save-plan " + dir + "/my.mps " + dir + "/my.mps",
+       "--save-plan '" + Printable(dir + "/my.mps") + "' is the sweep's scenario"},
+      {"--seeds 0..4294967295 --vary dist-gelb=5:100:1 --vary dist-blau=5:100:1 --steps 1 --csv " + dir + "/keep.csv " +
+           dir + "/my.mps",
+       "the sweep would make 4294967296 seeds x 96 dist-gelb x 96 dist-blau runs, more than the 1000000000000"},
+      {"--seeds 0..4294967295 --vary radius=0:200:1 --vary cells=on,off --steps 1 --csv " + dir + "/keep.csv " + dir +
+           "/my.mps",
+       "the sweep would make 4294967296 seeds x 201 radius x 2 cells runs"},
+  };
+  const std::string scenario = ReadFile(dir + "/my.mps"), kept = ReadFile(dir + "/keep.csv"),
+                    plan = ReadFile(dir + "/p.mpplan"), state = ReadFile(start);
+  for (const auto& c : cases) {
+    const test::Outcome o = Script("sweep " + c.args);
+    EXPECT_EQ(o.status, 2) << c.args << "\n" << o.out;
+    EXPECT_EQ(o.out.rfind("moveplate-script: " + c.says, 0), 0u) << o.out;
+  }
+  EXPECT_EQ(ReadFile(dir + "/my.mps"), scenario);
+  EXPECT_EQ(ReadFile(dir + "/keep.csv"), kept);
+  EXPECT_EQ(ReadFile(dir + "/p.mpplan"), plan);
+  EXPECT_EQ(ReadFile(start), state);
   fs::remove_all(dir);
 }
 

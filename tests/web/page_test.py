@@ -60,11 +60,18 @@ def main(page, runner):
     handler = functools.partial(Quiet, directory=page)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    # Chromium's profile and scratch in a folder of this test's own, removed after.
+    scratch = tempfile.TemporaryDirectory(prefix="moveplate-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,800"):
+    for argument in ("--headless=new", "--disable-gpu", "--window-size=1000,800", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--user-data-dir=" + os.path.join(scratch.name, "profile")):
         options.add_argument(argument)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to start as root with its sandbox
+    service = Service("/usr/bin/chromedriver", env=dict(os.environ, TMPDIR=scratch.name))
+    driver = webdriver.Chrome(service=service, options=options)
     try:
         driver.get("http://127.0.0.1:%d/" % server.server_address[1])
         wait(lambda: driver.execute_script("return document.body.dataset.ready == '1'"))
@@ -191,6 +198,7 @@ def main(page, runner):
         return 0
     finally:
         driver.quit()
+        scratch.cleanup()
         server.shutdown()
 
 

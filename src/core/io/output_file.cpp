@@ -193,4 +193,10 @@ bool WriteOutputFile(const std::string& path, const void* data, std::size_t size
   return ok;
 }
 
+bool WritesOver(const std::string& output, const std::string& input) {
+  struct stat out {}, in {};
+  if (::stat(output.c_str(), &out) != 0 || ::stat(input.c_str(), &in) != 0) return false;
+  return out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+}
+
 }  // namespace mp

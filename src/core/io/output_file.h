@@ -61,6 +61,11 @@ class OutputFile {
 // Open, Write and Commit in one; why, when given, says what went wrong.
 bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, Reason* why = nullptr);
 
+// Whether writing to output would write over the file at input: the same
+// file, reached by another name or through links. False when either is not
+// there.
+bool WritesOver(const std::string& output, const std::string& input);
+
 // The final target of path: symbolic links followed, the last one allowed to
 // dangle. False with the reason for a loop of links.
 bool FollowLinks(const std::string& path, std::string& target, Reason& why);

@@ -151,6 +151,10 @@ constexpr Words kCatalogue[] = {
      "{0} zu variieren ändert auf der Platte in den ersten {1} aufgezeichneten Schritten nichts: "
      "Create Pts gibt seinen Punkten 80 / 30, was auch die Schieberegler zeigen, also '{0} $' nach die "
      "Erzeugungen setzen"},
+    {C::TooManyRuns, "the sweep would make {0} runs, more than the {1} a sweep may have",
+     "die Versuchsreihe hätte {0} Läufe, mehr als die {1}, die eine Versuchsreihe haben darf"},
+    {C::OutputIsInput, "{0} '{1}' is {2}: an output never replaces an input",
+     "{0} '{1}' ist {2}: eine Ausgabe ersetzt nie eine Eingabe"},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(ReasonCode::Count_), "one entry per code");

@@ -106,6 +106,8 @@ enum class ReasonCode : std::uint16_t {
   SweepStartsPaused,
   VariedChangesNothing,   // {word, steps}
   VariedBeforeCreations,  // {word, steps}
+  TooManyRuns,            // {factors, most}
+  OutputIsInput,          // {option, path, what}
   Count_
 };
 
