@@ -21,6 +21,7 @@
 #include "plate/state_file.h"
 #include "script/parse.h"
 #include "script/experiment_plan.h"
+#include "script/script_input.h"
 #include "script/sweep_plan.h"
 
 namespace py = pybind11;
@@ -299,6 +300,20 @@ PYBIND11_MODULE(_core, m) {
   m.attr("PlateError") = PlateErrorType();
   m.attr("IMAGE_WIDTH") = mp::Plate::kImageWidth;
   m.attr("IMAGE_HEIGHT") = mp::Plate::kImageHeight;
+  m.def(
+      "_read_plan",
+      [](const std::string& path) {
+        std::string text;
+        mp::Reason why;
+        bool ok;
+        {
+          py::gil_scoped_release free;  // a FIFO may take its 3 s
+          ok = mp::ReadScenarioFile(path, text, why);
+        }
+        if (!ok) throw py::value_error(why.Within(mp::ReasonCode::CannotLoad, {mp::Printable(path)}).English());
+        return py::bytes(text);
+      },
+      "A plan file's bytes, read as the runner reads one (bounded, a FIFO nobody writes refused after 3 s).");
   m.def("_usable_cores", &mp::UsableCores,
         "The CPUs this process may run on: its affinity mask, lowered to a cgroup's CPU quota.");
 

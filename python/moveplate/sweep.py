@@ -126,15 +126,13 @@ def _probed(swept):
 def _plan_args(path):
     """A plan file as the text and folder a _Sweep is made from (on a Dask
     worker too: the files it names are read there by their full names)."""
+    from ._core import _read_plan
+
     path = os.fspath(path)
     if not isinstance(path, str):
         raise TypeError("plan is the path of a plan file")
-    most = 16 << 20  # a scenario's bound, as the runner reads one
-    with open(path, encoding="utf-8") as f:
-        text = f.read(most + 1)
-    if len(text) > most:
-        raise ValueError("cannot load '%s': the plan is larger than 16 MiB" % path)
-    return (text, os.path.dirname(os.path.abspath(path)))
+    # Read as the runner reads it: its bound, FIFOs, and its refusal of what is no plan.
+    return (_read_plan(path), os.path.dirname(os.path.abspath(path)))
 
 
 def measured_run(plan, run, measure):

@@ -6,6 +6,7 @@
 
 #include "plate/state_file.h"
 #include "script/parse.h"
+#include "script/printable.h"
 #include "script/script_input.h"
 
 namespace mp {
@@ -103,7 +104,7 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
       plan.sweep.varied.push_back(std::move(varied));
     } else if (word == "seeds") {
       if (!ParseSeeds(rest, plan.sweep)) {
-        why = at(Reason(ReasonCode::SeedsForm, {rest}));
+        why = at(Reason(ReasonCode::SeedsForm, {Printable(rest)}));
         return false;
       }
     } else if (word == "steps") {
@@ -120,7 +121,7 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
       plan.sweep.every = count;
     } else if (word == "jobs") {
       if (!ParseCount(rest, count) || count < 0 || count > 4096) {
-        why = at(Reason(ReasonCode::PlanJobs, {rest}));
+        why = at(Reason(ReasonCode::PlanJobs, {Printable(rest)}));
         return false;
       }
       plan.jobs = static_cast<int>(count);
@@ -129,7 +130,7 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
     } else if (word == "scenario" && !rest.empty()) {
       plan.scenarioFile = Beside(folder, rest);
     } else {
-      why = Reason(ReasonCode::PlanLine, {std::to_string(number), trimmed});
+      why = Reason(ReasonCode::PlanLine, {std::to_string(number), Printable(trimmed)});
       return false;
     }
   }
@@ -176,7 +177,9 @@ bool PlanScenario(ExperimentPlan& plan, std::vector<Command>& scenario, Reason& 
   }
   ParseResult parsed = ParseScenario(text, Placeholders::Allowed);
   if (!parsed.ok()) {
-    why = parsed.error;
+    // Named by its file: the line is the scenario's, not the plan's.
+    why = plan.scenarioFile.empty() ? parsed.error
+                                    : parsed.error.Within(ReasonCode::CannotLoad, {Printable(plan.scenarioFile)});
     return false;
   }
   if (!CheckSweepScenario(plan.sweep, parsed.commands, why)) return false;

@@ -184,12 +184,21 @@ TEST(Plan, MalformedPlansAreRefused) {
       {"moveplate-plan 1\nsteps 1\nscenario:\njump\n", "line 1: unknown command 'jump'"},
       {"moveplate-plan 1\nsteps 1\nscenario missing.mps\n", "cannot load '" + dir + "/missing.mps'"},
       {"moveplate-plan 1\nsteps 1\nstart none.mpstate\nscenario:\n", "cannot load '" + dir + "/none.mpstate'"},
+      // A huge line is cut (it was said whole: 5 MB); a scenario file's own line names the file.
+      {"moveplate-plan 1\nscenario" + std::string(5000000, 'x') + "\n",
+       "line 2: a plan does not take 'scenario" + std::string(72, 'x') + "…'"},
+      {"moveplate-plan 1\nsteps 1\nscenario other.mps\n",
+       "cannot load '" + Printable(dir + "/other.mps") + "': line 1: unknown command 'root:x:0:0:root'"},
+      {"moveplate-plan 1\nsteps 1\nscenario bad.mpplan\n",
+       "cannot load '" + Printable(dir + "/bad.mpplan") + "': line 1: unknown command 'moveplate-plan'"},
   };
+  std::ofstream(dir + "/other.mps") << "root:x:0:0:root\n";
   for (const auto& c : cases) {
     std::ofstream(dir + "/bad.mpplan") << c.text;
     const test::Outcome o = Script("sweep --plan " + dir + "/bad.mpplan --csv " + dir + "/x.csv");
     EXPECT_EQ(o.status, 2) << c.text;
-    EXPECT_NE(o.out.find(c.message), std::string::npos) << c.text << "\n" << o.out;
+    EXPECT_NE(o.out.find(c.message), std::string::npos) << c.text.substr(0, 200) << "\n" << o.out.substr(0, 400);
+    EXPECT_LT(o.out.size(), 400u);
     EXPECT_FALSE(fs::exists(dir + "/x.csv"));
   }
   // A plan takes the place of the options it describes; without one they are needed.

@@ -18,14 +18,16 @@ namespace {
 constexpr int kMostCreates = 10;  // at most 1,000 agents
 constexpr int kMostSteps = 32;
 
-// The commands within the budget. Files are never read or written.
+// The commands within the budget. Files are never read or written: every
+// command that names one is left out, whichever it is ('clusters FILE' too).
 std::vector<mp::Command> WithinBudget(const std::vector<mp::Command>& commands) {
   std::vector<mp::Command> kept;
   int creates = 0, steps = 0;
   for (mp::Command c : commands) {
     const bool create = c.op == mp::Op::CreatePts || c.op == mp::Op::CreateBlues || c.op == mp::Op::CreateYellows;
-    const bool file = c.op == mp::Op::Png || c.op == mp::Op::Record || c.op == mp::Op::RecordOff ||
-                      c.op == mp::Op::Save || c.op == mp::Op::Load || c.op == mp::Op::Video || c.op == mp::Op::VideoOff;
+    const mp::Args args = mp::InfoOf(c.op).args;
+    const bool file = args == mp::Args::File || args == mp::Args::FileEvery ||
+                      (args == mp::Args::OptionalFile && !c.file.empty());
     if (file || (create && ++creates > kMostCreates)) continue;
     if (c.op == mp::Op::Step) {
       c.a = std::min(c.a, kMostSteps - steps);

@@ -260,3 +260,17 @@ def test_a_plate_records_its_rows_with_a_measure():
     assert list(rows.columns[-1:]) == ["links"] and (rows["links"] == rows["bonds"]).all()
     with pytest.raises(ValueError, match="every is a whole number of 1 or more"):
         plate.record(10, every=0)
+
+
+def test_a_plan_is_read_as_the_runner_reads_one_and_its_runs_are_counted(tmp_path):
+    fifo = tmp_path / "p.mpplan"
+    os.mkfifo(fifo)
+    with pytest.raises(ValueError, match=r"nothing came to read for 3 s"):  # before: waited for ever
+        moveplate.sweep(plan=fifo)
+    bad = tmp_path / "b.mpplan"
+    bad.write_bytes(b"\xff\xfe\n")
+    with pytest.raises(ValueError, match="not a MovePlate plan"):  # before: UnicodeDecodeError
+        moveplate.sweep(plan=bad)
+    with pytest.raises(ValueError, match="the sweep would make 4294967296 seeds x 96 dist-gelb x 96 dist-blau runs"):
+        moveplate.sweep("create-pts\n", vary={"dist-gelb": range(5, 101), "dist-blau": range(5, 101)},
+                        seeds=(0, 4294967295), steps=1)  # before: an empty DataFrame
