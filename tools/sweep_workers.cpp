@@ -22,6 +22,7 @@
 #include "script/script_input.h"
 #include "script/experiment_plan.h"
 #include "script/sweep_plan.h"
+#include "sweep_results.h"
 
 namespace mp {
 
@@ -29,42 +30,66 @@ namespace {
 
 bool Send(int fd, const std::string& text) { return WriteAll(fd, text.data(), text.size()); }
 
-// A worker: its share of the runs, each sent whole as "RUN LENGTH\n" + rows,
-// or a failed one as "RUN -LENGTH\n" + why, after which the worker stops.
-[[noreturn]] void Work(const SweepPlan& plan, const std::vector<Command>& scenario, int worker, int workers, int fd) {
+// A run's rows travel in pieces of about this size, not held until it ends.
+constexpr std::size_t kRowsPiece = 1 << 16;
+
+// A worker: its share of the runs from `first` on, each sent as "RUN
+// +LENGTH\n" + rows while it goes and "RUN LENGTH\n" + its last rows at its
+// end, or a failed one as "RUN -LENGTH\n" + why, after which the worker stops.
+[[noreturn]] void Work(const SweepPlan& plan, std::int64_t first, const std::vector<Command>& scenario, int worker,
+                       int workers, int fd) {
   UseOneThread();  // runs go side by side, one thread each
   std::signal(SIGINT, SIG_IGN);  // the parent decides when to stop
   std::signal(SIGTERM, SIG_DFL);
+  const auto send = [fd](std::int64_t run, const char* kind, const std::string& bytes) {
+    if (!Send(fd, std::to_string(run) + " " + kind + std::to_string(bytes.size()) + "\n" + bytes)) _exit(1);
+  };
+  std::int64_t run = first + worker;
   try {
-    for (std::int64_t run = plan.firstRun + worker; run < plan.endRun; run += workers) {
+    for (; run < plan.endRun; run += workers) {
       std::string rows;
       Reason why;
-      if (!SweepRunRows(plan, run, scenario, rows, why)) {
-        const std::string words = SweepRunReason(plan, run, why).English();
-        Send(fd, std::to_string(run) + " -" + std::to_string(words.size()) + "\n" + words);
+      Plate plate(Plate::Headless);
+      const bool ran = SweepRunRowsOn(plate, plan, run, scenario, rows, why, {}, [&](const Plate&) {
+        if (rows.size() >= kRowsPiece) {
+          send(run, "+", rows);
+          rows.clear();
+        }
+        return true;
+      });
+      if (!ran) {
+        send(run, "-", SweepRunReason(plan, run, why).English());
         _exit(0);
       }
-      if (!Send(fd, std::to_string(run) + " " + std::to_string(rows.size()) + "\n" + rows)) _exit(1);
+      send(run, "", rows);
     }
+  } catch (const std::bad_alloc&) {
+    send(run, "-", SweepRunReason(plan, run, Reason(ReasonCode::OutOfMemory)).English());
+    _exit(0);
   } catch (const std::exception&) {
     _exit(1);
   }
   _exit(0);
 }
 
-// Takes whole messages off the front of a worker's bytes: finished runs
-// into done, failed ones into failed.
-void TakeMessages(std::string& bytes, std::map<std::int64_t, std::string>& done,
-                  std::map<std::int64_t, std::string>& failed) {
+// Takes whole messages off the front of a worker's bytes: rows to results,
+// failed runs into failed. False when results cannot be written.
+bool TakeMessages(std::string& bytes, SweepResults& results, std::map<std::int64_t, std::string>& failed,
+                  Reason& why) {
   for (;;) {
     const std::size_t nl = bytes.find('\n');
-    if (nl == std::string::npos) return;
+    if (nl == std::string::npos) return true;
     std::int64_t run = 0, length = 0;
-    std::istringstream head(bytes.substr(0, nl));
-    head >> run >> length;
-    const std::size_t size = static_cast<std::size_t>(length < 0 ? -length : length);
-    if (bytes.size() - nl - 1 < size) return;
-    (length < 0 ? failed : done)[run] = bytes.substr(nl + 1, size);
+    const std::string head = bytes.substr(0, nl);
+    const std::size_t gap = head.find(' ');
+    const char kind = gap + 1 < head.size() ? head[gap + 1] : ' ';
+    run = std::stoll(head.substr(0, gap));
+    length = std::stoll(head.substr(gap + 1 + (kind == '+' || kind == '-' ? 1 : 0)));
+    const std::size_t size = static_cast<std::size_t>(length);
+    if (bytes.size() - nl - 1 < size) return true;
+    const std::string_view body(bytes.data() + nl + 1, size);
+    if (kind == '-') failed[run] = std::string(body);
+    else if (!results.Take(run, body, kind != '+', why)) return false;
     bytes.erase(0, nl + 1 + size);
   }
 }
@@ -205,11 +230,28 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     workers = most;
   }
 
+  // The CSV grows as the runs come in; a partial file left by a stopped or
+  // killed sweep is taken up, its whole runs not run again.
+  SweepResults results;
+  if (!results.Open(options.csv, plan, scenario, why)) {
+    if (why.code == ReasonCode::PartialNotThisSweep) {
+      say(why.English());
+      return 2;
+    }
+    say("cannot write '" + options.csv + "': " + why.English());
+    return 1;
+  }
+  const std::int64_t first = results.Resumed();
+  if (first > plan.firstRun)
+    say("taking up " + std::to_string(first - plan.firstRun) + " whole runs from the partial file: running the " +
+        std::to_string(plan.endRun - first) + " left");
+  workers = std::max<std::int64_t>(1, std::min(workers, plan.endRun - first));
+
   std::vector<pid_t> pids;
   std::vector<int> fds;
   std::cout.flush();
   std::cerr.flush();
-  for (int w = 0; w < workers && total > 0; ++w) {
+  for (int w = 0; w < workers && first < plan.endRun; ++w) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
       say(std::string("cannot start a worker: ") + std::strerror(errno));
@@ -219,7 +261,7 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     if (pid == 0) {
       ::close(pipeFds[0]);
       for (const int fd : fds) ::close(fd);
-      Work(plan, scenario, w, static_cast<int>(workers), pipeFds[1]);
+      Work(plan, first, scenario, w, static_cast<int>(workers), pipeFds[1]);
     }
     ::close(pipeFds[1]);
     if (pid < 0) {
@@ -232,7 +274,8 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
   }
 
   // Collect whole runs as they come; a signal stops the workers.
-  std::map<std::int64_t, std::string> done, failed;
+  std::map<std::int64_t, std::string> failed;
+  bool writeFailed = false;
   std::vector<std::string> pending(fds.size());
   std::vector<bool> open(fds.size(), true);
   const bool progress = ::isatty(STDERR_FILENO);
@@ -242,13 +285,8 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     // Ctrl-C, or a failed run once every run before it has come in: the
     // runs after it no longer matter. (Each worker sends its runs in order
     // and stops at its first failure, so those before it all come.)
-    bool failedAfterPrefix = false;
-    if (!failed.empty()) {
-      failedAfterPrefix = true;
-      for (std::int64_t run = plan.firstRun; run < failed.begin()->first && failedAfterPrefix; ++run)
-        failedAfterPrefix = done.count(run) > 0;
-    }
-    if (((stop && *stop) || failedAfterPrefix) && !stopped) {
+    const bool failedAfterPrefix = !failed.empty() && results.Next() >= failed.begin()->first;
+    if (((stop && *stop) || failedAfterPrefix || writeFailed) && !stopped) {
       stopped = true;
       for (const pid_t pid : pids) ::kill(pid, SIGTERM);
     }
@@ -267,7 +305,7 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
       const ssize_t n = ReadSome(fds[k], buf, sizeof buf);
       if (n > 0) {
         pending[k].append(buf, static_cast<std::size_t>(n));
-        TakeMessages(pending[k], done, failed);
+        if (!writeFailed && !TakeMessages(pending[k], results, failed, why)) writeFailed = true;
       } else {
         open[k] = false;
         ::close(fds[k]);
@@ -276,7 +314,7 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
     }
     if (progress) {
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      ShowProgress(static_cast<std::int64_t>(done.size()), total, seconds);
+      ShowProgress(results.Written(), total, seconds);
     }
   }
   bool workersFailed = false;
@@ -289,15 +327,8 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
 
   // Whole runs only, in run order, up to the first that is missing: a
   // prefix of the sweep, whatever stopped it.
-  std::string csv = SweepHeader(plan);
-  std::int64_t written = 0;
-  for (std::int64_t run = plan.firstRun; run < plan.endRun; ++run) {
-    const auto found = done.find(run);
-    if (found == done.end()) break;
-    csv += found->second;
-    ++written;
-  }
-  if (!WriteOutputFile(options.csv, csv.data(), csv.size(), &why)) {
+  const std::int64_t written = results.Written();
+  if (writeFailed || !results.Finish(why)) {
     say("cannot write '" + options.csv + "': " + why.English());
     return 1;
   }

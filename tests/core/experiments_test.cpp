@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -343,6 +344,53 @@ TEST(Sweep, InterruptedKeepsWholeRunsOnly) {
     EXPECT_EQ(run, expected++);
     EXPECT_EQ(count, 4) << "run " << run;
   }
+}
+
+// A sweep killed outright (SIGKILL, a preempted job) leaves OUT.partial with
+// the runs it finished; the same command run again takes them up and gives
+// the CSV an uninterrupted sweep gives, byte for byte. A partial file of
+// another sweep is refused and kept.
+TEST(Sweep, AKilledSweepIsTakenUpWhereItStopped) {
+  const std::string scenario = Temp("sweep_resumed.mps"), out = Temp("sweep_resumed.csv"),
+                    whole = Temp("sweep_whole.csv"), partial = out + ".partial";
+  std::ofstream(scenario) << "create-pts\ncreate-pts\n";
+  const std::string options = "sweep --vary radius=0,50 --seeds 1..150 --steps 200 --every 50 --jobs 2 ";
+  std::remove(out.c_str());
+  std::remove(partial.c_str());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // the runner and its workers, killed together
+    execl("/bin/sh", "sh", "-c", ("exec " + std::string(MOVEPLATE_SCRIPT) + " " + options + "--csv " + out + " " +
+                                  scenario + " 2> /dev/null").c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  // Killed once a few runs are in (each run writes four rows).
+  for (int k = 0; k < 30000 && lines(ReadFile(partial)) < 30; ++k) usleep(2 * 1000);
+  kill(-pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  const std::string left = ReadFile(partial);
+  ASSERT_GT(lines(left), 29);
+  EXPECT_FALSE(std::ifstream(out).good());  // OUT comes whole or not at all
+
+  const test::Outcome again = Script(options + "--csv " + out + " " + scenario);
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(again.out.rfind("moveplate-script: taking up ", 0), 0u) << again.out;
+  EXPECT_FALSE(std::ifstream(partial).good());
+  ASSERT_EQ(Script(options + "--csv " + whole + " " + scenario).status, 0);
+  EXPECT_EQ(ReadFile(out), ReadFile(whole));
+
+  // Another sweep's partial file (its rows every 50 steps, not 100): refused, kept, nothing run.
+  std::ofstream(partial) << left;
+  const test::Outcome other =
+      Script("sweep --vary radius=0,50 --seeds 1..150 --steps 200 --every 100 --csv " + out + " " + scenario);
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.out.find("holds another sweep's runs"), std::string::npos) << other.out;
+  EXPECT_EQ(ReadFile(partial), left);
+  std::ofstream(partial) << "not a sweep's file\n";
+  EXPECT_EQ(Script(options + "--csv " + out + " " + scenario).status, 2);
+  std::remove(partial.c_str());
 }
 
 // A run that fails alone fails the sweep: status 1, the first run named

@@ -102,6 +102,34 @@ bool OutputFile::Open(const std::string& path, Reason& why) {
   return CreateBeside(why);
 }
 
+bool OutputFile::OpenResumable(const std::string& path, Reason& why) {
+  if (!Open(path, why)) return false;
+  if (direct_) return true;  // a FIFO, a device, the trace's own file: written as it goes
+  ::unlink(temp_.c_str());   // the random name is not one a later run can find
+  resumable_ = true;
+  temp_ = target_ + ".partial";
+  fd_.Reset(::open(temp_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, CreateMode()));
+  struct stat info {};
+  if (!fd_.Valid() || ::fstat(fd_.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::lseek(fd_.Get(), 0, SEEK_END) < 0) {
+    why = fd_.Valid() && !S_ISREG(info.st_mode) ? Reason(ReasonCode::NotWritableKind) : Reason::FromErrno(errno);
+    fd_.Reset();
+    resumable_ = false;
+    temp_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Truncate(std::uint64_t size, Reason& why) {
+  if (!resumable_ || ::ftruncate(fd_.Get(), static_cast<off_t>(size)) != 0 ||
+      ::lseek(fd_.Get(), static_cast<off_t>(size), SEEK_SET) < 0) {
+    why = Reason::FromErrno(resumable_ ? errno : EINVAL);
+    return false;
+  }
+  return true;
+}
+
 bool OutputFile::OpenDirectly(const std::string& path, int flags, Reason& why) {
   direct_ = true;
   target_ = path;
@@ -171,18 +199,20 @@ bool OutputFile::Commit(Reason& why) {
   if (error == 0 && !direct_ && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0) {
     why = Reason::FromErrno(error);
-    if (!direct_) ::unlink(temp_.c_str());
+    if (!direct_ && !resumable_) ::unlink(temp_.c_str());
     return false;
   }
   temp_.clear();
+  resumable_ = false;
   return true;
 }
 
 void OutputFile::Abandon() {
   if (!fd_.Valid()) return;
   fd_.Reset();
-  if (!direct_) ::unlink(temp_.c_str());
+  if (!direct_ && !resumable_) ::unlink(temp_.c_str());  // a partial file stays to be taken up
   temp_.clear();
+  resumable_ = false;
 }
 
 bool WriteOutputFile(const std::string& path, const void* data, std::size_t size, Reason* why) {

@@ -34,6 +34,16 @@ class OutputFile {
   ~OutputFile();  // an output not committed is abandoned
 
   bool Open(const std::string& path, Reason& why);
+  // As Open, but a regular file (or nothing yet) is written under a name of
+  // its own beside its target, TARGET.partial, taken over when it is there
+  // already (its bytes kept, the writer at its end) and left in place when
+  // the output is not committed: what a stopped or killed writer wrote
+  // stays for the next to take up. Commit puts it in place as Open's does.
+  bool OpenResumable(const std::string& path, Reason& why);
+  // The partial file's path, empty when the output is written directly.
+  const std::string& PartialPath() const { return resumable_ ? temp_ : kNone; }
+  // Keeps the first size bytes of the partial file and writes after them.
+  bool Truncate(std::uint64_t size, Reason& why);
   bool IsOpen() const { return fd_.Valid(); }
   // The path the bytes go to now: the temporary file, or the target itself
   // when it is written directly.
@@ -55,7 +65,9 @@ class OutputFile {
 
   UniqueFd fd_;
   bool direct_ = false;
+  bool resumable_ = false;
   std::string target_, temp_;
+  static inline const std::string kNone;
 };
 
 // Open, Write and Commit in one; why, when given, says what went wrong.

@@ -155,6 +155,9 @@ constexpr Words kCatalogue[] = {
      "die Versuchsreihe hätte {0} Läufe, mehr als die {1}, die eine Versuchsreihe haben darf"},
     {C::OutputIsInput, "{0} '{1}' is {2}: an output never replaces an input",
      "{0} '{1}' ist {2}: eine Ausgabe ersetzt nie eine Eingabe"},
+    {C::PartialNotThisSweep, "'{0}' holds another sweep's runs, or is damaged: remove it, or write to another --csv",
+     "'{0}' enthält die Läufe einer anderen Versuchsreihe oder ist beschädigt: entfernen oder in eine andere --csv "
+     "schreiben"},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(ReasonCode::Count_), "one entry per code");

@@ -108,6 +108,7 @@ enum class ReasonCode : std::uint16_t {
   VariedBeforeCreations,  // {word, steps}
   TooManyRuns,            // {factors, most}
   OutputIsInput,          // {option, path, what}
+  PartialNotThisSweep,    // {path}
   Count_
 };
 
