@@ -1,19 +1,14 @@
 #include "trace_output.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "io/fd_io.h"
 
 namespace mp {
 
 bool TraceOutput::Drain() {
-  const char* from = pbase();
-  while (!error_ && from < pptr()) {
-    const ssize_t n = ::write(fd_, from, static_cast<std::size_t>(pptr() - from));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error_ = n < 0 ? errno : EIO;
-    else from += n;
-  }
+  if (!error_ && pptr() > pbase() && !WriteAll(fd_, pbase(), static_cast<std::size_t>(pptr() - pbase())))
+    error_ = errno;
   setp(buffer_, buffer_ + sizeof buffer_);  // what could not be written is dropped
   return !error_;
 }

@@ -1,5 +1,6 @@
 // Reading and writing whole buffers on a descriptor: a signal's interruption
-// (EINTR) is retried here, and nowhere else.
+// (EINTR) is retried here; elsewhere only a wait for input (poll) that a
+// signal ends goes round again, to look whether it was a stop.
 #pragma once
 
 #include <sys/types.h>
