@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
+#include "column_names.h"
 #include "experiment_dialog.h"
 #include "experiment_window.h"
 #include "german.h"
@@ -54,6 +56,22 @@ ExperimentWindow* ExperimentMenu::Window() {
   connect(window_, &ExperimentWindow::Replay, this, [this](std::int64_t run) { replay_(window_->ReplayCommands(run)); });
   connect(window_, &ExperimentWindow::PlanFileNeeded, this, &ExperimentMenu::SaveExperiment);
   return window_;
+}
+
+bool ExperimentMenu::MayClose() {
+  if (!window_ || (!window_->Running() && !window_->HoldsUnexported())) return true;
+  const QString done = QString("%1 von %2").arg(window_->Done()).arg(experiment::RunsText(window_->Total(), true));
+  const QString text = window_->Running()
+                           ? QString("Ein Experiment läuft: %1 sind fertig.").arg(done)
+                           : QString("Die Ergebnisse des Experiments (%1) sind in keiner exportierten CSV-Datei.").arg(done);
+  QMessageBox box(QMessageBox::Question, "MovePlate", text + "\nBeenden und die Ergebnisse verwerfen?",
+                  QMessageBox::NoButton, parent_);
+  QPushButton* quit = box.addButton("Beenden", QMessageBox::DestructiveRole);
+  box.setDefaultButton(box.addButton("Abbrechen", QMessageBox::RejectRole));
+  box.exec();
+  if (box.clickedButton() != quit) return false;
+  window_->Cancel();
+  return true;
 }
 
 void ExperimentMenu::Warn(const QString& text) { QMessageBox::warning(parent_, "MovePlate", text); }

@@ -31,6 +31,9 @@ class ExperimentMenu : public QObject {
   std::function<bool(ExperimentDialog&)> RunDialog;
   // The experiment window (made on first use).
   ExperimentWindow* Window();
+  // Whether the window may close: asks first while an experiment runs or
+  // holds runs no exported CSV has (a closed window loses them).
+  bool MayClose();
 
   // Starts what the dialog describes; state: the plate's state when the
   // dialog opened, for a start "wie die Platte jetzt".

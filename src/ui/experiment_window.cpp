@@ -123,7 +123,7 @@ ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window
   connect(Chart, &ExperimentChart::RunPicked, this, &ExperimentWindow::Replay);
   connect(ExportCsv, &QPushButton::clicked, this, [this] {
     const std::string csv = results_ ? results_->Csv() : std::string();
-    Write("CSV exportieren", "CSV-Datei (*.csv)", QByteArray::fromStdString(csv));
+    if (Write("CSV exportieren", "CSV-Datei (*.csv)", QByteArray::fromStdString(csv))) exportedRuns_ = Done();
   });
   connect(ExportPng, &QPushButton::clicked, this, [this] { Write("Diagramm als PNG", "PNG-Bild (*.png)", Chart->Png()); });
   connect(ExportSvg, &QPushButton::clicked, this, [this] { Write("Diagramm als SVG", "SVG-Bild (*.svg)", Chart->Svg()); });
@@ -153,6 +153,7 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
   }
   warnings_.clear();
   for (const mp::Reason& warning : warnings) warnings_ += "\nAchtung: " + GermanReason(warning);
+  exportedRuns_ = 0;
   mp::TakeShard(plan_.sweep, 1, 1);
   total_ = plan_.sweep.Runs();
   std::string header = mp::SweepHeader(plan_.sweep);

@@ -36,6 +36,10 @@ class ExperimentWindow : public QWidget {
   bool Running() const { return pool_ != nullptr; }
   // Whether an experiment was started here (its plan and results are there).
   bool Started() const { return results_ != nullptr; }
+  // Finished runs, and whether some of them are in no exported CSV yet.
+  std::int64_t Done() const { return results_ ? static_cast<std::int64_t>(results_->Runs()) : 0; }
+  std::int64_t Total() const { return total_; }
+  bool HoldsUnexported() const { return Done() > exportedRuns_; }
   const mp::ExperimentPlan& Plan() const { return plan_; }
   const experiment::Results& Results() const { return *results_; }
   // What replaying run r plays on a fresh plate: its start, seed, settings,
@@ -78,5 +82,6 @@ class ExperimentWindow : public QWidget {
   QElapsedTimer clock_, shown_;  // since the start; since the table and chart were last shown
   bool dirty_ = false;            // runs came in that they do not show yet
   std::int64_t total_ = 0;
-  QString warnings_;  // lines under the progress: varied settings that change nothing
+  QString warnings_;
+  std::int64_t exportedRuns_ = 0;  // runs in the CSV last exported  // lines under the progress: varied settings that change nothing
 };

@@ -236,6 +236,10 @@ bool MainWindow::Reported(const QString& failed, const QString& path, bool ok, c
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!Experiments->MayClose()) {  // its runs would be lost: the user said no
+    event->ignore();
+    return;
+  }
   if (Recording()) sessionLost_ = !StopSession();
   QMainWindow::closeEvent(event);
 }

@@ -2,6 +2,7 @@
 // plan file runs to the same CSV, fields refuse what does not hold, a cancel
 // keeps whole runs, a failing run is named, the chart's means are the CSV's,
 // and a replayed run ends on its last row.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -203,6 +204,43 @@ class ExperimentTest : public MainWindowFixture {
     QVERIFY2(warned.startsWith("Experiment fehlgeschlagen: die Platte ist angehalten, wenn die aufgezeichneten "
                                "Schritte beginnen"), qPrintable(warned));
     QVERIFY(!e->Started());
+  }
+
+  // Closing the window while an experiment runs, or holds runs no exported
+  // CSV has, asks first (Ctrl+Q once closed at once: 2,056 runs gone).
+  void closingAsksWhileRunsWouldBeLost() {
+    w->show();
+    ExperimentWindow* e = RunThroughDialog([](ExperimentDialog& d) {
+      d.fromScenario->setChecked(true);
+      d.scenario->setPlainText("create-pts\ncreate-pts\n");
+      d.seeds->setText("1 bis 400");
+      d.steps->setValue(2000);
+      d.jobs->setValue(1);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(e->Done() > 0, 60000);
+    QString asked;
+    const auto answer = [&asked](const QString& button) {
+      QTimer::singleShot(50, [&asked, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        asked = box->text();
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == button) b->click();
+      });
+    };
+    answer("Abbrechen");
+    QVERIFY(!w->close());
+    QVERIFY2(asked.startsWith("Ein Experiment läuft: "), qPrintable(asked));
+    QVERIFY(w->isVisible() && e->Running());
+    e->Cancel();
+    QTRY_VERIFY(!e->Running());
+    asked.clear();
+    answer("Abbrechen");
+    QVERIFY(!w->close());  // its runs are in no exported file
+    QVERIFY2(asked.startsWith("Die Ergebnisse des Experiments ("), qPrintable(asked));
+    e->AskForSave = [this](const QString&, const QString&) { return File("kept.csv"); };
+    QTest::mouseClick(e->ExportCsv, Qt::LeftButton);
+    QVERIFY(w->close());  // exported: nothing to lose, nothing asked
   }
 
   // Fields refuse what does not hold, as typed, in German; Starten waits.
