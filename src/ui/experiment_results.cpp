@@ -15,17 +15,18 @@ std::vector<std::string> Cells(const std::string& line) {
 }
 
 // The CSV's words as numbers: the field switch's "on"/"off" as 1 and 0.
-double Number(const std::string& cell) {
+std::int64_t Number(const std::string& cell) {
   if (cell == "on") return 1;
   if (cell == "off") return 0;
-  return std::strtod(cell.c_str(), nullptr);
+  return std::strtoll(cell.c_str(), nullptr, 10);
 }
 
 }  // namespace
 
 // The CSV's lines end in CR LF: the last column's name stops before it.
-Results::Results(const std::string& header)
-    : header_(header), columns_(Cells(header.substr(0, header.find_last_not_of('\r') + 1))) {}
+Results::Results(const std::string& header, std::size_t mostNumbers)
+    : header_(header), columns_(Cells(header.substr(0, header.find_last_not_of('\r') + 1))),
+      cellsColumn_(Column("set_cells")), most_(mostNumbers) {}
 
 int Results::Column(const std::string& name) const {
   for (std::size_t k = 0; k < columns_.size(); ++k)
@@ -33,30 +34,47 @@ int Results::Column(const std::string& name) const {
   return -1;
 }
 
-void Results::Add(std::int64_t run, const std::string& rows) {
-  rows_[run] = rows;
-  std::vector<std::vector<double>>& numbers = numbers_[run];
+bool Results::Add(std::int64_t run, const std::string& rows) {
+  RunRows numbers;
+  numbers.columns = columns_.size();
   std::stringstream in(rows);
   for (std::string line; std::getline(in, line);) {
-    std::vector<double> row;
-    for (const std::string& cell : Cells(line)) row.push_back(Number(cell));
-    numbers.push_back(std::move(row));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> cells = Cells(line);
+    for (std::size_t k = 0; k < numbers.columns; ++k) numbers.cells.push_back(k < cells.size() ? Number(cells[k]) : 0);
   }
+  if (kept_ + numbers.cells.size() > most_) return false;
+  kept_ += numbers.cells.size();
+  numbers_[run] = std::move(numbers);
+  return true;
+}
+
+void Results::DropFrom(std::int64_t run) {
+  for (auto it = numbers_.lower_bound(run); it != numbers_.end(); it = numbers_.erase(it)) kept_ -= it->second.cells.size();
 }
 
 std::string Results::Csv() const {
   std::string csv = header_ + "\n";
-  for (const auto& [run, rows] : rows_) csv += rows;
+  for (const auto& [run, rows] : numbers_)
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (std::size_t k = 0; k < rows.columns; ++k) {
+        if (k > 0) csv += ',';
+        const std::int64_t v = rows[r][k];
+        csv += static_cast<int>(k) == cellsColumn_ ? (v ? "on" : "off") : std::to_string(v);
+      }
+      csv += "\r\n";
+    }
   return csv;
 }
 
 double Results::Measure(std::int64_t run, int column, int last) const {
   const auto found = numbers_.find(run);
   if (found == numbers_.end() || found->second.empty() || column < 0) return NAN;
-  const std::vector<std::vector<double>>& rows = found->second;
+  const RunRows& rows = found->second;
   const std::size_t n = std::min<std::size_t>(rows.size(), static_cast<std::size_t>(std::max(last, 1)));
   double sum = 0;
-  for (std::size_t k = rows.size() - n; k < rows.size(); ++k) sum += rows[k][static_cast<std::size_t>(column)];
+  for (std::size_t k = rows.size() - n; k < rows.size(); ++k)
+    sum += static_cast<double>(rows[k][static_cast<std::size_t>(column)]);
   return sum / static_cast<double>(n);
 }
 
@@ -64,9 +82,10 @@ std::vector<Results::Point> Results::Points(int xColumn, int yColumn, int column
   std::vector<Point> points;
   for (const auto& [run, rows] : numbers_) {
     if (rows.empty()) continue;
-    const std::vector<double>& first = rows.front();
-    points.push_back({run, xColumn >= 0 ? first[static_cast<std::size_t>(xColumn)] : 0.0,
-                      yColumn >= 0 ? first[static_cast<std::size_t>(yColumn)] : 0.0, Measure(run, column, last)});
+    const std::span<const std::int64_t> first = rows[0];
+    points.push_back({run, xColumn >= 0 ? static_cast<double>(first[static_cast<std::size_t>(xColumn)]) : 0.0,
+                      yColumn >= 0 ? static_cast<double>(first[static_cast<std::size_t>(yColumn)]) : 0.0,
+                      Measure(run, column, last)});
   }
   return points;
 }

@@ -40,9 +40,9 @@ class ResultsModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !results) return {};
     const auto& [run, k] = rows[static_cast<std::size_t>(index.row())];
-    const double v = results->Numbers().at(run)[k][static_cast<std::size_t>(index.column())];
+    const std::int64_t v = results->Numbers().at(run)[k][static_cast<std::size_t>(index.column())];
     if (results->Columns()[static_cast<std::size_t>(index.column())] == "set_cells") return v ? "on" : "off";
-    return QString::number(v, 'g', 17);
+    return QString::number(static_cast<qlonglong>(v));
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || !results) return {};
@@ -154,6 +154,7 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
   warnings_.clear();
   for (const mp::Reason& warning : warnings) warnings_ += "\nAchtung: " + GermanReason(warning);
   exportedRuns_ = 0;
+  full_ = false;
   mp::TakeShard(plan_.sweep, 1, 1);
   total_ = plan_.sweep.Runs();
   std::string header = mp::SweepHeader(plan_.sweep);
@@ -188,7 +189,16 @@ void ExperimentWindow::Poll() {
   if (!pool_) return;
   const bool ended = pool_->Ended();  // before taking: no run can finish unseen
   auto finished = pool_->TakeFinished();
-  for (auto& f : finished) results_->Add(f.run, f.rows);
+  for (auto& f : finished)
+    if (!full_ && !results_->Add(f.run, f.rows)) {
+      // The bound: runs after this are not kept; those before it stay whole.
+      full_ = true;
+      pool_->Cancel();
+      // Kept: the runs from the first up to the first missing, no hole.
+      std::int64_t end = plan_.sweep.firstRun;
+      while (results_->Numbers().count(end)) ++end;
+      results_->DropFrom(end);
+    }
   const auto done = static_cast<std::int64_t>(results_->Runs());
   const double seconds = clock_.elapsed() / 1000.0;
   QString text = QString("%1 von %2 · %3 s vergangen")
@@ -223,7 +233,10 @@ void ExperimentWindow::Poll() {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   } else {
-    Status->setText(text + (done < total_ ? " · abgebrochen (nur ganze Läufe behalten)" : " · fertig") + warnings_);
+    const QString bound = QString(" · Speichergrenze erreicht: die ersten Läufe behalten (höchstens %1 Werte)")
+                              .arg(experiment::Results::kMostNumbers);
+    Status->setText(text + (full_ ? bound : done < total_ ? " · abgebrochen (nur ganze Läufe behalten)" : " · fertig") +
+                    warnings_);
   }
   emit Ended();
 }

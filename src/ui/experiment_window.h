@@ -83,5 +83,6 @@ class ExperimentWindow : public QWidget {
   bool dirty_ = false;            // runs came in that they do not show yet
   std::int64_t total_ = 0;
   QString warnings_;
-  std::int64_t exportedRuns_ = 0;  // runs in the CSV last exported  // lines under the progress: varied settings that change nothing
+  std::int64_t exportedRuns_ = 0;  // runs in the CSV last exported
+  bool full_ = false;              // the results reached their bound  // lines under the progress: varied settings that change nothing
 };

@@ -273,6 +273,14 @@ class ExperimentTest : public MainWindowFixture {
     QCOMPARE(experiment::ParseValues("10:30:10", 0, 200).values, (std::vector<std::int64_t>{10, 20, 30}));
     QCOMPARE(experiment::ParseValues("1..3", 0, 9).values, (std::vector<std::int64_t>{1, 2, 3}));
     QCOMPARE(experiment::RunsText(1), QString("1 Lauf"));
+    // Results keep numbers once, within their bound, as a prefix of the runs.
+    experiment::Results bounded("run,set_cells,step\r", 12);
+    QVERIFY(bounded.Add(0, "0,on,1\r\n0,on,2\r\n"));
+    QVERIFY(bounded.Add(2, "2,off,1\r\n"));
+    QVERIFY(!bounded.Add(1, "1,off,1\r\n1,off,2\r\n"));  // 15 numbers: past the bound
+    bounded.DropFrom(1);
+    QCOMPARE(bounded.Kept(), 6u);
+    QCOMPARE(QString::fromStdString(bounded.Csv()), QString("run,set_cells,step\r\n0,on,1\r\n0,on,2\r\n"));
     QCOMPARE(experiment::RunsText(3, true), QString::fromUtf8("3 Läufen"));
 
     ExperimentDialog d(w.get(), w->Plate->Plate());
