@@ -3,6 +3,7 @@ is left out and its runs go to the others; a sweep with no worker left
 fails after a bounded wait instead of waiting for ever."""
 
 import time
+from concurrent.futures import CancelledError
 
 _MISSING = "moveplate-missing"
 
@@ -45,37 +46,66 @@ def dask_rows(client, plan_args, runs, worker_wait, measure=None):
     futures = {r: client.submit(task, plan_args, r, measure, pure=False) for r in range(runs)}
     rows, failures = {}, {}
     alone_since = None
+    lost_since = None
     try:
-        while len(rows) < runs:
-            # In run order: the first run that failed is named, once every run before it is in.
-            if failures and all(k in rows for k in range(min(failures))):
-                raise failures[min(failures)]
-            waiting = [f for r, f in futures.items() if r not in rows and r not in failures]
-            try:
-                done = wait(waiting, timeout=1, return_when="FIRST_COMPLETED").done
-            except TimeoutError:
-                done = set()
-            alone_since = _check_workers(client, alone_since, worker_wait, len(rows), runs)
-            for r, f in list(futures.items()):
-                if f not in done or r in rows:
+        try:
+            while len(rows) < runs:
+                # A scheduler gone for worker_wait seconds ends the sweep, its whole runs kept.
+                if client.status != "running":
+                    lost_since = lost_since or time.monotonic()
+                    if time.monotonic() - lost_since >= worker_wait:
+                        raise _lost(rows, runs, "no connection for %g s" % worker_wait)
+                    time.sleep(0.2)
                     continue
-                if f.status == "finished":
-                    rows[r] = f.result()
-                    continue
-                error = f.exception()
-                address = _missing_on(error)
-                if address is None:
-                    failures[r] = error
-                    continue
-                lacking.add(address)
-                able = [w for w in client.scheduler_info()["workers"] if w not in lacking]
-                if not able:
-                    raise RuntimeError(_install_hint(error))
-                futures[r] = client.submit(task, plan_args, r, measure, pure=False, workers=able,
-                                           allow_other_workers=False)
+                lost_since = None
+                # In run order: the first run that failed is named, once every run before it is in.
+                if failures and all(k in rows for k in range(min(failures))):
+                    raise failures[min(failures)]
+                waiting = [f for r, f in futures.items() if r not in rows and r not in failures]
+                try:
+                    done = wait(waiting, timeout=1, return_when="FIRST_COMPLETED").done
+                except TimeoutError:
+                    done = set()
+                alone_since = _check_workers(client, alone_since, worker_wait, len(rows), runs)
+                for r, f in list(futures.items()):
+                    if f not in done or r in rows:
+                        continue
+                    if f.status == "finished":
+                        rows[r] = f.result()
+                        continue
+                    if f.status == "cancelled":  # not by this sweep: the scheduler let it go
+                        raise _lost(rows, runs, "its runs were cancelled")
+                    error = f.exception()
+                    address = _missing_on(error)
+                    if address is None:
+                        failures[r] = error
+                        continue
+                    lacking.add(address)
+                    able = [w for w in client.scheduler_info()["workers"] if w not in lacking]
+                    if not able:
+                        raise RuntimeError(_install_hint(error))
+                    futures[r] = client.submit(task, plan_args, r, measure, pure=False, workers=able,
+                                               allow_other_workers=False)
+        except (OSError, CancelledError) as e:  # the scheduler is gone, and its futures with it
+            raise _lost(rows, runs, type(e).__name__) from None
         return [rows[r] for r in range(runs)]
     finally:
-        client.cancel(list(futures.values()))
+        try:
+            client.cancel(list(futures.values()))
+        except OSError:
+            pass  # no scheduler to tell
+
+
+def _lost(rows, runs, why):
+    """The error of a sweep whose scheduler is gone: it names the runs done
+    and carries their rows (the whole runs from the first, in run order)."""
+    done = 0
+    while done in rows:
+        done += 1
+    error = RuntimeError("the Dask scheduler was lost (%s): the sweep stops with %d of %d runs done; their rows are "
+                         "on this error's .frame" % (why, done, runs))
+    error.rows = [rows[r] for r in range(done)]
+    return error
 
 
 def _check_workers(client, alone_since, worker_wait, done, runs):

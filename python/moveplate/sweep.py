@@ -158,16 +158,27 @@ def measured_run(plan, run, measure):
 
 
 def _rows_frame(plan, plan_args, client, jobs, worker_wait, measure=None):
-    import pandas
-
     if measure is not None and not callable(measure):
         raise TypeError("measure is a function of a plate, not %r" % (measure,))
     if client is not None:
         from ._dask import dask_rows
 
-        rows = dask_rows(client, plan_args, plan.runs(), worker_wait, measure)
+        try:
+            rows = dask_rows(client, plan_args, plan.runs(), worker_wait, measure)
+        except RuntimeError as e:
+            if not hasattr(e, "rows"):
+                raise
+            e.frame = _frame(plan, e.rows, measure)  # the runs done, kept
+            raise
     else:
         rows = _thread_rows(plan, jobs, measure)
+    return _frame(plan, rows, measure)
+
+
+def _frame(plan, rows, measure):
+    """The DataFrame of runs' rows in run order (with measure's columns)."""
+    import pandas
+
     found = []
     if measure is not None:
         found = [values for _, run_found in rows for values in run_found]

@@ -1,6 +1,7 @@
 """Sweeps from Python give the rows of `moveplate-script sweep`, on threads
 here and on a real Dask cluster (a scheduler and two one-thread workers on
 127.0.0.1, started on free ports and stopped by process id)."""
+import contextlib
 import json
 import threading
 import os
@@ -274,3 +275,31 @@ def test_a_plan_is_read_as_the_runner_reads_one_and_its_runs_are_counted(tmp_pat
     with pytest.raises(ValueError, match="the sweep would make 4294967296 seeds x 96 dist-gelb x 96 dist-blau runs"):
         moveplate.sweep("create-pts\n", vary={"dist-gelb": range(5, 101), "dist-blau": range(5, 101)},
                         seeds=(0, 4294967295), steps=1)  # before: an empty DataFrame
+
+
+def test_a_sweep_whose_scheduler_is_killed_keeps_the_runs_done(dask):
+    from distributed import Client
+
+    cluster, _ = dask
+    for _ in range(2):
+        cluster.add_worker()
+    client = Client(cluster.address, timeout=5)  # it gives up on a lost scheduler soon
+    client.wait_for_workers(2, timeout=120)
+    scheduler = cluster.processes[0]
+    killer = threading.Timer(8, lambda: scheduler.send_signal(signal.SIGKILL))
+    killer.start()
+    long_runs = dict(vary=VARY, steps=3000, every=1000)  # far more than 8 s of runs on any machine
+    try:
+        with pytest.raises(RuntimeError, match=r"the Dask scheduler was lost .* runs done") as raised:
+            # before: OSError "Timed out trying to connect" after 10 s, every finished run lost
+            moveplate.sweep(SCENARIO, seeds=range(3, 1000), client=client, worker_wait=5, **long_runs)
+    finally:
+        killer.cancel()
+        with contextlib.suppress(Exception):
+            client.close(timeout=5)
+    kept = raised.value.frame
+    runs = kept["run"].nunique()
+    assert runs > 0 and list(kept["run"].unique()) == list(range(runs))  # whole runs from the first
+    assert " %d of 3988 runs done" % runs in str(raised.value)
+    alone = moveplate.sweep(SCENARIO, seeds=(3, 3), jobs=1, **long_runs)
+    pandas.testing.assert_frame_equal(kept[kept["run"] == 0].reset_index(drop=True), alone[alone["run"] == 0])
