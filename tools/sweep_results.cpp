@@ -35,18 +35,6 @@ class Lines {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
 };
 
-// The leading fields every row of run r has: "r,VALUES...,".
-std::string RowPrefix(const SweepPlan& plan, std::int64_t run) {
-  std::string prefix = std::to_string(run);
-  const std::vector<std::size_t> values = plan.ValuesOf(run);
-  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
-    prefix += ',';
-    prefix += plan.varied[k].variable.Text(plan.varied[k].values[values[k]]);
-  }
-  prefix += ',';
-  return prefix;
-}
-
 // What a partial file holds: keep its first bytes (the header and the runs
 // before `resume`, each whole) and go on from run `resume`. The last run in
 // it is run again, as it may not be whole. False when it is not this sweep's.
@@ -75,7 +63,7 @@ bool ReadPartial(const std::string& path, const SweepPlan& plan, const std::vect
       if (r >= plan.endRun) return false;
       run = r;
       runStart = at;
-      prefix = RowPrefix(plan, run);
+      prefix = SweepRowPrefix(plan, run);
     }
     // Its settings, then step and seed.
     if (line.rfind(prefix, 0) != 0) return false;

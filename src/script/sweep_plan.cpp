@@ -259,6 +259,17 @@ Reason SweepRunReason(const SweepPlan& plan, std::int64_t run, const Reason& why
   return why.Within(ReasonCode::SweepRun, {std::to_string(run), settings, std::to_string(plan.SeedOf(run))});
 }
 
+std::string SweepRowPrefix(const SweepPlan& plan, std::int64_t run) {
+  std::string prefix = std::to_string(run);
+  const std::vector<std::size_t> values = plan.ValuesOf(run);
+  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
+    prefix += ',';
+    prefix += plan.varied[k].variable.Text(plan.varied[k].values[values[k]]);
+  }
+  prefix += ',';
+  return prefix;
+}
+
 std::string SweepHeader(const SweepPlan& plan) {
   std::string header = "run";
   for (const Varied& v : plan.varied) header += std::string(",set_") + v.variable.Word();
@@ -396,13 +407,7 @@ bool SweepRunRowsOn(Plate& plate, const SweepPlan& plan, std::int64_t run, const
     case RunEnd::Stopped: why = Reason(ReasonCode::Stopped); return false;
     default: return false;
   }
-  std::string prefix = std::to_string(run);
-  const std::vector<std::size_t> values = plan.ValuesOf(run);
-  for (std::size_t k = 0; k < plan.varied.size(); ++k) {
-    prefix += ',';
-    prefix += plan.varied[k].variable.Text(plan.varied[k].values[values[k]]);
-  }
-  prefix += ',';
+  const std::string prefix = SweepRowPrefix(plan, run);
   rows.clear();
   std::int64_t recorded = 0;
   for (std::int64_t k = 0; k < plan.steps; ++k) {

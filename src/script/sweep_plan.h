@@ -102,6 +102,8 @@ bool SweepRunRowsOn(Plate& plate, const SweepPlan& plan, std::int64_t run, const
                     std::string& rows, Reason& why, const StopAsked& stop,
                     const std::function<bool(const Plate&)>& atRow);
 std::string SweepHeader(const SweepPlan& plan);
+// The fields every CSV row of run r starts with: "r,VALUE,...,".
+std::string SweepRowPrefix(const SweepPlan& plan, std::int64_t run);
 // A run as messages name it: why within "sweep run K (NAME=V, ..., seed S): ".
 Reason SweepRunReason(const SweepPlan& plan, std::int64_t run, const Reason& why);
 
