@@ -127,9 +127,13 @@ TEST(OutputFile, WhatIsNotARegularFileIsWrittenDirectlyOrRefused) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string socketPath = dir / "socket";
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  socketPath.copy(address.sun_path, socketPath.size());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // Bound by its name in the folder: the whole path may pass a socket's 108 bytes.
+  const fs::path here = fs::current_path();
+  fs::current_path(fs::path(socketPath).parent_path());
+  std::string("socket").copy(address.sun_path, 6);
+  const int bound = ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  fs::current_path(here);
+  ASSERT_EQ(bound, 0);
   EXPECT_EQ(Write(socketPath, "x"), "not a regular file, character device or FIFO");
   EXPECT_TRUE(S_ISSOCK(ModeOf(socketPath)));
   ::close(sock);

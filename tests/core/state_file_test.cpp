@@ -16,6 +16,7 @@
 
 #include "plate/plate.h"
 #include "plate/state_file.h"
+#include "script/printable.h"
 #include "test_support.h"
 
 namespace mp {
@@ -146,7 +147,7 @@ TEST(StateFile, ALinkOutsideTheListIsRefusedByTheRunner) {
       PutU32(raw, at + 4, static_cast<std::uint32_t>(-1));
       std::ofstream(path, std::ios::binary) << Pack(raw);
       const std::string trace = TraceOf("load " + path + "\nstep 1\n");
-      EXPECT_EQ(trace, "failed: line 1: cannot load '" + path + "': damaged (the data does not describe a plate: agent " +
+      EXPECT_EQ(trace, "failed: line 1: cannot load '" + Printable(path) + "': damaged (the data does not describe a plate: agent " +
                            std::to_string(i) + " links to position -1, outside the list)");
       return;
     }
@@ -242,7 +243,7 @@ TEST(StateFile, LoadingStaysWithinBoundsWhateverTheFileClaims) {
   EXPECT_EQ(o.out, "moveplate-script: line 1: cannot load '/dev/zero': not a MovePlate state file\nstatus 1\n");
   const test::Outcome b = test::RunScript("-", "/dev/stdin",
                                           "ulimit -v 100000; printf 'load " + bomb + "\\n' | ", "; echo status $?");
-  EXPECT_EQ(b.out, "moveplate-script: line 1: cannot load '" + bomb +
+  EXPECT_EQ(b.out, "moveplate-script: line 1: cannot load '" + Printable(bomb) +
                        "': damaged (the data does not describe a plate: the minimum distance 0 is outside 1..50)\nstatus 1\n");
   const test::Outcome r = test::RunScript("-", "/dev/stdin",
                                           "ulimit -v 100000; printf 'load " + real + "\\nstats\\n' | ", "; echo status $?");

@@ -16,7 +16,10 @@ for tool in munged slurmctld slurmd sbatch scontrol; do
   fi
 done
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/moveplate-slurm-XXXXXX")
+# munge's and Slurm's sockets live in it, and a socket's path holds 108 bytes.
+base=${TMPDIR:-/tmp}
+[ ${#base} -le 60 ] || base=/tmp
+dir=$(mktemp -d "$base/moveplate-slurm-XXXXXX")
 chmod o+x "$dir"  # munge's socket folder must be reachable
 pids=()
 cleanup() {
