@@ -92,8 +92,8 @@ def dask_rows(client, plan_args, runs, worker_wait, measure=None):
     finally:
         try:
             client.cancel(list(futures.values()))
-        except OSError:
-            pass  # no scheduler to tell
+        except Exception:  # noqa: BLE001 - no scheduler to tell: what it raises then varies
+            pass
 
 
 def _lost(rows, runs, why):
