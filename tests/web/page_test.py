@@ -60,8 +60,11 @@ def main(page, runner):
     handler = functools.partial(Quiet, directory=page)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    # Chromium's profile and scratch in a folder of this test's own, removed after.
-    scratch = tempfile.TemporaryDirectory(prefix="moveplate-chromium-")
+    # Chromium's profile and scratch in a folder of this test's own, removed
+    # after; its singleton socket lives there, and a socket's path holds 108
+    # bytes: under a long TMPDIR the folder is made in /tmp.
+    base = tempfile.gettempdir()
+    scratch = tempfile.TemporaryDirectory(prefix="mp-chromium-", dir=base if len(base) <= 40 else "/tmp")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for argument in ("--headless=new", "--disable-gpu", "--window-size=1000,800", "--no-first-run",
