@@ -109,8 +109,9 @@ bool SweepResults::Open(const std::string& out, const SweepPlan& plan, const std
 
 bool SweepResults::Take(std::int64_t run, std::string_view rows, bool last, Reason& why) {
   if (run != next_) {
-    early_[run].append(rows);
-    if (last) whole_[run] = true;
+    Early& early = early_[run];
+    early.rows.append(rows);
+    early.whole = last;
     return true;
   }
   if (!Put(rows, why)) return false;
@@ -140,8 +141,8 @@ bool SweepResults::EndRun(Reason& why) {
 
 bool SweepResults::Flush(Reason& why) {
   for (auto found = early_.find(next_); found != early_.end(); found = early_.find(next_)) {
-    const bool whole = whole_.erase(next_) > 0;
-    const std::string rows = std::move(found->second);
+    const bool whole = found->second.whole;
+    const std::string rows = std::move(found->second.rows);
     early_.erase(found);
     if (!Put(rows, why)) return false;
     if (!whole) return true;  // its later rows come to Take

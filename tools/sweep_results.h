@@ -44,8 +44,11 @@ class SweepResults {
   std::uint64_t written_ = 0, wholeBytes_ = 0;  // the file's bytes, and those up to the last whole run
   bool direct_ = false;                     // written as it goes: no bytes can be taken back
   std::string current_;                     // next_'s rows not yet written (all of them when direct)
-  std::map<std::int64_t, std::string> early_;  // runs after next_, whole or not
-  std::map<std::int64_t, bool> whole_;
+  struct Early {
+    std::string rows;
+    bool whole = false;
+  };
+  std::map<std::int64_t, Early> early_;  // runs after next_, as far as they came
 };
 
 }  // namespace mp

@@ -22,7 +22,7 @@ if "OMP_WAIT_POLICY" not in _os.environ and "GOMP_SPINCOUNT" not in _os.environ:
 from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError  # noqa: E402
 from ._core import Plate as _CorePlate  # noqa: E402
 from .sweep import sweep  # noqa: E402
-from .view import PlateView  # noqa: E402
+from .view import PlateView, measured  # noqa: E402
 
 __all__ = ["Plate", "PlateError", "PlateView", "sweep", "IMAGE_WIDTH", "IMAGE_HEIGHT"]
 
@@ -65,11 +65,7 @@ class Plate(_CorePlate):
             self.step(every)
             row = dict(self.stats())
             if measure is not None:
-                values = measure(view)
-                if not isinstance(values, dict):
-                    raise TypeError("measure returns a dict of column names to numbers, not %s"
-                                    % type(values).__name__)
-                row.update(values)
+                row.update(measured(measure, view))
             rows.append(row)
         return pandas.DataFrame(rows)
 

@@ -139,7 +139,7 @@ def measured_run(plan, run, measure):
     """Run `run` of the plan with measure(view) at each row: its CSV rows and
     the dicts measure gave. A failing measure raises PlateError naming the run."""
     from . import Plate, PlateError
-    from .view import PlateView
+    from .view import PlateView, measured
 
     plate = Plate()
     view = PlateView(plate)
@@ -147,9 +147,7 @@ def measured_run(plan, run, measure):
 
     def at_row():
         try:
-            values = measure(view)
-            if not isinstance(values, dict):
-                raise TypeError("measure returns a dict of column names to numbers, not %s" % type(values).__name__)
+            values = measured(measure, view)
         except Exception as e:
             raise PlateError(plan.named(run, "measure raised %s: %s" % (type(e).__name__, e))) from e
         found.append(values)

@@ -45,3 +45,11 @@ class PlateView:
 
     def __repr__(self):
         return "<moveplate.PlateView of %r>" % (self._plate,)
+
+
+def measured(measure, view):
+    """What measure(view) gives, checked to be a dict of columns."""
+    values = measure(view)
+    if not isinstance(values, dict):
+        raise TypeError("measure returns a dict of column names to numbers, not %s" % type(values).__name__)
+    return values

@@ -360,8 +360,9 @@ bool ProbeSweep(const SweepPlan& plan, const std::vector<Command>& scenario, std
                 Reason& why) {
   warnings.clear();
   if (plan.Runs() == 0) return true;
+  // Run 0 has every setting's first value: it is the plate each second value is held against.
   const std::int64_t steps = std::min(plan.steps, kProbeSteps);
-  const Probe first = ProbeRun(RunCommands(plan, 0, scenario), 0);
+  const Probe first = ProbeRun(RunCommands(plan, 0, scenario), steps);
   if (!first.ran) return true;  // the runs fail with their reason
   if (first.paused && plan.steps > 0) {
     why = Reason(ReasonCode::SweepStartsPaused);
@@ -376,12 +377,10 @@ bool ProbeSweep(const SweepPlan& plan, const std::vector<Command>& scenario, std
     if (v.values.size() < 2) continue;
     if (std::any_of(scenario.begin(), scenario.end(), [&v](const Command& c) { return Places(c, v.variable); }))
       continue;
-    // The first run's plan with only this setting's first, then second value.
-    SweepPlan one = plan, two = plan;
-    one.varied[k].values = {v.values[0]};
-    two.varied[k].values = {v.values[1]};
-    if (ProbeRun(RunCommands(one, 0, scenario), steps).agents != ProbeRun(RunCommands(two, 0, scenario), steps).agents)
-      continue;
+    // The first run with this setting's second value in place of its first.
+    SweepPlan second = plan;
+    second.varied[k].values = {v.values[1]};
+    if (ProbeRun(RunCommands(second, 0, scenario), steps).agents != first.agents) continue;
     const bool attach = v.variable.setting == SettingId::YellowAttachDistance ||
                         v.variable.setting == SettingId::BlueAttachDistance;
     warnings.push_back(Reason(attach && createsPoints ? ReasonCode::VariedBeforeCreations : ReasonCode::VariedChangesNothing,

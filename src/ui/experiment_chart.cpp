@@ -105,14 +105,9 @@ namespace {
 // ten), for settings and counts: no tick between two whole values.
 double WholeTicks(QValueAxis& axis) {
   const double low = std::floor(axis.min()), high = std::ceil(axis.max());
+  // The least of 1, 2, 5, 10, 20, 50, ... that leaves at most 8 steps.
   double step = 1;
-  while ((high - low) / step > 8) {
-    for (const double k : {2.0, 2.5, 2.0}) {
-      step *= k;
-      if ((high - low) / step <= 8) break;
-    }
-  }
-  step = std::max(1.0, std::round(step));
+  for (int k = 0; (high - low) / step > 8; ++k) step *= k % 3 == 1 ? 2.5 : 2;
   axis.setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
   axis.setTickType(QValueAxis::TicksDynamic);
   axis.setTickAnchor(0);

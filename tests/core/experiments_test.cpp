@@ -354,37 +354,52 @@ TEST(Sweep, AKilledSweepIsTakenUpWhereItStopped) {
   const std::string scenario = Temp("sweep_resumed.mps"), out = Temp("sweep_resumed.csv"),
                     whole = Temp("sweep_whole.csv"), partial = out + ".partial";
   std::ofstream(scenario) << "create-pts\ncreate-pts\n";
-  const std::string options = "sweep --vary radius=0,50 --seeds 1..150 --steps 200 --every 50 --jobs 2 ";
+  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
   std::remove(out.c_str());
   std::remove(partial.c_str());
+  // Killed while it runs: a sweep no machine finishes before a few runs are in.
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();  // the runner and its workers, killed together
-    execl("/bin/sh", "sh", "-c", ("exec " + std::string(MOVEPLATE_SCRIPT) + " " + options + "--csv " + out + " " +
-                                  scenario + " 2> /dev/null").c_str(),
+    execl("/bin/sh", "sh", "-c", ("exec " + std::string(MOVEPLATE_SCRIPT) + " sweep --seeds 1..1000000 --steps 200 " +
+                                  "--every 50 --jobs 2 --csv " + out + " " + scenario + " 2> /dev/null").c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
-  // Killed once a few runs are in (each run writes four rows).
   for (int k = 0; k < 30000 && lines(ReadFile(partial)) < 30; ++k) usleep(2 * 1000);
   kill(-pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  const std::string left = ReadFile(partial);
-  ASSERT_GT(lines(left), 29);
+  std::istringstream killed(ReadFile(partial));
+  std::string line;
+  ASSERT_TRUE(std::getline(killed, line));  // the header, then runs 0, 1, ... in order
+  int rows = 0, expected = 0;
+  while (std::getline(killed, line) && !line.empty() && line.back() == '\r') {  // whole lines only
+    const int run = std::stoi(line.substr(0, line.find(',')));
+    if (run != expected) {
+      EXPECT_EQ(run, ++expected);
+    }
+    ++rows;
+  }
+  EXPECT_GE(rows, 29);
   EXPECT_FALSE(std::ifstream(out).good());  // OUT comes whole or not at all
+  std::remove(partial.c_str());
 
+  // Taken up: a partial file cut inside a run, as a kill leaves it.
+  const std::string options = "sweep --vary radius=0,50 --seeds 1..20 --steps 200 --every 50 --jobs 2 ";
+  ASSERT_EQ(Script(options + "--csv " + whole + " " + scenario).status, 0);
+  const std::string all = ReadFile(whole);
+  const std::string left = all.substr(0, all.size() * 2 / 5 + 7);
+  std::ofstream(partial, std::ios::binary) << left;
   const test::Outcome again = Script(options + "--csv " + out + " " + scenario);
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_EQ(again.out.rfind("moveplate-script: taking up ", 0), 0u) << again.out;
   EXPECT_FALSE(std::ifstream(partial).good());
-  ASSERT_EQ(Script(options + "--csv " + whole + " " + scenario).status, 0);
-  EXPECT_EQ(ReadFile(out), ReadFile(whole));
+  EXPECT_EQ(ReadFile(out), all);
 
   // Another sweep's partial file (its rows every 50 steps, not 100): refused, kept, nothing run.
-  std::ofstream(partial) << left;
+  std::ofstream(partial, std::ios::binary) << left;
   const test::Outcome other =
-      Script("sweep --vary radius=0,50 --seeds 1..150 --steps 200 --every 100 --csv " + out + " " + scenario);
+      Script("sweep --vary radius=0,50 --seeds 1..20 --steps 200 --every 100 --csv " + out + " " + scenario);
   EXPECT_EQ(other.status, 2);
   EXPECT_NE(other.out.find("holds another sweep's runs"), std::string::npos) << other.out;
   EXPECT_EQ(ReadFile(partial), left);

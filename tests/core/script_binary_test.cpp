@@ -215,7 +215,6 @@ std::vector<int> OwnCpus() {
 // so once; a count asked for that cannot start is refused. The cap follows
 // the usable CPUs too.
 TEST(ScriptBinary, DefaultThreadsFitTheProcess) {
-  if (test::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
   const std::vector<int> cpus = OwnCpus();
   ASSERT_FALSE(cpus.empty());
   const std::string scenario = "create-pts\nstep 3\nstats\n";
@@ -227,6 +226,9 @@ TEST(ScriptBinary, DefaultThreadsFitTheProcess) {
   EXPECT_NE(lowered.out.find("moveplate-script: 9 threads lowered to 4, the most for 1 cores"), std::string::npos)
       << lowered.out;
 
+  // AddressSanitizer reserves more address space than any limit allows: the
+  // release build holds what follows.
+  if (test::kAddressSanitizer) return;
   const std::string limit = "unset OMP_NUM_THREADS; export OMP_STACKSIZE=200M; ulimit -v 100000; ";
   if (cpus.size() >= 2) {
     const std::string two = pinned(std::to_string(cpus[0]) + "," + std::to_string(cpus[1]));

@@ -57,7 +57,7 @@ bool FollowLinks(const std::string& path, std::string& target, Reason& why) {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Open(const std::string& path, Reason& why) {
+bool OutputFile::OpenAs(const std::string& path, bool resumable, Reason& why) {
   Abandon();
   if (path.empty()) {
     why = Reason::FromErrno(ENOENT);
@@ -74,7 +74,7 @@ bool OutputFile::Open(const std::string& path, Reason& why) {
       why = Reason::FromErrno(errno);
       return false;
     }
-    return CreateBeside(why);  // nothing there yet, or a dangling link
+    return CreateBeside(resumable, why);  // nothing there yet, or a dangling link
   }
   if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return OpenDirectly(path, 0, why);
   if (S_ISDIR(info.st_mode)) {
@@ -99,27 +99,12 @@ bool OutputFile::Open(const std::string& path, Reason& why) {
   struct stat found {};
   if (::lstat(target_.c_str(), &found) != 0 || found.st_dev != info.st_dev || found.st_ino != info.st_ino)
     return OpenDirectly(path, O_TRUNC, why);
-  return CreateBeside(why);
+  return CreateBeside(resumable, why);
 }
 
-bool OutputFile::OpenResumable(const std::string& path, Reason& why) {
-  if (!Open(path, why)) return false;
-  if (direct_) return true;  // a FIFO, a device, the trace's own file: written as it goes
-  ::unlink(temp_.c_str());   // the random name is not one a later run can find
-  resumable_ = true;
-  temp_ = target_ + ".partial";
-  fd_.Reset(::open(temp_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, CreateMode()));
-  struct stat info {};
-  if (!fd_.Valid() || ::fstat(fd_.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      ::lseek(fd_.Get(), 0, SEEK_END) < 0) {
-    why = fd_.Valid() && !S_ISREG(info.st_mode) ? Reason(ReasonCode::NotWritableKind) : Reason::FromErrno(errno);
-    fd_.Reset();
-    resumable_ = false;
-    temp_.clear();
-    return false;
-  }
-  return true;
-}
+bool OutputFile::Open(const std::string& path, Reason& why) { return OpenAs(path, false, why); }
+
+bool OutputFile::OpenResumable(const std::string& path, Reason& why) { return OpenAs(path, true, why); }
 
 bool OutputFile::Truncate(std::uint64_t size, Reason& why) {
   if (!resumable_ || ::ftruncate(fd_.Get(), static_cast<off_t>(size)) != 0 ||
@@ -161,8 +146,24 @@ bool OutputFile::WriteThrough(int standard, const std::string& path, Reason& why
   return true;
 }
 
-bool OutputFile::CreateBeside(Reason& why) {
+bool OutputFile::CreateBeside(bool resumable, Reason& why) {
   direct_ = false;
+  resumable_ = resumable;
+  if (resumable) {
+    // A name a later writer finds, taken over with what it holds.
+    temp_ = target_ + ".partial";
+    fd_.Reset(::open(temp_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, CreateMode()));
+    struct stat info {};
+    if (!fd_.Valid() || ::fstat(fd_.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::lseek(fd_.Get(), 0, SEEK_END) < 0) {
+      why = fd_.Valid() && !S_ISREG(info.st_mode) ? Reason(ReasonCode::NotWritableKind) : Reason::FromErrno(errno);
+      fd_.Reset();
+      temp_.clear();
+      resumable_ = false;
+      return false;
+    }
+    return true;
+  }
   temp_ = FolderOf(target_) + "/.moveplate-XXXXXX";
   fd_.Reset(::mkstemp(temp_.data()));
   if (!fd_.Valid()) {

@@ -59,8 +59,9 @@ class OutputFile {
   void Abandon();
 
  private:
+  bool OpenAs(const std::string& path, bool resumable, Reason& why);
   bool OpenDirectly(const std::string& path, int flags, Reason& why);
-  bool CreateBeside(Reason& why);
+  bool CreateBeside(bool resumable, Reason& why);
   bool WriteThrough(int standard, const std::string& path, Reason& why);
 
   UniqueFd fd_;

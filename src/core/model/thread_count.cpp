@@ -160,6 +160,13 @@ const Settled& SettledDefault() {
 // The count this thread was told, 0 for the default.
 thread_local int told = 0;
 
+void Tell(int threads) {
+  told = threads;
+#ifdef _OPENMP
+  omp_set_num_threads(threads > 0 ? threads : DefaultThreads());
+#endif
+}
+
 }  // namespace
 
 int CoresOfQuota(const std::string& cpuMax) {
@@ -212,25 +219,12 @@ bool UseThreads(int asked, Reason& lowered, Reason& why) {
     }
     Tried(threads);
   }
-  told = threads;
-#ifdef _OPENMP
-  omp_set_num_threads(threads);
-#endif
+  Tell(threads);
   return true;
 }
 
-void UseDefaultThreads() {
-  told = 0;
-#ifdef _OPENMP
-  omp_set_num_threads(DefaultThreads());
-#endif
-}
+void UseDefaultThreads() { Tell(0); }
 
-void UseOneThread() {
-  told = 1;
-#ifdef _OPENMP
-  omp_set_num_threads(1);
-#endif
-}
+void UseOneThread() { Tell(1); }
 
 }  // namespace mp

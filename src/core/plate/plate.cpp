@@ -103,10 +103,7 @@ const Setting& Plate::Get(SettingId id) const { return settings_[static_cast<int
 
 void Plate::Set(SettingId id, int value) {
   Setting& s = settings_[static_cast<int>(id)];
-  const int clamped = std::clamp(value, s.Min, s.Max);
-  if (clamped == s.Value) return;
-  s.Value = clamped;
-  ApplySetting(id);
+  if (std::clamp(value, s.Min, s.Max) != s.Value) Apply(id, value);  // a bar that does not move calls nothing
 }
 
 void Plate::PaintCells(Canvas& canvas) const {
