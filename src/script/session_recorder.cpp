@@ -64,8 +64,7 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, Reason& why) {
   for (const Command& c : commands) start += FormatCommand(c) + "\n";
   if (!file_.Open(path, why)) return false;
   problem_ = {};
-  steps_ = 0;
-  mousePending_ = false;
+  lines_.Clear();
   copies_ = 0;
   Write("# MovePlate: eine Sitzung im Fenster\n" + start);
   if (!problem_.Empty()) {
@@ -75,35 +74,16 @@ bool SessionRecorder::Open(const std::string& path, Plate& plate, Reason& why) {
   return true;
 }
 
-void SessionRecorder::Flush() {
-  // The runner's step takes a 32-bit count.
-  for (; steps_ > 0; steps_ -= std::min<std::int64_t>(steps_, 2147483647))
-    Write(FormatCommand(Command::Steps(static_cast<std::int32_t>(std::min<std::int64_t>(steps_, 2147483647)))) + "\n");
-  if (mousePending_) {
-    Write(FormatCommand(Command::MouseAt(mouseX_, mouseY_)) + "\n");
-    mousePending_ = false;
-  }
-}
-
 void SessionRecorder::Record(const Command& command) {
-  if (!IsOpen()) return;
-  Flush();
-  Write(FormatCommand(command) + "\n");
+  if (IsOpen()) lines_.Record(command);
 }
 
 void SessionRecorder::Stepped() {
-  if (!IsOpen()) return;
-  if (mousePending_) Flush();  // the step sees the new position
-  ++steps_;
+  if (IsOpen()) lines_.Stepped();
 }
 
 void SessionRecorder::Mouse(std::int32_t x, std::int32_t y) {
-  if (!IsOpen()) return;
-  // Steps taken before the move saw the old position.
-  if (steps_ > 0) Flush();
-  mousePending_ = true;
-  mouseX_ = x;
-  mouseY_ = y;
+  if (IsOpen()) lines_.Mouse(x, y);
 }
 
 std::string SessionRecorder::Beside(const std::string& what) {
@@ -130,7 +110,7 @@ bool SessionRecorder::Close(const Plate& plate, Reason& why) {
     why = problem_;
     return problem_.Empty();
   }
-  Flush();
+  lines_.Flush();
   Write("# ende: " + StatsLine(plate));
   if (!problem_.Empty()) {
     why = problem_;

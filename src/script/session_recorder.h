@@ -12,6 +12,7 @@
 #include "io/output_file.h"
 #include "model/reason.h"
 #include "script/commands.h"
+#include "script/session_lines.h"
 
 namespace mp {
 
@@ -40,16 +41,13 @@ class SessionRecorder {
   const Reason& Problem() const { return problem_; }
 
  private:
-  void Flush();
   void Write(const std::string& text);
   std::string Beside(const std::string& what);
 
   OutputFile file_;
   std::string path_;
   Reason problem_;
-  std::int64_t steps_ = 0;
-  bool mousePending_ = false;
-  std::int32_t mouseX_ = 0, mouseY_ = 0;
+  SessionLines lines_{[this](const std::string& text) { Write(text); }};
   int copies_ = 0;
 };
 

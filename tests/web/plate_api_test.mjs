@@ -34,8 +34,7 @@ const run = (plate, scenario) => {
   return [status, core.UTF8ToString(core._mp_text(plate))];
 };
 const stats = (plate) => {
-  const at = core._mp_stats(plate) / 8;
-  const v = Array.from(core.HEAP32.subarray(at * 2, at * 2 + 12)).filter((_, k) => k % 2 == 0);
+  const v = new BigInt64Array(core.HEAPU8.buffer, core._mp_stats(plate), 6);
   return `stats step=${v[0]} agents=${v[1]} red=${v[2]} blue=${v[3]} yellow=${v[4]} bonds=${v[5]}`;
 };
 // The PNG's pixels (8-bit RGB, no filter: what the runner writes) as 0xRRGGBB.
@@ -60,8 +59,8 @@ const pngPixels = (file) => {
 
 const scenario = "seed 7\ncreate-pts\ncreate-yellows\ncells on\nradius 120\nmouse 300 200\nstep 40\nattract-repel\nclick\n";
 const plate = core._mp_new(0);
-check(run(plate, scenario)[0] == 0, "the scenario ran");
-for (let k = 0; k < 25; k++) check(core._mp_step(plate, 0) == 0, "a step");
+check(run(plate, scenario)[0] == 1, "the scenario ran");
+for (let k = 0; k < 25; k++) check(core._mp_step(plate, 0) == 1, "a step");
 // The picture the last step left, painted by a plate of its own (as the
 // page's painter does): what this plate paints.
 const painter = core._mp_new(0);
@@ -74,7 +73,7 @@ check(core._mp_paint(painter) == 1, "the snapshot painted");
 const painted = core.HEAPU32.slice(core._mp_frame(painter) / 4, core._mp_frame(painter) / 4 + 777 * 450);
 room = core._mp_word_room(painter, 7) / 4;
 core.HEAP32.set(snapshot.subarray(0, 7), room);
-check(core._mp_paint(painter) == 0, "a cut snapshot refused");
+check(core._mp_paint(painter) == -1, "a cut snapshot refused");
 const image = new Uint32Array(core.HEAPU32.subarray(core._mp_image(plate) / 4, core._mp_image(plate) / 4 + 777 * 450));
 const size = core._mp_save(plate);
 const bytes = core.HEAPU8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);
@@ -93,14 +92,18 @@ const other = core._mp_new(0);
 const native_state = readFileSync(join(folder, "s.mpstate"));
 const stateRoom = core._mp_room(other, native_state.length);
 core.HEAPU8.set(native_state, stateRoom);
-check(core._mp_load(other) == 1, "the native state loads: " + core.UTF8ToString(core._mp_text(other)));
+const name = text("s.mpstate");
+check(core._mp_load(other, name) == 1, "the native state loads: " + core.UTF8ToString(core._mp_text(other)));
 check(stats(other) == stats(plate), "the loaded state's counters");
 const junkRoom = core._mp_room(other, 8);
 core.HEAPU8.set(Buffer.from("no state"), junkRoom);
-check(core._mp_load(other) == 0, "junk is refused");
+check(core._mp_load(other, name) == -1, "junk is refused");
+core._free(name);
 check(core.UTF8ToString(core._mp_text(other)) == "keine MovePlate-Zustandsdatei",
       "the reason in German: " + core.UTF8ToString(core._mp_text(other)));
-check(run(other, "stepp\n")[1] == "line 1: unknown command 'stepp'", "a malformed line: " + run(other, "stepp\n")[1]);
+check(run(other, "stepp\n")[1] == "Zeile 1: unbekannter Befehl 'stepp'", "a malformed line: " + run(other, "stepp\n")[1]);
+// The plate's own stats line equals the one this test builds from the counters.
+check(core.UTF8ToString(core._mp_stats_line(plate)) == stats(plate), "the stats line");
 core._mp_free(other);
 core._mp_free(plate);
 rmSync(folder, { recursive: true });

@@ -1,25 +1,27 @@
 // The page: the window's controls, sending the plate's commands to its
-// Worker; pictures are asked for only when the page can be seen, one per
-// frame the browser draws.
+// Worker (the messages are listed in plate_worker.js); pictures are asked
+// for only when the page can be seen, one per frame the browser draws.
 const worker = new Worker("plate_worker.js");
 const canvas = document.getElementById("plate");
 const context = canvas.getContext("2d");
-const image = context.createImageData(777, 450);
+let image, limits;  // the plate's size and the page's bounds, from the core
 const $ = (id) => document.getElementById(id);
 let requests = 0;
 const waiting = new Map();
 
-function ask(kind, always = false, more = {}) {
-  const request = ++requests;
-  worker.postMessage({ [kind]: request, always, ...more });
-  return new Promise((resolve) => waiting.set(request, resolve));
+// A message that gets a reply, by its id.
+function ask(type, more = {}, transfer = []) {
+  const id = ++requests;
+  worker.postMessage({ type, id, ...more }, transfer);
+  return new Promise((resolve) => waiting.set(id, resolve));
 }
+const send = (type, more = {}) => worker.postMessage({ type, ...more });
 
 let pictures = 0, shown = 0;  // the request of the picture shown: an older one comes too late
 function picture(m) {
-  if (m.request < shown) return;
-  shown = m.request;
-  draw(new Uint32Array(m.picture));
+  if (m.id < shown) return;
+  shown = m.id;
+  draw(new Uint32Array(m.pixels));
   show(m.stats);
 }
 
@@ -50,9 +52,12 @@ function frame(now) {
   if (document.visibilityState == "visible" && !inFlight && now - lastAsked >= 30 && now - paintEnded >= 3 * paintCost) {
     lastAsked = now;
     inFlight = true;
-    ask("picture", false, { direct: painterFailed }).then((m) => {
-      if (m.snapshot) painter.postMessage({ snapshot: m.snapshot, stats: m.stats, request: m.request }, [m.snapshot]);
-      else inFlight = false;
+    ask("picture", { direct: painterFailed }).then((m) => {
+      if (m.type == "snapshot") painter.postMessage({ words: m.words, stats: m.stats, id: m.id }, [m.words]);
+      else {
+        inFlight = false;
+        if (m.type == "picture") picture(m);
+      }
     });
   }
   requestAnimationFrame(frame);
@@ -61,7 +66,7 @@ painter.onmessage = (e) => {
   const m = e.data;
   inFlight = false;
   paintEnded = performance.now();
-  if (m.failed) {
+  if (m.type == "failed") {
     painterFailed = true;
     return;
   }
@@ -76,7 +81,7 @@ const lines = [["Rot", "rgb(230,40,40)", 1], ["Blau", "rgb(70,110,255)", 2], ["G
                ["Bindungen", "rgb(180,180,180)", 6]];
 let lastRate = null;
 setInterval(() => {
-  if (document.visibilityState == "visible") worker.postMessage({ monitors: true });
+  if (document.visibilityState == "visible") send("monitors");
 }, 100);
 
 function monitors(m) {
@@ -136,44 +141,77 @@ function showError(text) {
   $("error-ok").focus();
 }
 
+// A replay's progress, with a button to cancel it; a link of many steps asks first.
+function replaying(m) {
+  $("replay").hidden = false;
+  $("progress").value = m.total > 0 ? m.done / m.total : 1;
+}
+function replayed(m) {
+  $("replay").hidden = true;
+  $("ask").hidden = true;
+  // A link not played to its end is not played again by a reload.
+  if (m.cancelled && location.hash) history.replaceState(null, "", location.pathname + location.search);
+  document.body.dataset.replayed = m.cancelled ? "cancelled" : "1";
+}
+function askToReplay(m) {
+  $("ask-text").textContent = `Der Link spielt ${m.steps.toLocaleString("de-DE")} Schritte ab. Das kann lange ` +
+                              "dauern. Abspielen?";
+  $("ask").hidden = false;
+  $("ask-go").focus();
+}
+$("ask-go").addEventListener("click", () => {
+  $("ask").hidden = true;
+  send("answer", { go: true });
+});
+$("ask-no").addEventListener("click", () => send("answer", { go: false }));
+$("cancel-replay").addEventListener("click", () => send("cancel"));
+
+function ready(m) {
+  limits = m.limits;
+  [canvas.width, canvas.height] = [limits.width, limits.height];
+  image = context.createImageData(limits.width, limits.height);
+  for (const s of m.settings) {
+    const input = document.querySelector(`input[data-word="${s.word}"]`);
+    Object.assign(input, { min: s.min, max: s.max, value: s.value });
+    input.nextElementSibling.value = s.value;
+  }
+  document.body.dataset.ready = "1";
+  requestAnimationFrame(frame);
+  if (location.hash.startsWith("#s=")) {
+    replaying({ done: 0, total: 1 });
+    send("openLink", { fragment: location.hash.slice(3) });
+  }
+}
+
 worker.onmessage = (e) => {
   const m = e.data;
-  if (m.ready) {
-    for (const input of document.querySelectorAll("input[data-word]")) {
-      const s = m.settings[Number(input.dataset.id)];
-      Object.assign(input, { min: s.min, max: s.max, value: s.value });
-      input.nextElementSibling.value = s.value;
-    }
-    document.body.dataset.ready = "1";
-    requestAnimationFrame(frame);
-    if (location.hash.startsWith("#s=")) unpack(location.hash.slice(3)).then(play);
+  if (m.id && waiting.has(m.id)) {
+    waiting.get(m.id)(m);
+    waiting.delete(m.id);
+    return;
   }
-  if (m.picture) picture(m);
-  if (m.monitors) monitors(m.monitors);
-  if ("progress" in m) {
-    $("progress").value = m.progress;
-    if (m.progress >= 1) $("progress").hidden = true;
-  }
-  if (m.replayed) document.body.dataset.replayed = "1";
-  if (m.error) showError(m.error);
-  if (m.request && waiting.has(m.request)) {
-    waiting.get(m.request)(m);
-    waiting.delete(m.request);
+  switch (m.type) {
+    case "ready": return ready(m);
+    case "monitors": return monitors(m.monitors);
+    case "progress": return replaying(m);
+    case "ask": return askToReplay(m);
+    case "replayed": return replayed(m);
+    case "error": return showError(m.text);
   }
 };
 
-const send = (line) => worker.postMessage({ command: line });
+const command = (line) => send("command", { line });
 for (const id of ["create-pts", "create-blues", "create-yellows", "delete", "pause", "attract-repel"])
-  $(id).addEventListener("click", () => send(id));
-$("step").addEventListener("click", () => worker.postMessage({ stepOnce: true }));
-$("cells").addEventListener("change", (e) => send(`cells ${e.target.checked ? "on" : "off"}`));
+  $(id).addEventListener("click", () => command(id));
+$("step").addEventListener("click", () => send("stepOnce"));
+$("cells").addEventListener("change", (e) => command(`cells ${e.target.checked ? "on" : "off"}`));
 for (const input of document.querySelectorAll("input[data-word]"))
   input.addEventListener("input", () => {
     input.nextElementSibling.value = input.value;
-    send(`${input.dataset.word} ${input.value}`);
+    command(`${input.dataset.word} ${input.value}`);
   });
-canvas.addEventListener("mousemove", (e) => send(`mouse ${Math.floor(e.offsetX)} ${Math.floor(e.offsetY)}`));
-canvas.addEventListener("click", () => send("click"));
+canvas.addEventListener("mousemove", (e) => command(`mouse ${Math.floor(e.offsetX)} ${Math.floor(e.offsetY)}`));
+canvas.addEventListener("click", () => command("click"));
 $("error-ok").addEventListener("click", () => ($("error").hidden = true));
 
 // Tempo: the window's scroll bar, 10^(position / 20) steps a second, "max" at its end.
@@ -181,14 +219,14 @@ $("tempo").addEventListener("input", (e) => {
   const position = Number(e.target.value);
   const tempo = position >= 61 ? 0 : Math.round(Math.pow(10, position / 20));
   $("tempo-label").textContent = tempo ? `Tempo: ${tempo}/s` : "Tempo: max";
-  worker.postMessage({ tempo });
+  send("tempo", { tempo });
 });
 $("seed").addEventListener("change", (e) => {
   const seed = Number(e.target.value);
-  if (Number.isInteger(seed) && seed >= 0 && seed <= 4294967295) send(`seed ${seed}`);
+  if (Number.isInteger(seed) && seed >= 0 && seed <= 4294967295) command(`seed ${seed}`);
   else e.target.value = "0";
 });
-$("new").addEventListener("click", () => send("reset"));
+$("new").addEventListener("click", () => command("reset"));
 
 // Sessions: the runner's scenario, ending with the plate's stats line.
 async function sessionFile() {
@@ -204,27 +242,13 @@ function download(name, data, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
-// The session so far, packed into the link's fragment (deflate, base64url).
-async function link() {
-  const bytes = new Uint8Array(await new Response(
-    new Blob([(await ask("session")).session]).stream().pipeThrough(new CompressionStream("deflate-raw"))).arrayBuffer());
-  let binary = "";
-  for (const b of bytes) binary += String.fromCharCode(b);
-  const packed = btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-  return location.href.split("#")[0] + "#s=" + packed;
-}
-
-async function unpack(fragment) {
-  const binary = atob(fragment.replace(/-/g, "+").replace(/_/g, "/"));
-  const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-  return await new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"))).text();
-}
+// The session so far, packed into the link's fragment by the core.
+const link = async () => location.href.split("#")[0] + "#s=" + (await ask("link")).fragment;
 
 // A session, and the states it loads by name (the window's session names its start state).
-function play(text, states = {}) {
-  $("progress").hidden = false;
-  $("progress").value = 0;
-  worker.postMessage({ replay: text, states }, Object.values(states));
+function play(text, states = []) {
+  replaying({ done: 0, total: 1 });
+  worker.postMessage({ type: "replay", text, states }, states.map((s) => s.bytes).filter(Boolean));
 }
 
 $("copy-link").addEventListener("click", async () => {
@@ -237,26 +261,42 @@ $("copy-link").addEventListener("click", async () => {
     // No clipboard (a page not served securely): the link stays shown.
   }
 });
-$("save-session").addEventListener("click", async () => download("sitzung.mps", await sessionFile(), "text/plain"));
+$("save-session").addEventListener("click", async () => {
+  download("sitzung.mps", await sessionFile(), "text/plain");
+  // A state whose name a session cannot hold goes beside it under the name it holds.
+  for (const [name, bytes] of (await ask("session")).renamed) download(name, bytes, "application/x-moveplate-state");
+});
 $("play-session").addEventListener("change", async (e) => {
   const files = [...e.target.files];
   e.target.value = "";
   const session = files.find((f) => !f.name.endsWith(".mpstate"));
   if (!session) return files.length && showError("Abspielen fehlgeschlagen: keine Sitzung gewählt, nur Zustände");
-  const states = {};
-  for (const f of files) if (f !== session) states[f.name] = await f.arrayBuffer();
-  play(await session.text(), states);
+  const states = [];
+  for (const f of files) if (f !== session) states.push({ name: f.name, size: f.size, bytes: await read(f) });
+  // Beyond a scenario's bound the core refuses it: no more is read.
+  const text = await read(session.slice(0, limits.mostScenario + 1), "text");
+  play(text ?? "", states);
 });
 $("save-state").addEventListener("click", async () =>
-  download("zustand.mpstate", (await ask("saveState")).state, "application/x-moveplate-state"));
-async function loadState(name, bytes) {
-  const request = ++requests;
-  worker.postMessage({ loadState: { name, bytes, request } }, [bytes]);
-  await new Promise((resolve) => waiting.set(request, resolve));
+  download("zustand.mpstate", (await ask("saveState")).bytes, "application/x-moveplate-state"));
+
+// A file's contents, or null when the browser cannot hold them; a file
+// larger than the page takes is not read at all.
+async function read(file, as = "arrayBuffer") {
+  if (as == "arrayBuffer" && file.size > limits.mostState) return null;
+  try {
+    return await file[as]();
+  } catch {
+    return null;
+  }
+}
+async function loadState(name, bytes, size = bytes.byteLength) {
+  await ask("loadState", { name, bytes, size }, bytes ? [bytes] : []);
 }
 $("load-state").addEventListener("change", async (e) => {
-  if (e.target.files.length) await loadState(e.target.files[0].name, await e.target.files[0].arrayBuffer());
+  const file = e.target.files[0];
   e.target.value = "";
+  if (file) await loadState(file.name, await read(file), file.size);
 });
 
 // For tests and for saving: the session so far, and a fresh picture drawn.
@@ -266,5 +306,6 @@ window.movePlate = {
   sessionFile,
   link,
   loadState,
-  picture: async () => (await ask("picture", true)).stats,
+  picture: async () => (await ask("picture", { always: true })).stats,
+  limits: () => limits,
 };

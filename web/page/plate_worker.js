@@ -1,17 +1,46 @@
 // The plate, in a Web Worker so the page never waits for a step. It runs
-// the idle loop (a step unless paused, at most Tempo steps a second), takes
-// the page's commands as scenario lines, keeps the session (the commands
-// with the steps between them, which the runner replays exactly) and sends
-// a picture when asked: the snapshot of one its last step left unpainted,
-// for the page's painter, or the picture itself when the plate has it (or
-// the page needs it at once).
+// the idle loop (a step unless paused, at most Tempo steps a second), hands
+// the page's commands to the core as scenario lines, replays links and
+// sessions in pieces, and sends a picture when asked: the snapshot of one
+// its last step left unpainted, for the page's painter, or the picture
+// itself. Parsing, the session, links and every reason are the core's
+// (moveplate-core.js); this file only moves messages and memory.
+//
+// Messages, each {type, ...}; a reply carries the request's id.
+//   page -> worker
+//     command {line}            a control's scenario line
+//     stepOnce                  "Step" while paused
+//     tempo {tempo}             steps a second, 0 for as fast as it goes
+//     picture {id, always, direct}  always: the picture now; direct: no snapshot
+//     monitors                  the monitors' readings, when they are due
+//     session {id}              the session so far
+//     link {id}                 the session as a link's fragment
+//     saveState {id}            the state file's bytes
+//     loadState {id, name, size, bytes}  bytes null when the page could not read them
+//     replay {text, states}     a session file and the states chosen with it: [{name, size, bytes}]
+//     openLink {fragment}       a link's fragment, after "#s="
+//     answer {go}               whether a long link is to be replayed
+//     cancel                    ends a replay where it is
+//   worker -> page
+//     ready {settings, stats, limits}
+//     picture {id, stats, pixels} | snapshot {id, stats, words} | skipped {id}
+//     monitors {monitors}
+//     session {id, session, end, renamed}  renamed: states the session names otherwise
+//     link {id, fragment}
+//     state {id, bytes}         loaded {id}
+//     progress {done, total}    ask {steps}    replayed {cancelled}
+//     error {text}              the error box's text
+// While a replay runs, the page's input (commands, steps, loads, replays)
+// waits and is taken in its order when the replay ends.
 importScripts("moveplate-core.js");
 
-let core, plate;
-let session = "", stepsSince = 0, mouse = null;
-let tempo = 0;  // steps a second; 0: as fast as it goes
-let stepped = 0, since = 0;
+let core, plate, limits;
+const early = [];  // messages that came before the core was ready
+let tempo = 0, stepped = 0, since = 0;
 let lastPicture = 0, pictureCost = 0, lastMonitors = 0, monitorsCost = 0;  // milliseconds
+let replaying = false, asking = false, cancelled = false;
+const held = [];
+const renamed = new Map();  // the name a session records -> the bytes of the state chosen under another
 
 function text(s) {
   const n = core.lengthBytesUTF8(s) + 1;
@@ -20,69 +49,49 @@ function text(s) {
   return p;
 }
 
-function run(lines) {
-  const p = text(lines);
-  const status = core._mp_run(plate, p);
-  core._free(p);
-  return [status, core.UTF8ToString(core._mp_text(plate))];
-}
-
-// The session as the window writes it: steps counted into `step N`, a mouse
-// move written only when a step or a command follows it.
-function flush() {
-  if (stepsSince > 0) session += `step ${stepsSince}\n`;
-  stepsSince = 0;
-}
-function noteStep() {
-  if (mouse) {
-    flush();
-    session += mouse;
-    mouse = null;
+// Calls f with C strings made from args; returns its result.
+function withText(f, ...args) {
+  const pointers = args.map(text);
+  try {
+    return f(plate, ...pointers);
+  } finally {
+    pointers.forEach((p) => core._free(p));
   }
-  stepsSince++;
 }
 
-function record(line) {
-  flush();
-  if (mouse) session += mouse;
-  mouse = null;
-  session += line + "\n";
+const said = () => core.UTF8ToString(core._mp_text(plate));
+const counters = (at, n) => Array.from(new BigInt64Array(core.HEAPU8.buffer, at, n), Number);
+
+function showShown() {
+  if (core._mp_shown(plate) > 0) postMessage({ type: "error", text: said() });
 }
 
 function command(line) {
-  if (line.startsWith("mouse ")) mouse = line + "\n";
-  else record(line);
-  const [, trace] = run(line + "\n");
-  if (trace.startsWith("error: ")) postMessage({ error: trace.slice(7).trim() });
+  if (withText(core._mp_command, line) < 0) postMessage({ type: "error", text: said() });
+  showShown();
 }
 
-// Loads a state's bytes: null when loaded, else why not (in German). The
-// room first: making it may grow the module's memory, which replaces its views.
-function loadBytes(buffer) {
-  const bytes = new Uint8Array(buffer);
-  const at = core._mp_room(plate, bytes.length);
-  core.HEAPU8.set(bytes, at);
-  return core._mp_load(plate) == 1 ? null : core.UTF8ToString(core._mp_text(plate));
+// Bytes into the core's room for them (making it may grow the memory,
+// which replaces its views): false, with why in mp_text, when they cannot fit.
+function intoRoom(size, bytes) {
+  const at = core._mp_room(plate, size);
+  if (!at) return false;
+  if (bytes) core.HEAPU8.set(new Uint8Array(bytes), at);
+  return true;
+}
+
+function loadState(m) {
+  let loaded = false;
+  if (!m.bytes) core._mp_no_room(plate, m.size);
+  else if (intoRoom(m.size, m.bytes)) loaded = withText(core._mp_load, m.name) > 0;
+  if (!loaded) postMessage({ type: "error", text: `Laden fehlgeschlagen: ${m.name}\n${said()}` });
+  else if (said() != m.name) renamed.set(said(), m.bytes);
+  postMessage({ type: "loaded", id: m.id });
 }
 
 function stats() {
-  const at = core._mp_stats(plate) / 4;
-  const v = [];
-  for (let k = 0; k < 6; k++) v.push(core.HEAP32[at + 2 * k]);
+  const v = counters(core._mp_stats(plate), 6);
   return { step: v[0], agents: v[1], red: v[2], blue: v[3], yellow: v[4], bonds: v[5], paused: core._mp_paused(plate) == 1 };
-}
-
-function statsLine() {
-  const s = stats();
-  return `stats step=${s.step} agents=${s.agents} red=${s.red} blue=${s.blue} yellow=${s.yellow} bonds=${s.bonds}`;
-}
-
-function fresh() {
-  if (plate) core._mp_free(plate);
-  plate = core._mp_new(0);
-  session = "";
-  stepsSince = 0;
-  mouse = null;
 }
 
 // Steps for a few milliseconds at a time (within the Tempo), then lets messages in.
@@ -95,12 +104,12 @@ function loop() {
       if (stepped >= tempo * (now - since) / 1000) break;
     }
     const outcome = core._mp_step(plate, 0);
-    if (outcome == 1) break;  // paused
-    noteStep();
+    if (outcome < 0) postMessage({ type: "error", text: said() });
+    if (outcome == 0) break;  // paused
     stepped++;
-    if (outcome == 2) postMessage({ error: core.UTF8ToString(core._mp_text(plate)) });
+    showShown();
   }
-  if (core._mp_paused(plate) || tempo > 0) setTimeout(loop, 4);
+  if (core._mp_paused(plate) || tempo > 0 || replaying) setTimeout(loop, 4);
   else soon.port2.postMessage(0);
 }
 // Timers nested this deep wait 4 ms at least; a message comes at once, so
@@ -108,116 +117,127 @@ function loop() {
 const soon = new MessageChannel();
 soon.port1.onmessage = () => loop();
 
-// A session played on a fresh plate, its steps in pieces so the progress
-// shows; then the plate goes on live from where it ended. The page has no
-// folder to look in: a state the session loads (the window's session starts
-// with its start state) comes with it, chosen beside it, and is found by its
-// file name.
-let replaying = false;
-async function replay(textOfSession, states) {
-  replaying = true;
-  fresh();
-  const lines = textOfSession.split("\n").filter((l) => l.trim() && !l.startsWith("#"));
-  const total = lines.reduce((n, l) => n + (l.startsWith("step") ? Number(l.split(/\s+/)[1] || 1) : 1), 0);
-  let done = 0;
-  for (const line of lines) {
-    if (line.startsWith("step")) {
-      let n = Number(line.split(/\s+/)[1] || 1);
-      while (n > 0) {
-        const piece = Math.min(n, 200);
-        const [status, trace] = run(`step ${piece}\n`);
-        if (status != 0) return fail(trace);
-        if (trace.startsWith("error: ")) postMessage({ error: trace.trim().split("\n").pop().slice(7) });
-        n -= piece;
-        done += piece;
-        postMessage({ progress: done / total });
-        await new Promise((r) => setTimeout(r, 0));
-      }
-      session += line + "\n";
-    } else if (line.trim().startsWith("load ")) {
-      const name = line.split("#")[0].trim().split(/\s+/)[1];
-      const bytes = states[name.split("/").pop()];
-      if (!bytes) return fail(`die Sitzung lädt „${name}“: diese Datei bitte zusammen mit der Sitzung auswählen`);
-      const refused = loadBytes(bytes);
-      if (refused) return fail(`kann „${name}“ nicht laden: ${refused}`);
-      session += line + "\n";
-      done++;
-    } else {
-      const [status, trace] = run(line + "\n");
-      if (status != 0) return fail(trace);
-      session += line + "\n";
-      done++;
-    }
+// A replay begun by the core (begun: 1, or -1 with why): its steps in
+// pieces, the progress shown between them; a link of many steps asks first.
+function replay(begun, fromLink) {
+  if (begun < 0) {
+    postMessage({ type: "error", text: "Abspielen fehlgeschlagen: " + said() });
+    return postMessage({ type: "replayed", cancelled: true });
   }
-  replaying = false;
-  postMessage({ progress: 1, replayed: true });
+  replaying = true;
+  cancelled = false;
+  renamed.clear();
+  const [, total] = counters(core._mp_replay_progress(plate), 2);
+  if (fromLink && total > limits.askAbove) {
+    asking = true;
+    postMessage({ type: "ask", steps: total });
+  } else pieces();
+}
 
-  function fail(reason) {
-    replaying = false;
-    postMessage({ progress: 1, error: "Abspielen fehlgeschlagen: " + reason });
+function pieces() {
+  const until = performance.now() + 8;
+  let more = 1;
+  while (more == 1 && !cancelled && performance.now() < until) {
+    more = core._mp_advance(plate, 200);
+    showShown();
+  }
+  const [done, total] = counters(core._mp_replay_progress(plate), 2);
+  postMessage({ type: "progress", done, total });
+  if (more < 0) {
+    postMessage({ type: "error", text: "Abspielen fehlgeschlagen: " + said() });
+    return ended(true);
+  }
+  if (more == 1 && !cancelled) return setTimeout(pieces, 0);
+  ended(cancelled);
+}
+
+function ended(early) {
+  core._mp_end_replay(plate);
+  replaying = asking = false;
+  postMessage({ type: "replayed", cancelled: early });
+  while (held.length && !replaying) handle(held.shift());
+}
+
+function handle(m) {
+  if (replaying && ["command", "stepOnce", "loadState", "replay", "openLink"].includes(m.type)) return held.push(m);
+  switch (m.type) {
+    case "command": return command(m.line);
+    case "stepOnce":  // in the runner's words: the same single step
+      return ["pause", "step 1", "pause"].forEach(command);
+    case "tempo": return (tempo = m.tempo);
+    case "picture": return picture(m);
+    case "monitors": return monitors();
+    case "session": {
+      const session = core.UTF8ToString(core._mp_session(plate));
+      const end = core.UTF8ToString(core._mp_stats_line(plate));
+      return postMessage({ type: "session", id: m.id, session, end, renamed: [...renamed] });
+    }
+    case "link": return postMessage({ type: "link", id: m.id, fragment: core.UTF8ToString(core._mp_link(plate)) });
+    case "saveState": {
+      const size = core._mp_save(plate);
+      const bytes = core.HEAPU8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);
+      return postMessage({ type: "state", id: m.id, bytes: bytes.buffer }, [bytes.buffer]);
+    }
+    case "loadState": return loadState(m);
+    case "replay": {
+      for (const { name, size, bytes } of m.states)
+        if (!bytes ? core._mp_no_room(plate, size) < 0 : !intoRoom(size, bytes) || withText(core._mp_offer, name) < 0)
+          return postMessage({ type: "error", text: `Laden fehlgeschlagen: ${name}\n${said()}` });
+      return replay(withText(core._mp_begin_replay, m.text), false);
+    }
+    case "openLink": return replay(withText(core._mp_begin_link, m.fragment), true);
+    case "answer":
+      if (!asking) return;
+      asking = false;
+      return m.go ? pieces() : ended(true);
+    case "cancel":
+      if (asking) return ended(true);
+      cancelled = true;
+      return;
   }
 }
 
-onmessage = (e) => {
-  const m = e.data;
-  if (m.command) command(m.command);
-  if (m.stepOnce) {
-    // "Step" while paused, in the runner's words: the same single step.
-    command("pause");
-    command("step 1");
-    command("pause");
-  }
-  if ("tempo" in m) tempo = m.tempo;
-  if (m.replay) replay(m.replay, m.states || {});
-  if (m.picture && !m.always && performance.now() - lastPicture < 3 * pictureCost) {
+function picture(m) {
+  if (!m.always && performance.now() - lastPicture < 3 * pictureCost) {
     // Painting may take a quarter of the time at most: the steps keep the rest.
-    postMessage({ skipped: true, request: m.picture });
-  } else if (m.picture) {
-    const started = performance.now();
-    const words = m.always || m.direct ? 0 : core._mp_snapshot(plate);
-    if (words > 0) {
-      const at = core._mp_words(plate) / 4;
-      const snapshot = core.HEAP32.slice(at, at + words);
-      postMessage({ snapshot: snapshot.buffer, stats: stats(), request: m.picture }, [snapshot.buffer]);
-    } else {
-      const at = core._mp_image(plate) / 4;
-      const pixels = core.HEAPU32.slice(at, at + 777 * 450);
-      postMessage({ picture: pixels.buffer, stats: stats(), request: m.picture }, [pixels.buffer]);
-    }
-    lastPicture = performance.now();
-    pictureCost = 0.8 * pictureCost + 0.2 * (lastPicture - started);
+    return postMessage({ type: "skipped", id: m.id });
   }
-  if (m.monitors && performance.now() - lastMonitors >= 3 * monitorsCost) {
-    const started = performance.now();
-    const at = core._mp_monitors(plate) / 4;
-    const v = [0, 1, 2, 3].map((k) => core.HEAP32[at + 2 * k]);
-    postMessage({ monitors: { ...stats(), attached: v[0] + v[1], clusters: v[2], largest: v[3] } });
-    lastMonitors = performance.now();
-    monitorsCost = 0.8 * monitorsCost + 0.2 * (lastMonitors - started);
+  const started = performance.now();
+  const words = m.always || m.direct ? 0 : core._mp_snapshot(plate);
+  if (words > 0) {
+    const at = core._mp_words(plate) / 4;
+    const snapshot = core.HEAP32.slice(at, at + words);
+    postMessage({ type: "snapshot", id: m.id, stats: stats(), words: snapshot.buffer }, [snapshot.buffer]);
+  } else {
+    const at = core._mp_image(plate) / 4;
+    const pixels = core.HEAPU32.slice(at, at + limits.width * limits.height);
+    postMessage({ type: "picture", id: m.id, stats: stats(), pixels: pixels.buffer }, [pixels.buffer]);
   }
-  if (m.session) {
-    flush();
-    postMessage({ session, end: statsLine(), request: m.session });
-  }
-  if (m.saveState) {
-    const size = core._mp_save(plate);
-    const bytes = core.HEAPU8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);
-    postMessage({ state: bytes.buffer, request: m.saveState }, [bytes.buffer]);
-  }
-  if (m.loadState) {
-    const refused = loadBytes(m.loadState.bytes);
-    // The session names the file, as the window's does: replayed beside it.
-    if (!refused) record(`load ${m.loadState.name}`);
-    else postMessage({ error: `Laden fehlgeschlagen: ${m.loadState.name}\n${refused}` });
-    postMessage({ loaded: true, request: m.loadState.request });
-  }
-};
+  lastPicture = performance.now();
+  pictureCost = 0.8 * pictureCost + 0.2 * (lastPicture - started);
+}
+
+function monitors() {
+  if (performance.now() - lastMonitors < 3 * monitorsCost) return;
+  const started = performance.now();
+  const v = counters(core._mp_monitors(plate), 4);
+  postMessage({ type: "monitors", monitors: { ...stats(), attached: v[0] + v[1], clusters: v[2], largest: v[3] } });
+  lastMonitors = performance.now();
+  monitorsCost = 0.8 * monitorsCost + 0.2 * (lastMonitors - started);
+}
+
+onmessage = (e) => (core ? handle(e.data) : early.push(e.data));
 
 MovePlateCore().then((c) => {
   core = c;
-  fresh();
-  const settings = [0, 1, 2, 3].map((id) => ({ value: core._mp_setting(plate, id, 0), min: core._mp_setting(plate, id, 1),
-                                               max: core._mp_setting(plate, id, 2) }));
-  postMessage({ ready: true, settings, stats: stats() });
+  plate = core._mp_new(0);
+  limits = { width: core._mp_limit(0), height: core._mp_limit(1), askAbove: core._mp_limit(2), mostState: core._mp_limit(3),
+             mostScenario: core._mp_limit(4) };
+  const settings = [];
+  for (let k = 0; k < core._mp_settings(); k++)
+    settings.push({ word: core.UTF8ToString(core._mp_setting_word(k)), value: core._mp_setting(plate, k, 0),
+                    min: core._mp_setting(plate, k, 1), max: core._mp_setting(plate, k, 2) });
+  postMessage({ type: "ready", settings, stats: stats(), limits });
+  while (early.length) handle(early.shift());
   loop();
 });

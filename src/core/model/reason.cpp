@@ -158,6 +158,16 @@ constexpr Words kCatalogue[] = {
     {C::PartialNotThisSweep, "'{0}' holds another sweep's runs, or is damaged: remove it, or write to another --csv",
      "'{0}' enthält die Läufe einer anderen Versuchsreihe oder ist beschädigt: entfernen oder in eine andere --csv "
      "schreiben"},
+    {C::PageWritesNoFiles, "'{0}' writes a file, which the page does not do",
+     "„{0}“ schreibt eine Datei, und das tut die Seite nicht"},
+    {C::LinkDamaged, "the link is damaged: it holds no scenario", "der Link ist beschädigt: er enthält kein Szenario"},
+    {C::LinkLoadsNoState, "the link loads '{0}', and a link cannot bring a state with it: share a session with its state",
+     "der Link lädt „{0}“, und ein Link kann keinen Zustand mitbringen: die Sitzung mit ihrem Zustand weitergeben"},
+    {C::SessionNeedsState, "the session loads '{0}': choose that file together with the session",
+     "die Sitzung lädt „{0}“: diese Datei bitte zusammen mit der Sitzung auswählen"},
+    {C::PageStateTooLarge, "not enough memory: the state has {0} MB, the page loads {1} MB at most",
+     "Zu wenig Arbeitsspeicher: der Zustand hat {0} MB, die Seite lädt höchstens {1} MB"},
+    {C::PageMemoryForState, "not enough memory for a state of {0} MB", "Zu wenig Arbeitsspeicher für einen Zustand von {0} MB"},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(ReasonCode::Count_), "one entry per code");

@@ -109,6 +109,13 @@ enum class ReasonCode : std::uint16_t {
   TooManyRuns,            // {factors, most}
   OutputIsInput,          // {option, path, what}
   PartialNotThisSweep,    // {path}
+  // The page
+  PageWritesNoFiles,      // {command}
+  LinkDamaged,
+  LinkLoadsNoState,       // {file}
+  SessionNeedsState,      // {file}
+  PageStateTooLarge,      // {MB, most MB}
+  PageMemoryForState,     // {MB}
   Count_
 };
 
