@@ -8,21 +8,14 @@ tab, replays to the same pixels; a command the plate refuses and a state
 that is no state show the error box with the window's text; a session that
 starts from a state plays when the state is chosen with it; a large state
 loads and its pictures keep coming."""
-import functools
-import http.server
 import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import zlib
 
-from selenium import webdriver
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui"))
-from smoke_test import wait_for  # noqa: E402
-from selenium.webdriver.chrome.service import Service
+from page_driver import served_page, wait
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -45,38 +38,9 @@ def png_pixels(path):
     return [raw[r * row + 1:(r + 1) * row] for r in range(len(raw) // row)]
 
 
-def wait(condition, seconds=60):
-    value = wait_for(condition, seconds)
-    if not value:
-        raise AssertionError("timed out")
-    return value
-
-
 def main(page, runner):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-    handler = functools.partial(Quiet, directory=page)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    # Chromium's profile and scratch in a folder of this test's own, removed
-    # after; its singleton socket lives there, and a socket's path holds 108
-    # bytes: under a long TMPDIR the folder is made in /tmp.
-    base = tempfile.gettempdir()
-    scratch = tempfile.TemporaryDirectory(prefix="mp-chromium-", dir=base if len(base) <= 40 else "/tmp")
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--disable-gpu", "--window-size=1000,800", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--user-data-dir=" + os.path.join(scratch.name, "profile")):
-        options.add_argument(argument)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses to start as root with its sandbox
-    service = Service("/usr/bin/chromedriver", env=dict(os.environ, TMPDIR=scratch.name))
-    driver = webdriver.Chrome(service=service, options=options)
-    try:
-        driver.get("http://127.0.0.1:%d/" % server.server_address[1])
+    with served_page(page) as (driver, address):
+        driver.get(address)
         wait(lambda: driver.execute_script("return document.body.dataset.ready == '1'"))
         for name in ("create-pts", "create-yellows"):
             driver.find_element(By.ID, name).click()
@@ -199,10 +163,6 @@ def main(page, runner):
             assert not driver.find_element(By.ID, "error").is_displayed()
         print("1 passed, 0 failed")
         return 0
-    finally:
-        driver.quit()
-        scratch.cleanup()
-        server.shutdown()
 
 
 if __name__ == "__main__":

@@ -177,11 +177,16 @@ function ready(m) {
   }
   document.body.dataset.ready = "1";
   requestAnimationFrame(frame);
-  if (location.hash.startsWith("#s=")) {
-    replaying({ done: 0, total: 1 });
-    send("openLink", { fragment: location.hash.slice(3) });
-  }
+  openLink();
 }
+
+// A link opened in this tab, or pasted into its address while it is open.
+function openLink() {
+  if (!location.hash.startsWith("#s=")) return;
+  replaying({ done: 0, total: 1 });
+  send("openLink", { fragment: location.hash.slice(3) });
+}
+addEventListener("hashchange", () => limits && openLink());
 
 worker.onmessage = (e) => {
   const m = e.data;
