@@ -13,3 +13,7 @@ build-fuzz/tests/fuzz/scenario_fuzz -max_total_time="$seconds" -max_len=2048 -di
   -print_final_stats=1 build-fuzz/corpus/scenario examples
 build-fuzz/tests/fuzz/state_fuzz -max_total_time="$seconds" -max_len=4096 -dict=tests/fuzz/state.dict \
   -print_final_stats=1 build-fuzz/corpus/state
+build-fuzz/tests/fuzz/plan_fuzz -max_total_time="$seconds" -max_len=2048 -dict=tests/fuzz/plan.dict \
+  -print_final_stats=1 build-fuzz/corpus/plan tests/fuzz/plans
+build-fuzz/tests/fuzz/page_fuzz -max_total_time="$seconds" -max_len=2048 -dict=tests/fuzz/scenario.dict \
+  -print_final_stats=1 build-fuzz/corpus/page examples

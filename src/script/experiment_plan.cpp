@@ -24,8 +24,9 @@ std::string Trimmed(const std::string& text) {
 }
 
 std::string Beside(const std::string& folder, const std::string& name) {
-  if (name.empty() || fs::path(name).is_absolute() || folder.empty()) return name;
-  return (fs::path(folder) / name).lexically_normal().string();
+  if (name.empty() || folder.empty()) return name;
+  // Absolute names in their plain form too, as the plan writes them back.
+  return (fs::path(name).is_absolute() ? fs::path(name) : fs::path(folder) / name).lexically_normal().string();
 }
 
 // A name as the plan at path writes it: relative to its folder when the file
@@ -84,6 +85,8 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
       std::ostringstream lines;
       lines << in.rdbuf();
       plan.scenarioText = lines.str();
+      // Its last line ended, as the plan is written back: the lines are the same.
+      if (!plan.scenarioText.empty() && plan.scenarioText.back() != '\n') plan.scenarioText += '\n';
       break;
     }
     std::int64_t count = 0;

@@ -102,6 +102,10 @@ TEST(ScenarioLink, RefusesDamagedAndOversizedLinksInGerman) {
     EXPECT_EQ(page.Why(), c.german);
     EXPECT_FALSE(page.Replaying());
   }
+  // A session file, as a link, within the runner's bound.
+  PagePlate page;
+  EXPECT_EQ(page.BeginReplay(std::string(kMaxScenarioBytes + 1, '#')), -1);
+  EXPECT_EQ(page.Why(), "größer als 16 MiB, mehr darf ein Szenario nicht sein");
 }
 
 // Every line the page takes is the runner's: what the runner refuses, the

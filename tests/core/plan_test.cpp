@@ -161,6 +161,17 @@ TEST(Plan, TextRoundTrips) {
   ExperimentPlan again;
   ASSERT_TRUE(ParsePlan(PlanText(plan, "/data/p.mpplan"), "/data", again, why));
   EXPECT_EQ(PlanText(again, "/data/p.mpplan"), PlanText(plan, "/data/p.mpplan"));
+
+  // Found by plan_fuzz: a plan read, written and read again is the same
+  // plan, also when its scenario's last line has no line break or a name
+  // is written unplainly.
+  ExperimentPlan first, second;
+  ASSERT_TRUE(ParsePlan("moveplate-plan 1\nsteps 1\nscenario /a/./b/../s.mps\nstart /x//y.mpstate\n", "/f", first, why));
+  EXPECT_EQ(first.scenarioFile, "/a/s.mps");
+  EXPECT_EQ(first.startState, "/x/y.mpstate");
+  ASSERT_TRUE(ParsePlan("moveplate-plan 1\nsteps 1\nscenario:\nstep 3", "/f", first, why));
+  ASSERT_TRUE(ParsePlan(PlanText(first, "/f/p.mpplan"), "/f", second, why));
+  EXPECT_EQ(first.scenarioText, second.scenarioText);
 }
 
 // A malformed plan is refused before any run, naming its line.
