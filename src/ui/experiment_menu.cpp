@@ -92,6 +92,16 @@ std::string ExperimentMenu::Snapshot() {
 bool ExperimentMenu::Start(const ExperimentDialog& dialog, const std::string& state) {
   mp::ExperimentPlan plan;
   if (!dialog.Plan(plan, state)) return false;
+  if (plan.sweep.Runs() > kRunsToAskAbove) {
+    QMessageBox box(QMessageBox::Question, "MovePlate",
+                    "Das Experiment hat " + experiment::RunsText(plan.sweep.Runs()) + ", mehr als " +
+                        experiment::RunsText(kRunsToAskAbove) + ": das kann lange dauern. Starten?",
+                    QMessageBox::NoButton, parent_);
+    QPushButton* start = box.addButton("Starten", QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton("Abbrechen", QMessageBox::RejectRole));
+    box.exec();
+    if (box.clickedButton() != start) return false;
+  }
   QString why;
   ExperimentWindow* window = Window();
   if (!window->Start(plan, why)) {

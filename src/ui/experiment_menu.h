@@ -38,6 +38,8 @@ class ExperimentMenu : public QObject {
   // Starts what the dialog describes; state: the plate's state when the
   // dialog opened, for a start "wie die Platte jetzt".
   bool Start(const ExperimentDialog& dialog, const std::string& state);
+  // More runs than this take long and are asked for first.
+  static constexpr std::int64_t kRunsToAskAbove = 100000;
   // Writes the plan at path (a plate start goes beside it as NAME-start.mpstate).
   bool SavePlan(const mp::ExperimentPlan& plan, const QString& path);
   bool Open(const QString& path);

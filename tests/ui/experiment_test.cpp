@@ -243,6 +243,31 @@ class ExperimentTest : public MainWindowFixture {
     QVERIFY(w->close());  // exported: nothing to lose, nothing asked
   }
 
+  // An experiment of more than 100,000 runs asks before it starts.
+  void manyRunsAskFirst() {
+    QString asked;
+    QTimer answer;  // the question is a modal box: read it and say no
+    connect(&answer, &QTimer::timeout, [&asked] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      asked = box->text();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == "Abbrechen") b->click();
+    });
+    answer.start(20);
+    ExperimentWindow* e = RunThroughDialog([](ExperimentDialog& d) {
+      d.fromScenario->setChecked(true);
+      d.scenario->setPlainText("create-pts\n");
+      d.values[0]->setText("0 bis 200");  // a field holds 100,000 values at most
+      d.seeds->setText("1 bis 1000");
+      d.steps->setValue(1);
+    });
+    answer.stop();
+    QCOMPARE(asked, QString::fromUtf8("Das Experiment hat 201000 Läufe, mehr als 100000 Läufe: das kann lange "
+                                      "dauern. Starten?"));
+    QVERIFY(!e->Started());
+  }
+
   // Fields refuse what does not hold, as typed, in German; Starten waits.
   void fieldsRefuseBadInput() {
     const struct {
