@@ -37,7 +37,9 @@ std::string Relative(const std::string& name, const std::string& path) {
   if (error) return name;
   const fs::path relative = file.lexically_relative(folder);
   if (relative.empty() || *relative.begin() == "..") return file.lexically_normal().string();
-  return relative.string();
+  // A name that begins with a blank keeps it: the reader trims the line.
+  const std::string text = relative.string();
+  return text.find_first_of(" \t\r") == 0 ? "./" + text : text;
 }
 
 bool ParseCount(const std::string& word, std::int64_t& value) {
@@ -128,6 +130,9 @@ bool ParsePlan(const std::string& text, const std::string& folder, ExperimentPla
         return false;
       }
       plan.jobs = static_cast<int>(count);
+    } else if ((word == "start" || word == "scenario") && rest.find('\0') != std::string::npos) {
+      why = at(Reason(ReasonCode::PathHasNul));  // the system would open the name cut at it
+      return false;
     } else if (word == "start" && !rest.empty()) {
       plan.startState = Beside(folder, rest);
     } else if (word == "scenario" && !rest.empty()) {

@@ -172,6 +172,12 @@ TEST(Plan, TextRoundTrips) {
   ASSERT_TRUE(ParsePlan("moveplate-plan 1\nsteps 1\nscenario:\nstep 3", "/f", first, why));
   ASSERT_TRUE(ParsePlan(PlanText(first, "/f/p.mpplan"), "/f", second, why));
   EXPECT_EQ(first.scenarioText, second.scenarioText);
+  ASSERT_TRUE(ParsePlan("moveplate-plan 1\nsteps 1\nstart ./\r s\nscenario:\n", "/f", first, why));
+  ASSERT_TRUE(ParsePlan(PlanText(first, "/f/p.mpplan"), "/f", second, why));
+  EXPECT_EQ(second.startState, "/f/\r s");
+  const char nul[] = "moveplate-plan 1\nsteps 1\nstart a\0b\nscenario:\n";
+  EXPECT_FALSE(ParsePlan(std::string(nul, sizeof nul - 1), "/f", first, why));
+  EXPECT_EQ(why.English(), "line 3: the path holds a NUL byte");
 }
 
 // A malformed plan is refused before any run, naming its line.
