@@ -6,7 +6,9 @@
 #  3. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, with
 #     extended precision in software (every pinned trace, picture and state holds);
 #  4. the bounded libFuzzer runs (clang, sanitizers on);
-#  5. the WebAssembly build (emscripten) against the native runner, under Node.
+#  5. the WebAssembly build (emscripten) against the native runner, under Node
+#     and in Chromium;
+#  6. the Debian packages, the page's too, installed with apt in a clean Debian 12.
 # Everything the tests write to the temporary folder goes into one folder of
 # the suite's own; it must be empty at the end, and is removed.
 set -euo pipefail
@@ -46,6 +48,10 @@ ctest --test-dir build-fuzz --output-on-failure -j2
 stage "WebAssembly"
 scripts/build_web.sh
 ctest --test-dir build-web --output-on-failure
+
+stage "the Debian packages in a clean Debian 12"
+cmake build -DMOVEPLATE_WEB_PAGE="$PWD/build-web/page" > /dev/null
+tests/package/clean_room_test.sh build
 
 stage "what the tests left in the temporary folder"
 [ "${XDG_RUNTIME_DIR:-}" = "$suite_tmp/runtime" ] && rm -rf "$XDG_RUNTIME_DIR"

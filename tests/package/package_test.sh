@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, has lintian check it (no errors
-# allowed), unpacks it with dpkg-deb into a temp folder and runs the programs
-# from there: versions, a short scenario with a picture and a video (the
-# plugin found beside the unpacked programs), the MIME type and the papers.
+# Builds the Debian packages with CPack, has lintian check each (no errors
+# allowed), checks that the runner's package needs no Qt, X or FFmpeg,
+# unpacks them with dpkg-deb into one temp folder and runs the programs from
+# there: versions, a short scenario with a picture and a video (the plugin
+# found beside the unpacked programs), the MIME type and the papers.
 set -euo pipefail
 build=$1
 for tool in cpack dpkg-deb lintian desktop-file-validate update-mime-database; do
@@ -14,22 +15,32 @@ export TMPDIR="$tmp"  # lintian and the programs leave their scratch here
 fail() { echo "FAIL: $*"; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$tmp/out" > "$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
-deb=$(ls "$tmp"/out/*.deb)
-echo "package: $(basename "$deb")"
-lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges" || true
-lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian reports errors"
+deb() { ls "$tmp"/out/"$1"_*.deb 2> /dev/null || fail "no package $1"; }
+for package in moveplate-script moveplate-video moveplate python3-moveplate; do
+  echo "package: $(basename "$(deb $package)")"
+  lintian --fail-on error --tag-display-limit 0 "$(deb $package)" 2>&1 | grep -v "running with root privileges" || true
+  lintian --fail-on error "$(deb $package)" > /dev/null 2>&1 || fail "lintian reports errors for $package"
+  [[ $(dpkg-deb -f "$(deb $package)" Homepage) == "" ]] || fail "$package names a homepage that is none"
+done
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6charts6 qt6-qpa-plugins libavcodec zlib1g; do
-  [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+depends() { dpkg-deb -f "$(deb "$1")" Depends; }
+[[ $(depends moveplate-script) != *qt* && $(depends moveplate-script) != *libx* &&
+   $(depends moveplate-script) != *libav* ]] || fail "the runner depends on a desktop: $(depends moveplate-script)"
+for needed in libqt6widgets6 libqt6charts6 qt6-qpa-plugins "moveplate-script (=" "moveplate-video (="; do
+  [[ $(depends moveplate) == *"$needed"* ]] || fail "the window's Depends lacks $needed: $(depends moveplate)"
+done
+[[ $(depends moveplate-video) == *libavcodec* ]] || fail "the plugin's Depends lacks FFmpeg: $(depends moveplate-video)"
+for needed in python3-numpy python3-pandas "python3 (<<"; do
+  [[ $(depends python3-moveplate) == *"$needed"* ]] || fail "the module's Depends lacks $needed"
 done
 
 root=$tmp/root
-dpkg-deb -x "$deb" "$root"
+for package in "$tmp"/out/*.deb; do dpkg-deb -x "$package" "$root"; done
 for f in usr/bin/moveplate usr/bin/moveplate-script usr/lib/moveplate/moveplate-video.so \
          usr/share/applications/moveplate.desktop usr/share/icons/hicolor/scalable/apps/moveplate.svg \
          usr/share/mime/packages/moveplate.xml usr/share/man/man1/moveplate.1.gz \
-         usr/share/man/man1/moveplate-script.1.gz usr/share/doc/moveplate/copyright; do
+         usr/share/man/man1/moveplate-script.1.gz usr/share/doc/moveplate/copyright \
+         usr/share/doc/moveplate-script/copyright usr/lib/python3/dist-packages/moveplate/__init__.py; do
   [[ -e $root/$f ]] || fail "the package has no $f"
 done
 grep -q '^Name=MovePlate$' "$root/usr/share/applications/moveplate.desktop" || fail "the menu entry is not MovePlate"
