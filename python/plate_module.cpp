@@ -314,6 +314,19 @@ PYBIND11_MODULE(_core, m) {
         return py::bytes(text);
       },
       "A plan file's bytes, read as the runner reads one (bounded, a FIFO nobody writes refused after 3 s).");
+  m.def(
+      "_reasons",
+      [] {
+        py::list words;
+        for (int k = 1; k < static_cast<int>(mp::ReasonCode::Count_); ++k) {
+          const auto code = static_cast<mp::ReasonCode>(k);
+          words.append(py::make_tuple(k, mp::ReasonWords(code, mp::Language::English),
+                                      mp::ReasonWords(code, mp::Language::German)));
+        }
+        return words;
+      },
+      "Every reason of the catalogue as (code, English, German): {0}.. stand for its arguments, {r} for the "
+      "reason it wraps.");
   m.def("_usable_cores", &mp::UsableCores,
         "The CPUs this process may run on: its affinity mask, lowered to a cgroup's CPU quota.");
 

@@ -75,6 +75,7 @@ void CatchStopSignals() {
 
 struct Options {
   bool reference = false;
+  bool check = false;
   std::optional<std::int64_t> seed;
   int threads = 0;
   std::string path;
@@ -142,6 +143,7 @@ int RunOne(const Options& options) {
   try {
     mp::ParseResult parsed;
     if (!ReadScenario(options.path, parsed)) return stopSignal != 0 ? 128 + stopSignal : 2;
+    if (options.check) return 0;  // read and parsed: nothing runs
     // --seed N is `seed N` before the first line.
     if (options.seed)
       parsed.commands.insert(parsed.commands.begin(), mp::Command::SeedTo(static_cast<std::uint32_t>(*options.seed)));
@@ -181,6 +183,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "moveplate-script " MOVEPLATE_VERSION);
   Options options;
   app.add_flag("--reference", options.reference, "scan every pair and draw every bond line in list order");
+  app.add_flag("--check", options.check, "read and parse the scenario, run nothing: status 0, or 2 and why");
   app.add_option("--seed", options.seed, "the generator's start, as 'seed N' before the first line")
       ->check(CLI::Range(std::int64_t{0}, std::int64_t{UINT32_MAX}));
   app.add_option("--threads", options.threads,

@@ -63,6 +63,11 @@ TEST(ScriptBinary, ExitStatusesAndMessages) {
   const Outcome ok = RunScript("--reference -", "create-blues\nstats\n");
   EXPECT_EQ(ok.status, 0);
   EXPECT_EQ(ok.out, "stats step=0 agents=50 red=0 blue=50 yellow=0 bonds=0\n");
+  // --check reads and parses, and runs nothing (no trace, no picture written).
+  const Outcome checked = RunScript("--check -", "create-pts\npng /nonexistent/dir/x.png\nstats\n");
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, "");
+  EXPECT_EQ(RunScript("--check -", "create-pts\nfly\n").out, "moveplate-script: line 2: unknown command 'fly'\n");
 }
 
 // A word of ten million bytes comes back cut, control bytes escaped.
