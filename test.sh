@@ -8,7 +8,9 @@
 #  4. the bounded libFuzzer runs (clang, sanitizers on);
 #  5. the WebAssembly build (emscripten) against the native runner, under Node
 #     and in Chromium;
-#  6. the Debian packages, the page's too, installed with apt in a clean Debian 12.
+#  6. the documentation site, built with warnings as errors, its links, references
+#     and search checked;
+#  7. the Debian packages, the page's too, installed with apt in a clean Debian 12.
 # Everything the tests write to the temporary folder goes into one folder of
 # the suite's own; it must be empty at the end, and is removed.
 set -euo pipefail
@@ -48,6 +50,10 @@ ctest --test-dir build-fuzz --output-on-failure -j2
 stage "WebAssembly"
 scripts/build_web.sh
 ctest --test-dir build-web --output-on-failure
+
+stage "the documentation site"
+scripts/build_site.sh build
+PYTHONPATH=$PWD/build/python /usr/bin/python3 tests/docs/site_test.py build-site build/moveplate-script
 
 stage "the Debian packages in a clean Debian 12"
 cmake build -DMOVEPLATE_WEB_PAGE="$PWD/build-web/page" > /dev/null
