@@ -81,7 +81,7 @@ def check_references(site, runner):
     return len(words), len(moveplate.__all__)
 
 
-def check_malformed_example_fails():
+def check_malformed_example_fails(runner):
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "conf.py"), "w") as f:
             f.write("import sys\nsys.path.insert(0, %r)\nextensions = ['myst_parser', 'moveplate_docs']\n"
@@ -90,7 +90,7 @@ def check_malformed_example_fails():
             f.write("# A page\n\n```mps\ncreate-pts\nstep abc\n```\n")
         done = subprocess.run([sys.executable, "-m", "sphinx", "-W", "-q", "-b", "html", "-d",
                                os.path.join(folder, "trees"), folder, os.path.join(folder, "out")],
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, env=dict(os.environ, MOVEPLATE_SCRIPT=runner))
         assert done.returncode != 0 and "'abc' is not a 32-bit integer" in done.stderr, done.stderr
 
 
@@ -108,7 +108,7 @@ def check_search(site):
 def main(site, runner):
     checked = check_links(site)
     commands, names = check_references(site, runner)
-    check_malformed_example_fails()
+    check_malformed_example_fails(runner)
     check_search(site)
     print("%d links resolve; %d commands and %d Python names documented; a bad example fails; search finds "
           "dist-gelb" % (checked, commands, names))
