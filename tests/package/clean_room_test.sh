@@ -48,9 +48,11 @@ cp "$tmp"/out/*.deb "$root/debs/"
 cp "$source_dir"/examples/first_steps.mps "$source_dir"/examples/first_steps.expected "$root/work/"
 
 # A command inside, in mount and process namespaces of its own: its /proc
-# and the host's package cache (the downloads are kept) go when it ends.
-inside() {
-  unshare --mount --pid --fork --kill-child sh -c '
+# and the host's package cache (the downloads are kept) go when it ends, and
+# when unshare ends every process inside ends with it.
+inside() { (exec_inside "$@"); }
+exec_inside() {
+  exec unshare --mount --pid --fork --kill-child sh -c '
     root=$1; shift
     mount --make-rprivate /
     mount -t proc proc "$root/proc"
@@ -88,11 +90,15 @@ print("stats step=%d agents=%d red=%d blue=%d yellow=%d bonds=%d" % tuple(s[k] f
 install "$(deb moveplate)" "$(deb moveplate-video)" xvfb
 mkdir "$root/work/screen"
 # The window under Xvfb, whose screen is a file (the screenshot): waited for
-# until it is lit where the window is, then stopped with its namespace.
-inside sh -c 'Xvfb :5 -screen 0 1024x768x24 -fbdir /work/screen -nolisten tcp & 
-  until [ -e /tmp/.X11-unix/X5 ]; do sleep 0.1; done
-  DISPLAY=:5 QT_QPA_PLATFORM=xcb exec moveplate' > "$tmp/window.log" 2>&1 &
+# until it is lit where the window is, then stopped with its namespace. Xvfb
+# takes a free display of its own (-displayfd): abstract sockets are shared
+# with the host.
+( exec_inside sh -c 'Xvfb -displayfd 1 -screen 0 1024x768x24 -fbdir /work/screen -nolisten tcp > /work/display &
+  for k in $(seq 1 300); do [ -s /work/display ] && break; sleep 0.1; done
+  [ -s /work/display ] || { echo "Xvfb did not start"; exit 1; }
+  DISPLAY=:$(cat /work/display) QT_QPA_PLATFORM=xcb exec moveplate' ) > "$tmp/window.log" 2>&1 &
 window=$!
+trap 'kill -KILL $window 2> /dev/null || true; wait $window 2> /dev/null || true; rm -rf "$tmp"' EXIT
 lit() {
   /usr/bin/python3 - "$root/work/screen/Xvfb_screen0" <<'PY'
 import struct, sys
@@ -115,7 +121,7 @@ for k in $(seq 1 600); do
 done
 lit=$(lit)
 cp "$root/work/screen/Xvfb_screen0" "$tmp/screenshot.xwd"
-kill $window 2> /dev/null || true
+kill -KILL $window 2> /dev/null || true  # unshare ignores SIGTERM while it waits; its namespace dies with it
 wait $window 2> /dev/null || true
 [ "$lit" -gt 1000 ] || { cat "$tmp/window.log"; fail "the window's screenshot is dark ($lit lit samples)"; }
 echo "the window under Xvfb: $lit lit samples of 49152"
