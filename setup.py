@@ -40,6 +40,7 @@ def version():
 setup(
     version=version(),
     packages=["moveplate"],
+    package_data={"moveplate": ["py.typed", "_core.pyi"]},
     package_dir={"": "python"},
     ext_modules=[Extension("moveplate._core", sources=[])],
     cmdclass={"build_ext": CMakeBuild},

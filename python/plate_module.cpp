@@ -18,7 +18,10 @@
 #include "script/printable.h"
 #include "model/errors.h"
 #include "plate/plate.h"
+#include "plate/series.h"
+#include "plate/series_store.h"
 #include "plate/state_file.h"
+#include "raster/png.h"
 #include "script/parse.h"
 #include "script/experiment_plan.h"
 #include "script/script_input.h"
@@ -48,6 +51,14 @@ py::dict Stats(PyPlate& p) {
   d["blue"] = s.Blue;
   d["yellow"] = s.Yellow;
   d["bonds"] = s.Bonds;
+  // The rest of a sweep's counters: the attachers bonded, and the clusters.
+  const mp::Attached attached = mp::CountAttached(p.Plate());
+  d["bonded_blue"] = attached.Blue;
+  d["bonded_yellow"] = attached.Yellow;
+  const mp::ClusterSummary clusters = mp::SummariseClusters(p.Plate().Agents());
+  d["clusters"] = clusters.Count;
+  d["largest"] = clusters.Largest;
+  d["clustered"] = clusters.Clustered;
   return d;
 }
 
@@ -218,26 +229,35 @@ class PySweep {
   // Runs under way end after their step; runs asked for later end at once.
   void Cancel() { cancelled_->store(true); }
   std::string Header() const { return mp::SweepHeader(plan_); }
-  std::string Run(std::int64_t run) const {
+  // Run r's rows as numbers, a row each (the header's columns; the field
+  // switch 1 for on): what its CSV rows say, never written as text first.
+  py::array_t<std::int64_t> Run(std::int64_t run) const {
     if (run < 0 || run >= plan_.Runs()) throw py::index_error("no such run");
     std::string rows;
+    std::vector<std::int64_t> numbers;
     mp::Reason why;
     bool ok;
     {
       py::gil_scoped_release free;
       mp::UseOneThread();  // runs go side by side, one thread each
-      ok = mp::SweepRunRows(plan_, run, commands_, rows, why, [this] { return cancelled_->load(); });
+      mp::Plate plate(mp::Plate::Headless);
+      ok = mp::SweepRunRowsOn(plate, plan_, run, commands_, rows, why, [this] { return cancelled_->load(); },
+                              [&](const mp::Plate& p) {
+                                AddRow(run, p, numbers);
+                                return true;
+                              });
     }
-    if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why).English());
-    return rows;
+    if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why));
+    return Rows(numbers);
   }
 
   // Run r on the fresh Plate object given, at_row() called with the GIL
   // after each row (its exception ends the run and is raised again).
-  std::string RunOn(std::int64_t run, py::object plateObject, py::object atRow) const {
+  py::array_t<std::int64_t> RunOn(std::int64_t run, py::object plateObject, py::object atRow) const {
     if (run < 0 || run >= plan_.Runs()) throw py::index_error("no such run");
     PyPlate& target = LivePlate(plateObject);
     std::string rows;
+    std::vector<std::int64_t> numbers;
     mp::Reason why;
     bool ok;
     std::optional<py::error_already_set> raised;
@@ -246,7 +266,8 @@ class PySweep {
       py::gil_scoped_release free;
       mp::UseOneThread();
       ok = mp::SweepRunRowsOn(target.Plate(), plan_, run, commands_, rows, why,
-                              [this] { return cancelled_->load(); }, [&](const mp::Plate&) {
+                              [this] { return cancelled_->load(); }, [&](const mp::Plate& p) {
+                                AddRow(run, p, numbers);
                                 py::gil_scoped_acquire gil;
                                 try {
                                   atRow();
@@ -258,8 +279,8 @@ class PySweep {
                               });
     }
     if (raised) throw std::move(*raised);
-    if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why).English());
-    return rows;
+    if (!ok) RaisePlateError(mp::SweepRunReason(plan_, run, why));
+    return Rows(numbers);
   }
   // "sweep run r (settings, seed S): words", as a failing run is named.
   std::string Named(std::int64_t run, const std::string& words) const {
@@ -283,6 +304,21 @@ class PySweep {
   }
 
  private:
+  std::size_t Columns() const { return 1 + plan_.varied.size() + 19; }
+  void AddRow(std::int64_t run, const mp::Plate& p, std::vector<std::int64_t>& numbers) const {
+    numbers.push_back(run);
+    const std::vector<std::size_t> values = plan_.ValuesOf(run);
+    for (std::size_t k = 0; k < plan_.varied.size(); ++k) numbers.push_back(plan_.varied[k].values[values[k]]);
+    const auto series = mp::SeriesNumbers(mp::SeriesValuesOf(p, mp::SummariseClusters(p.Agents())));
+    numbers.insert(numbers.end(), series.begin(), series.end());
+  }
+  py::array_t<std::int64_t> Rows(const std::vector<std::int64_t>& numbers) const {
+    const std::size_t columns = Columns();
+    py::array_t<std::int64_t> out({numbers.size() / columns, columns});
+    std::copy(numbers.begin(), numbers.end(), out.mutable_data());
+    return out;
+  }
+
   mp::SweepPlan plan_;
   std::vector<mp::Command> commands_;
   int jobs_ = 0;
@@ -293,11 +329,7 @@ class PySweep {
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The MovePlate core: the exact plate and the runner's sweep runs.";
-  PlateErrorType() = py::reinterpret_borrow<py::object>(
-      PyErr_NewExceptionWithDoc("moveplate.PlateError",
-                                "An error the plate raises; its message is the text the window's error box shows.",
-                                PyExc_RuntimeError, nullptr));
-  m.attr("PlateError") = PlateErrorType();
+  RegisterPlateError(m);
   m.attr("IMAGE_WIDTH") = mp::Plate::kImageWidth;
   m.attr("IMAGE_HEIGHT") = mp::Plate::kImageHeight;
   m.def(
@@ -327,6 +359,17 @@ PYBIND11_MODULE(_core, m) {
       },
       "Every reason of the catalogue as (code, English, German): {0}.. stand for its arguments, {r} for the "
       "reason it wraps.");
+  m.def(
+      "_settings",
+      [] {
+        py::dict ranges;
+        for (const mp::SettingId id : mp::kSettings) {
+          const mp::Setting s = mp::DefaultSetting(id);
+          ranges[mp::SettingWord(id)] = py::make_tuple(s.Min, s.Max, s.Value);
+        }
+        return ranges;
+      },
+      "Each setting's word and (least, most, default), from the command table.");
   m.def("_usable_cores", &mp::UsableCores,
         "The CPUs this process may run on: its affinity mask, lowered to a cgroup's CPU quota.");
 
@@ -357,35 +400,54 @@ PYBIND11_MODULE(_core, m) {
            "(KeyboardInterrupt) ends it after the step under way.")
       .def("reset", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().Reset(); }); }),
            "The simulation's start-up state; settings, field switch, pause, force, mouse and seed stay.")
-      .def_property("seed", OnPlate(+[](PyPlate& p) { return p.Plate().Seed(); }),
+      .def_property("_seed", OnPlate(+[](PyPlate& p) { return p.Plate().Seed(); }),
                     OnPlate(+[](PyPlate& p, std::uint32_t seed) { p.Plate().SetSeed(seed); }),
                     "The generator's start: set now and at every reset.")
-      .def_property("mouse_radius", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MouseRadius); }),
+      .def_property("_mouse_radius", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MouseRadius); }),
                     OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MouseRadius, v); }),
                     "\"MausRadius\", 0 to 200 (clamped as the scroll bar clamps).")
-      .def_property("min_distance", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MinDistance); }),
+      .def_property("_min_distance", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MinDistance); }),
                     OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MinDistance, v); }),
                     "\"Mindestabstand\", 1 to 50 (clamped).")
-      .def_property("yellow_attach_distance",
+      .def_property("_yellow_attach_distance",
                     OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::YellowAttachDistance); }),
                     OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::YellowAttachDistance, v); }),
                     "\"Anlager Dist. Gelb\", 5 to 100 (clamped): sets every yellow agent's attach distance.")
-      .def_property("blue_attach_distance",
+      .def_property("_blue_attach_distance",
                     OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::BlueAttachDistance); }),
                     OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::BlueAttachDistance, v); }),
                     "\"Anlager Dist. Blau\", 5 to 100 (clamped): sets every blue agent's attach distance.")
-      .def_property("field_on", OnPlate(+[](PyPlate& p) { return p.Plate().FieldOn; }),
+      .def_property("_field_on", OnPlate(+[](PyPlate& p) { return p.Plate().FieldOn; }),
                     OnPlate(+[](PyPlate& p, py::object on) { p.Plate().FieldOn = StrictBool(on, "field_on"); }),
                     "\"Zellen markieren\": the field on or off (True or False).")
-      .def_property_readonly("paused", OnPlate(+[](PyPlate& p) { return p.Plate().Paused; }),
-                             "Whether the plate is paused.")
-      .def_property_readonly("threads", OnPlate(+[](PyPlate& p) { return p.Threads(); }),
+      .def_property("_paused", OnPlate(+[](PyPlate& p) { return p.Plate().Paused; }),
+                    OnPlate(+[](PyPlate& p, py::object on) {
+                      if (StrictBool(on, "paused") != p.Plate().Paused) p.Command([&] { p.Plate().TogglePause(); });
+                    }),
+                    "Whether the plate is paused (set True or False: \"Pause\" when it changes).")
+      .def_property("_force", OnPlate(+[](PyPlate& p) { return p.Plate().ForceSign; }),
+                    OnPlate(+[](PyPlate& p, int sign) {
+                      if (sign != 1 && sign != -1) throw py::value_error("force is 1 (repel) or -1 (attract), not " + std::to_string(sign));
+                      if (sign != p.Plate().ForceSign) p.Command([&] { p.Plate().ToggleForce(); });
+                    }),
+                    "The mouse's force: 1 repels, -1 attracts (set it: \"Attract/Repel\" when it changes).")
+      .def_property_readonly("_threads", OnPlate(+[](PyPlate& p) { return p.Threads(); }),
                              "The threads a step may use (None: the machine's).")
       .def("stats", OnPlate(&Stats), "The counters of the runner's stats line, as a dict.")
       .def("agents", OnPlate(&Agents), "Every agent in list order: a dict of NumPy arrays.")
       .def("links", OnPlate(&Links),
            "The links as (offsets, targets): agent i links to targets[offsets[i]:offsets[i + 1]].")
       .def("image", OnPlate(&Image), "The visible picture: uint8 array (450, 777, 3), the pixels `png` writes.")
+      .def("_png", OnPlate(+[](PyPlate& p, int level) {
+             const mp::Bitmap& image = p.Plate().Image();
+             std::vector<unsigned char> png;
+             {
+               py::gil_scoped_release free;
+               png = mp::EncodePng(image, level);
+             }
+             return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
+           }),
+           py::arg("level") = 6, "The visible picture as PNG bytes (zlib's level, 1 to 9).")
       .def("_clusters", OnPlate(&Clusters), "The clusters' columns.")
       .def("_state", OnPlate(&StateBytes), "The state file's bytes.")
       .def("_load_state", OnPlate(&LoadBytes), "Takes the state from a state file's bytes.")
@@ -406,10 +468,13 @@ PYBIND11_MODULE(_core, m) {
       .def("cancel", &PySweep::Cancel, "Ends the runs under way after their step, and every later one at once.")
       .def("header", &PySweep::Header, "The CSV header line.")
       .def("run_on", &PySweep::RunOn, py::arg("run"), py::arg("plate"), py::arg("at_row"),
-           "The CSV rows of run r on the fresh plate given, at_row() called after each row.")
+           "The rows of run r (numbers, the header's columns) on the fresh plate given, at_row() called after "
+           "each row.")
       .def("named", &PySweep::Named, "A message about run r as a failing run is named.")
       .def("probe", &PySweep::Probe,
            "Before any run: ValueError when the plate is paused as the recorded steps begin; else a warning "
            "for each varied setting whose first two values leave the plate the same.")
-      .def("run", &PySweep::Run, "The CSV rows of run r; raises PlateError with the run and reason if it fails.");
+      .def("run", &PySweep::Run,
+           "The rows of run r as numbers (the header's columns; cells 1 for on); raises PlateError with the run "
+           "and reason if it fails.");
 }

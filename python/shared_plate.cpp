@@ -43,9 +43,36 @@ py::object& PlateErrorType() {
   return type;
 }
 
-void RaisePlateError(const std::string& message) {
-  PyErr_SetString(PlateErrorType().ptr(), message.c_str());
+void RegisterPlateError(py::module_& m) {
+  PlateErrorType() = py::exception<mp::PlateError>(m, "PlateError", PyExc_RuntimeError);
+  PlateErrorType().attr("__doc__") =
+      "An error the plate raises, or a run or sweep that fails: str() says it in English; the attribute "
+      "`german` holds the window's words (for a step or command, the text its error box shows).";
+  PlateErrorType().attr("german") = "";
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) std::rethrow_exception(raised);
+    } catch (const mp::PlateError& e) {
+      try {
+        PyPlate::RaiseShown(e.Why());
+      } catch (py::error_already_set& set) {
+        set.restore();
+      }
+    }
+  });
+}
+
+void RaisePlateError(const std::string& english, const std::string& german) {
+  py::object error = PlateErrorType()(english);
+  error.attr("german") = german;
+  PyErr_SetObject(PlateErrorType().ptr(), error.ptr());
   throw py::error_already_set();
+}
+
+void RaisePlateError(const mp::Reason& why) { RaisePlateError(why.English(), why.German()); }
+
+void PyPlate::RaiseShown(const mp::Reason& why) {
+  RaisePlateError(why.English(), mp::ErrorDisplayText(why.German()));
 }
 
 PyPlate::PyPlate(std::uint32_t seed, std::optional<int> threads) : plate_(mp::Plate::Headless), threads_(threads) {
@@ -76,7 +103,7 @@ void PyPlate::UseThreads() {
 
 void PyPlate::Step(std::int64_t n) {
   if (n < 0) throw py::value_error("step takes a count of 0 or more");
-  std::string message;
+  std::optional<mp::Reason> failed;
   SignalLook signals;
   {
     py::gil_scoped_release free;
@@ -84,13 +111,13 @@ void PyPlate::Step(std::int64_t n) {
     for (std::int64_t k = 0; k < n && !signals.Raised(); ++k) {
       mp::StepOutcome outcome = mp::TakeIdleStep(plate_);
       if (outcome.kind == mp::StepOutcome::Failed) {
-        message = std::move(outcome.shown);
+        failed = std::move(outcome.why);
         break;
       }
     }
   }
   if (signals.WasRaised()) throw py::error_already_set();
-  if (!message.empty()) RaisePlateError(message);
+  if (failed) RaiseShown(*failed);
 }
 
 std::string PyPlate::Run(const std::string& text) {
@@ -107,7 +134,7 @@ std::string PyPlate::Run(const std::string& text) {
   }
   if (signals.WasRaised()) throw py::error_already_set();
   if (end == mp::RunEnd::OutOfMemory) throw std::bad_alloc();
-  if (end != mp::RunEnd::Finished) RaisePlateError(problem.English());
+  if (end != mp::RunEnd::Finished) RaisePlateError(problem);
   return trace.str();
 }
 

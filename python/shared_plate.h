@@ -11,15 +11,19 @@
 #include <optional>
 #include <string>
 
+#include "model/reason.h"
 #include "plate/plate.h"
 
 namespace moveplate_python {
 
 namespace py = pybind11;
 
-// Raised for what the window shows in its error box (the German text).
+// moveplate.PlateError, made once with the module: its message in English,
+// its attribute `german` the window's words (the error box's text).
 py::object& PlateErrorType();
-[[noreturn]] void RaisePlateError(const std::string& message);
+void RegisterPlateError(py::module_& m);
+[[noreturn]] void RaisePlateError(const std::string& english, const std::string& german);
+[[noreturn]] void RaisePlateError(const mp::Reason& why);
 
 class PyPlate {
  public:
@@ -34,8 +38,10 @@ class PyPlate {
   template <typename F>
   void Command(F&& f) {
     UseThreads();
-    if (const std::optional<std::string> shown = mp::ShownError(f)) RaisePlateError(*shown);
+    if (const std::optional<mp::Reason> why = mp::RaisedReason(f)) RaiseShown(*why);
   }
+  // A plate's error as the error box shows it: German with its full stop.
+  [[noreturn]] static void RaiseShown(const mp::Reason& why);
 
   void Step(std::int64_t n);
   std::string Run(const std::string& text);

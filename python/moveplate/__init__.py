@@ -6,12 +6,19 @@
     plate.step(100)
     plate.stats()      # {'step': 100, 'agents': 100, ...}
     plate.image()      # NumPy uint8 array (450, 777, 3)
+    plate              # in a notebook: its picture
+    plate.show(steps=500)   # in a notebook: the plate stepping, live
 
 Every result is the one the runner (moveplate-script) gives for the same
-commands; a failing command raises PlateError with the window's text.
+commands; a failing command raises PlateError, in English, with the
+window's text as its attribute `german`.
 """
 
+from __future__ import annotations
+
 import os as _os
+import warnings as _warnings
+from typing import TYPE_CHECKING, Any, Callable, Dict, Optional, Set, Tuple, Union
 
 # Waiting threads spin briefly, then sleep, as in the programs: the OpenMP
 # runtime reads this when the core is loaded, just below. A user's own
@@ -21,10 +28,40 @@ if "OMP_WAIT_POLICY" not in _os.environ and "GOMP_SPINCOUNT" not in _os.environ:
 
 from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError  # noqa: E402
 from ._core import Plate as _CorePlate  # noqa: E402
+from ._core import _settings  # noqa: E402
 from .sweep import sweep  # noqa: E402
 from .view import PlateView, measured  # noqa: E402
 
+if TYPE_CHECKING:
+    import numpy
+    import numpy.typing
+    import pandas
+
+    from .page import PageView
+
 __all__ = ["Plate", "PlateError", "PlateView", "sweep", "IMAGE_WIDTH", "IMAGE_HEIGHT"]
+
+Path = Union[str, bytes, "_os.PathLike[str]", "_os.PathLike[bytes]"]
+Measure = Callable[[PlateView], Dict[str, Any]]
+
+# The settings' ranges, from the command table: word, attribute.
+_RANGES = _settings()
+_WORDS = {"mouse_radius": "radius", "min_distance": "min-dist", "yellow_attach_distance": "dist-gelb",
+          "blue_attach_distance": "dist-blau"}
+_warned: Set[Tuple[str, int]] = set()
+
+KINDS = ("red", "blue", "yellow")
+BOND_STATES = ("free", "attached", "bonded")
+
+
+def _clamped(name: str, value: int) -> None:
+    """Says once per setting and value that the plate takes a value outside
+    the scroll bar's range to its nearest end."""
+    least, most, _ = _RANGES[_WORDS[name]]
+    if isinstance(value, int) and not least <= value <= most and (name, value) not in _warned:
+        _warned.add((name, value))
+        _warnings.warn("%s %d is outside %d..%d: the plate takes %d, as the scroll bar would"
+                       % (name, value, least, most, least if value < least else most), RuntimeWarning, stacklevel=3)
 
 
 class Plate(_CorePlate):
@@ -32,12 +69,181 @@ class Plate(_CorePlate):
     generator. Threads may share a plate: each method holds the plate's
     lock, so a second thread calling while a step runs waits for it."""
 
-    def __init__(self, seed=0, threads=None):
+    def __init__(self, seed: int = 0, threads: Optional[int] = None) -> None:
+        """A fresh plate whose generator starts at seed (0 is the original
+        program); threads limits the threads its steps use (default: one per
+        CPU this process may use, as many as start)."""
         if self._live():
             raise TypeError("a Plate is initialised once; make a new one with moveplate.Plate(...)")
         _CorePlate.__init__(self, seed, threads)
 
-    def clusters(self):
+    # --- what the user can do
+    def create_points(self) -> None:
+        """"Create Pts": 100 agents, 24 red, 25 blue, 51 yellow."""
+        _CorePlate.create_points(self)
+
+    def create_blues(self) -> None:
+        """"Create Blues": 50 blue agents."""
+        _CorePlate.create_blues(self)
+
+    def create_yellows(self) -> None:
+        """"Create Yellows": 50 yellow agents."""
+        _CorePlate.create_yellows(self)
+
+    def move_mouse(self, x: int, y: int) -> None:
+        """The mouse moves to (x, y) on the plate."""
+        _CorePlate.move_mouse(self, x, y)
+
+    def click(self) -> None:
+        """A red node where the mouse is."""
+        _CorePlate.click(self)
+
+    def delete_hundred(self) -> None:
+        """"Delete 100 Pts": the 100 agents created last."""
+        _CorePlate.delete_hundred(self)
+
+    def toggle_pause(self) -> None:
+        """"Pause": paused or going, the other way round."""
+        _CorePlate.toggle_pause(self)
+
+    def toggle_force(self) -> None:
+        """"Attract/Repel": the mouse between pushing and pulling."""
+        _CorePlate.toggle_force(self)
+
+    def step(self, n: int = 1) -> None:
+        """n passes of the idle loop: a step each unless paused. The GIL is
+        released meanwhile; Ctrl-C (KeyboardInterrupt) ends it after the step
+        under way."""
+        _CorePlate.step(self, n)
+
+    def reset(self) -> None:
+        """The simulation's start-up state; settings, field switch, pause,
+        force, mouse and seed stay."""
+        _CorePlate.reset(self)
+
+    def run(self, text: str) -> str:
+        """Runs a scenario on this plate and returns the trace the runner
+        prints for it; Ctrl-C (KeyboardInterrupt) ends it after the step
+        under way."""
+        return str(_CorePlate.run(self, text))
+
+    # --- settings and switches
+    @property
+    def seed(self) -> int:
+        """The generator's start: set now and at every reset."""
+        return int(self._seed)
+
+    @seed.setter
+    def seed(self, value: int) -> None:
+        self._seed = value
+
+    @property
+    def mouse_radius(self) -> int:
+        """"MausRadius", 0 to 200; outside, the nearest end (with a warning)."""
+        return int(self._mouse_radius)
+
+    @mouse_radius.setter
+    def mouse_radius(self, value: int) -> None:
+        _clamped("mouse_radius", value)
+        self._mouse_radius = value
+
+    @property
+    def min_distance(self) -> int:
+        """"Mindestabstand", 1 to 50; outside, the nearest end (with a warning)."""
+        return int(self._min_distance)
+
+    @min_distance.setter
+    def min_distance(self, value: int) -> None:
+        _clamped("min_distance", value)
+        self._min_distance = value
+
+    @property
+    def yellow_attach_distance(self) -> int:
+        """"Anlager Dist. Gelb", 5 to 100: every yellow agent's attach distance."""
+        return int(self._yellow_attach_distance)
+
+    @yellow_attach_distance.setter
+    def yellow_attach_distance(self, value: int) -> None:
+        _clamped("yellow_attach_distance", value)
+        self._yellow_attach_distance = value
+
+    @property
+    def blue_attach_distance(self) -> int:
+        """"Anlager Dist. Blau", 5 to 100: every blue agent's attach distance."""
+        return int(self._blue_attach_distance)
+
+    @blue_attach_distance.setter
+    def blue_attach_distance(self, value: int) -> None:
+        _clamped("blue_attach_distance", value)
+        self._blue_attach_distance = value
+
+    @property
+    def field_on(self) -> bool:
+        """"Zellen markieren": the field on or off (True or False)."""
+        return bool(self._field_on)
+
+    @field_on.setter
+    def field_on(self, value: bool) -> None:
+        self._field_on = value
+
+    @property
+    def paused(self) -> bool:
+        """Whether the plate is paused; set True or False ("Pause" when it changes)."""
+        return bool(self._paused)
+
+    @paused.setter
+    def paused(self, value: bool) -> None:
+        self._paused = value
+
+    @property
+    def force(self) -> int:
+        """The mouse's force: 1 repels, -1 attracts; set it ("Attract/Repel" when it changes)."""
+        return int(self._force)
+
+    @force.setter
+    def force(self, value: int) -> None:
+        self._force = value
+
+    @property
+    def threads(self) -> Optional[int]:
+        """The threads a step may use (None: the machine's)."""
+        return self._threads
+
+    # --- readings
+    def stats(self) -> Dict[str, int]:
+        """The counters of a sweep's row: the runner's stats line (step,
+        agents, red, blue, yellow, bonds), then bonded_blue, bonded_yellow,
+        clusters, largest and clustered."""
+        return dict(_CorePlate.stats(self))
+
+    def agents(self) -> "pandas.DataFrame":
+        """Every agent in list order, a row each: x, y, vx, vy, kind (a
+        category: red, blue, yellow), bonds_left, and bond_state (a category:
+        free, attached to a red node, bonded)."""
+        import pandas
+
+        columns = _CorePlate.agents(self)
+        frame = pandas.DataFrame({name: columns[name] for name in ("x", "y", "vx", "vy")})
+        frame["kind"] = pandas.Categorical.from_codes(columns["kind"], categories=KINDS)
+        frame["bonds_left"] = columns["bonds_left"]
+        frame["bond_state"] = pandas.Categorical.from_codes(columns["bond_state"], categories=BOND_STATES)
+        return frame
+
+    def links(self) -> Tuple["numpy.typing.NDArray[numpy.int32]", "numpy.typing.NDArray[numpy.int32]"]:
+        """The links as (offsets, targets): agent i links to
+        targets[offsets[i]:offsets[i + 1]]."""
+        offsets, targets = _CorePlate.links(self)
+        return offsets, targets
+
+    def image(self) -> "numpy.typing.NDArray[numpy.uint8]":
+        """The visible picture: uint8 array (450, 777, 3), the pixels `png` writes."""
+        return _CorePlate.image(self)
+
+    def png(self) -> bytes:
+        """The visible picture as PNG bytes: the file `png FILE` writes."""
+        return bytes(_CorePlate._png(self))
+
+    def clusters(self) -> "pandas.DataFrame":
         """The clusters, largest first (ties by the lowest list position): a
         pandas DataFrame with the columns of the runner's `clusters FILE`
         (step, cluster, size, red, blue, yellow)."""
@@ -47,7 +253,7 @@ class Plate(_CorePlate):
         data = self._clusters()
         return pandas.DataFrame({c: pandas.Series(data[c], dtype="int64") for c in columns}, columns=columns)
 
-    def record(self, steps, every=1, measure=None):
+    def record(self, steps: int, every: int = 1, measure: Optional[Measure] = None) -> "pandas.DataFrame":
         """Steps the plate `steps` times, as step() does, and returns a pandas
         DataFrame with a row after every `every`-th step: the stats()
         counters, then the numbers of the dict measure(view) returns (view:
@@ -63,20 +269,45 @@ class Plate(_CorePlate):
         rows = []
         for _ in range(steps // every):
             self.step(every)
-            row = dict(self.stats())
+            row: Dict[str, Any] = dict(self.stats())
             if measure is not None:
                 row.update(measured(measure, view))
             rows.append(row)
         return pandas.DataFrame(rows)
 
-    def save(self, path):
+    # --- in a notebook
+    def _repr_png_(self) -> bytes:
+        return self.png()
+
+    def show(self, steps: int = 1000, every: int = 5) -> int:
+        """Steps the plate in a notebook's output, live: one display whose
+        picture is replaced after every `every` steps, at the plate's own pace
+        (a picture is made between the steps, never held back). Ctrl-C or the kernel's interrupt stops
+        it with the last picture shown. Returns how many pictures it showed."""
+        from .live import show
+
+        return show(self, steps, every)
+
+    def interactive(self, height: int = 900) -> "PageView":
+        """The plate with the window's controls in a notebook's output: the
+        page's own WebAssembly plate, started from this plate's state, which
+        runs in the browser (buttons, the four settings, Pause, Step, the
+        monitors and the plot) with no round trip to the kernel. Its session
+        ("Sitzung speichern") begins with `load notebook.mpstate`: save this
+        plate there to replay it with the runner."""
+        from .page import PageView
+
+        return PageView(self, height)
+
+    # --- files and pickles
+    def save(self, path: Path) -> None:
         """Writes the whole state to path, as the runner's `save` does (a
         regular file is replaced whole, a link's target written, a device or
         FIFO written directly); OSError with the reason if it cannot."""
         _CorePlate.save(self, _path(path))
 
     @classmethod
-    def load(cls, path, threads=None):
+    def load(cls, path: Path, threads: Optional[int] = None) -> "Plate":
         """A plate with the state saved at path (checked as the runner's
         `load` checks it: ValueError says what is wrong with the file)."""
         plate = cls(threads=threads)
@@ -84,30 +315,30 @@ class Plate(_CorePlate):
         return plate
 
     @classmethod
-    def _from_state(cls, state, threads):
+    def _from_state(cls, state: bytes, threads: Optional[int]) -> "Plate":
         plate = cls(threads=threads)
         plate._load_state(state)
         return plate
 
     # A pickle always carries the state: it is made by _from_state.
-    def __reduce__(self):
+    def __reduce__(self) -> Tuple[Any, ...]:
         return (type(self)._from_state, (self._state(), self.threads))
 
-    def __setstate__(self, state):
+    def __setstate__(self, state: Dict[str, Any]) -> None:
         # Pickles written before __reduce__ held the state this way.
         if self._live():
             raise TypeError("a Plate is initialised once")
         _CorePlate.__init__(self, 0, state["threads"])
         self._load_state(state["state"])
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         if not self._live():
             return "<moveplate.Plate, never initialised>"
         s = self.stats()
         return "<moveplate.Plate seed={} step={} agents={} bonds={}>".format(self.seed, s["step"], s["agents"], s["bonds"])
 
 
-def _path(path):
+def _path(path: Path) -> str:
     path = _os.fspath(path)
     if isinstance(path, bytes):
         path = _os.fsdecode(path)

@@ -2,16 +2,22 @@
 is left out and its runs go to the others; a sweep with no worker left
 fails after a bounded wait instead of waiting for ever."""
 
+from __future__ import annotations
+
 import time
 from concurrent.futures import CancelledError
+from typing import Any, Callable, Dict, List, Optional, Set
+
+# A run's result: its rows, or (rows, the measure's dicts) with a measure.
+Rows = Any
 
 _MISSING = "moveplate-missing"
 
 
-def _run_task():
+def _run_task() -> Callable[..., Rows]:
     # Made here, not at module level: cloudpickle then sends the function
     # itself, so a worker without moveplate can run it and say so.
-    def run(plan_args, run_number, measure):
+    def run(plan_args: Any, run_number: int, measure: Any) -> Rows:
         try:
             from moveplate._core import _Sweep
             from moveplate.sweep import measured_run
@@ -26,27 +32,28 @@ def _run_task():
     return run
 
 
-def _missing_on(error):
+def _missing_on(error: BaseException) -> Optional[str]:
     """The worker's address if error says it lacks moveplate, else None."""
     words = str(error).split("\t")
     return words[1] if len(words) == 3 and words[0] == _MISSING else None
 
 
-def _install_hint(error):
+def _install_hint(error: BaseException) -> str:
     return ("no Dask worker can import moveplate (%s): install it on the workers "
             "(`cmake --install build` or `pip install .` from the MovePlate source, in the workers' Python) "
             "or start them with PYTHONPATH naming build/python" % str(error).split("\t")[2])
 
 
-def dask_rows(client, plan_args, runs, worker_wait, measure=None):
+def dask_rows(client: Any, plan_args: Any, runs: int, worker_wait: float, measure: Any = None) -> List[Rows]:
     from distributed import wait
 
     task = _run_task()
-    lacking = set()
-    futures = {r: client.submit(task, plan_args, r, measure, pure=False) for r in range(runs)}
-    rows, failures = {}, {}
-    alone_since = None
-    lost_since = None
+    lacking: Set[str] = set()
+    futures: Dict[int, Any] = {r: client.submit(task, plan_args, r, measure, pure=False) for r in range(runs)}
+    rows: Dict[int, Rows] = {}
+    failures: Dict[int, BaseException] = {}
+    alone_since: Optional[float] = None
+    lost_since: Optional[float] = None
     try:
         try:
             while len(rows) < runs:
@@ -63,7 +70,7 @@ def dask_rows(client, plan_args, runs, worker_wait, measure=None):
                     raise failures[min(failures)]
                 waiting = [f for r, f in futures.items() if r not in rows and r not in failures]
                 try:
-                    done = wait(waiting, timeout=1, return_when="FIRST_COMPLETED").done
+                    done = wait(waiting, timeout=1, return_when="FIRST_COMPLETED").done  # type: ignore[no-untyped-call]
                 except TimeoutError:
                     done = set()
                 alone_since = _check_workers(client, alone_since, worker_wait, len(rows), runs)
@@ -96,7 +103,7 @@ def dask_rows(client, plan_args, runs, worker_wait, measure=None):
             pass
 
 
-def _lost(rows, runs, why):
+def _lost(rows: Dict[int, Rows], runs: int, why: str) -> RuntimeError:
     """The error of a sweep whose scheduler is gone: it names the runs done
     and carries their rows (the whole runs from the first, in run order)."""
     done = 0
@@ -104,11 +111,12 @@ def _lost(rows, runs, why):
         done += 1
     error = RuntimeError("the Dask scheduler was lost (%s): the sweep stops with %d of %d runs done; their rows are "
                          "on this error's .frame" % (why, done, runs))
-    error.rows = [rows[r] for r in range(done)]
+    error.rows = [rows[r] for r in range(done)]  # type: ignore[attr-defined]
     return error
 
 
-def _check_workers(client, alone_since, worker_wait, done, runs):
+def _check_workers(client: Any, alone_since: Optional[float], worker_wait: float, done: int,
+                   runs: int) -> Optional[float]:
     """When the cluster has had no worker for worker_wait seconds, the sweep
     ends with a reason; otherwise the time it has had none since."""
     if client.scheduler_info()["workers"]:

@@ -1,9 +1,20 @@
 """Sweeps from Python: the runner's sweep, run on threads of this process or
 on a Dask cluster, with the same rows whatever the executor."""
 
-import io
+from __future__ import annotations
+
 import os
 import warnings
+from typing import TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Mapping, Optional, Tuple, Union
+
+if TYPE_CHECKING:
+    import pandas
+
+    from ._core import _Sweep
+    from .view import PlateView
+
+Measure = Callable[["PlateView"], Dict[str, Any]]
+PlanArgs = Tuple[Any, ...]
 
 # Each setting's word in the runner, its plans and CSV files, and its name as
 # a Plate attribute: Python takes either, and names the DataFrame's columns
@@ -13,7 +24,7 @@ _ATTRIBUTES = {"radius": "mouse_radius", "min-dist": "min_distance", "dist-gelb"
 _WORDS = {attribute: word for word, attribute in _ATTRIBUTES.items()}
 
 
-def _varied(vary):
+def _varied(vary: Optional[Mapping[str, Iterable[Any]]]) -> List[Tuple[str, List[int]]]:
     """{"radius": [0, 50, 100], "cells": ["on", "off"]} as typed values, in
     the dict's order (the first changes slowest): a list of (name, [int]),
     the field switch as 1 (on) and 0 (off)."""
@@ -21,14 +32,14 @@ def _varied(vary):
         return []
     if not isinstance(vary, dict):
         raise TypeError("vary takes a dict of setting name to a list of values")
-    varied = []
+    varied: List[Tuple[str, List[int]]] = []
     for name, values in vary.items():
         if not isinstance(name, str):
             raise TypeError("a varied setting's name is a string, not %r" % (name,))
         name = _WORDS.get(name, name)
         if isinstance(values, (str, bytes)) or not hasattr(values, "__iter__"):
             raise TypeError("the values of %s are a list, not %r" % (name, values))
-        typed = []
+        typed: List[int] = []
         for v in values:
             if name == "cells" and (isinstance(v, bool) or v in ("on", "off")):
                 typed.append(1 if v in (True, "on") else 0)
@@ -45,7 +56,7 @@ def _varied(vary):
     return varied
 
 
-def _seed_range(seeds):
+def _seed_range(seeds: Union[range, Tuple[int, int], None]) -> Tuple[int, int]:
     if seeds is None:
         return (0, 0)
     if isinstance(seeds, range):
@@ -57,8 +68,11 @@ def _seed_range(seeds):
     raise TypeError("seeds takes range(A, B + 1) or (A, B)")
 
 
-def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=None, jobs=None, worker_wait=30,
-          plan=None, measure=None):
+def sweep(scenario: Optional[str] = None, vary: Optional[Mapping[str, Iterable[Union[int, str, bool]]]] = None,
+          seeds: Union[range, Tuple[int, int], None] = None, steps: int = 1000, every: Optional[int] = None,
+          client: Any = None, jobs: Optional[int] = None, worker_wait: float = 30,
+          plan: Union[str, "os.PathLike[str]", None] = None,
+          measure: Optional[Callable[["PlateView"], Dict[str, Any]]] = None) -> "pandas.DataFrame":
     """Runs scenario (the text of a scenario file) for every combination of
     the varied settings and seeds, as `moveplate-script sweep` does, and
     returns its CSV as a pandas DataFrame (the same values; the varied
@@ -115,7 +129,7 @@ def sweep(scenario=None, vary=None, seeds=None, steps=1000, every=None, client=N
     return _rows_frame(_probed(_Sweep(*plan_args)), plan_args, client, jobs, worker_wait, measure)
 
 
-def _probed(swept):
+def _probed(swept: "_Sweep") -> "_Sweep":
     """The sweep, after what it finds before any run: a paused start raises
     ValueError, a varied setting that changes nothing warns."""
     for words in swept.probe():
@@ -123,7 +137,7 @@ def _probed(swept):
     return swept
 
 
-def _plan_args(path):
+def _plan_args(path: Union[str, "os.PathLike[str]"]) -> PlanArgs:
     """A plan file as the text and folder a _Sweep is made from (on a Dask
     worker too: the files it names are read there by their full names)."""
     from ._core import _read_plan
@@ -135,7 +149,7 @@ def _plan_args(path):
     return (_read_plan(path), os.path.dirname(os.path.abspath(path)))
 
 
-def measured_run(plan, run, measure):
+def measured_run(plan: "_Sweep", run: int, measure: Measure) -> Tuple[Any, List[Dict[str, Any]]]:
     """Run `run` of the plan with measure(view) at each row: its CSV rows and
     the dicts measure gave. A failing measure raises PlateError naming the run."""
     from . import Plate, PlateError
@@ -143,9 +157,9 @@ def measured_run(plan, run, measure):
 
     plate = Plate()
     view = PlateView(plate)
-    found = []
+    found: List[Dict[str, Any]] = []
 
-    def at_row():
+    def at_row() -> None:
         try:
             values = measured(measure, view)
         except Exception as e:
@@ -155,7 +169,8 @@ def measured_run(plan, run, measure):
     return plan.run_on(run, plate, at_row), found
 
 
-def _rows_frame(plan, plan_args, client, jobs, worker_wait, measure=None):
+def _rows_frame(plan: "_Sweep", plan_args: PlanArgs, client: Any, jobs: Optional[int], worker_wait: float,
+                measure: Optional[Measure] = None) -> "pandas.DataFrame":
     if measure is not None and not callable(measure):
         raise TypeError("measure is a function of a plate, not %r" % (measure,))
     if client is not None:
@@ -166,22 +181,29 @@ def _rows_frame(plan, plan_args, client, jobs, worker_wait, measure=None):
         except RuntimeError as e:
             if not hasattr(e, "rows"):
                 raise
-            e.frame = _frame(plan, e.rows, measure)  # the runs done, kept
+            e.frame = _frame(plan, e.rows, measure)  # type: ignore[attr-defined]  # the runs done, kept
             raise
     else:
         rows = _thread_rows(plan, jobs, measure)
     return _frame(plan, rows, measure)
 
 
-def _frame(plan, rows, measure):
+def _frame(plan: "_Sweep", rows: List[Any], measure: Optional[Measure]) -> "pandas.DataFrame":
     """The DataFrame of runs' rows in run order (with measure's columns)."""
     import pandas
 
-    found = []
+    found: List[Dict[str, Any]] = []
     if measure is not None:
         found = [values for _, run_found in rows for values in run_found]
         rows = [run_rows for run_rows, _ in rows]
-    frame = pandas.read_csv(io.StringIO(plan.header() + "".join(rows)))
+    import numpy
+
+    columns = plan.header().strip().split(",")
+    # Numbers from the runs themselves, typed as the CSV's columns read back.
+    data = numpy.concatenate(rows) if rows else numpy.empty((0, len(columns)), dtype=numpy.int64)
+    frame = pandas.DataFrame(data, columns=columns)
+    if "set_cells" in frame:
+        frame["set_cells"] = frame["set_cells"].map({1: "on", 0: "off"}).astype(object)
     frame = frame.rename(columns={"set_" + word: "set_" + attribute for word, attribute in _ATTRIBUTES.items()})
     if measure is None:
         return frame
@@ -196,7 +218,7 @@ def _frame(plan, rows, measure):
     return pandas.concat([frame, extra], axis=1)
 
 
-def _thread_rows(plan, jobs, measure=None):
+def _thread_rows(plan: "_Sweep", jobs: Optional[int], measure: Optional[Measure] = None) -> List[Any]:
     from concurrent.futures import ThreadPoolExecutor
 
     from ._core import _usable_cores
@@ -207,6 +229,7 @@ def _thread_rows(plan, jobs, measure=None):
     # Plates are values and a run releases the GIL: threads run side by side.
     pool = ThreadPoolExecutor(max_workers=min(workers, max(plan.runs(), 1)))
     try:
+        futures: List[Any]
         if measure is None:
             futures = [pool.submit(plan.run, r) for r in range(plan.runs())]
         else:

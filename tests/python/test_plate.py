@@ -2,6 +2,7 @@
 import pickle
 import struct
 import threading
+import warnings
 import zlib
 
 import numpy
@@ -42,8 +43,9 @@ def test_every_example_runs_to_its_pinned_trace(examples):
 def test_commands_steps_and_readings_match_the_runner(runner, tmp_path):
     picture = tmp_path / "plate.png"
     clusters = tmp_path / "clusters.csv"
-    text = "seed 7\ncreate-pts\ncreate-blues\nmouse 300 200\nclick\nradius 80\nattract-repel\nstep 40\n"
-    out = run_script(runner, "-", stdin=text + "stats\npng %s\nclusters %s\n" % (picture, clusters))
+    series = tmp_path / "series.csv"
+    text = "seed 7\ncreate-pts\ncreate-blues\nmouse 300 200\nclick\nradius 80\nattract-repel\nstep 39\n"
+    out = run_script(runner, "-", stdin=text + "record %s\nstep 1\nstats\npng %s\nclusters %s\n" % (series, picture, clusters))
     assert out.returncode == 0, out.stderr
     plate = moveplate.Plate(seed=7)
     plate.create_points()
@@ -54,13 +56,20 @@ def test_commands_steps_and_readings_match_the_runner(runner, tmp_path):
     plate.toggle_force()
     plate.step(40)
     stats = out.stdout.splitlines()[0].split()[1:]
-    assert plate.stats() == {k: int(v) for k, v in (w.split("=") for w in stats)}
+    # The stats line's counters, and the rest as a sweep's (and record's) row has them.
+    assert list(plate.stats().items())[:6] == [(k, int(v)) for k, v in (w.split("=") for w in stats)]
+    row = pandas.read_csv(series).iloc[0]
+    assert plate.stats() == {k: int(row[k]) for k in plate.stats()}
     assert numpy.array_equal(plate.image(), png_pixels(picture))
     assert plate.image().shape == (450, 777, 3) and plate.image().dtype == numpy.uint8
     pandas.testing.assert_frame_equal(plate.clusters(), pandas.read_csv(clusters))
     agents = plate.agents()
-    assert set(agents) == {"x", "y", "vx", "vy", "kind", "bonds_left", "bond_state"}
-    assert all(len(v) == 151 for v in agents.values())
+    assert list(agents.columns) == ["x", "y", "vx", "vy", "kind", "bonds_left", "bond_state"]
+    assert len(agents) == 151 and agents.x.dtype == numpy.int32 and agents.vx.dtype == numpy.float64
+    assert list(agents.kind.cat.categories) == ["red", "blue", "yellow"]
+    assert agents.kind.value_counts().to_dict() == {"red": 25, "blue": 75, "yellow": 51}  # the click's red node too
+    assert list(agents.bond_state.cat.categories) == ["free", "attached", "bonded"]
+    assert (agents.bond_state == "attached").sum() == row.bonded_blue + row.bonded_yellow
     offsets, targets = plate.links()
     assert offsets[0] == 0 and offsets[-1] == len(targets) == plate.stats()["bonds"]
     assert offsets.dtype == targets.dtype == numpy.int32
@@ -101,17 +110,37 @@ def test_a_pickled_plate_goes_on_exactly(tmp_path):
 def test_errors_raise_and_the_plate_goes_on():
     plate = moveplate.Plate()
     plate.create_points()
-    with pytest.raises(moveplate.PlateError, match=r"^Zu viele Einträge in der Liste \(-100\)$"):
+    with pytest.raises(moveplate.PlateError, match=r"^too many entries in the list \(-100\)$") as raised:
         plate.delete_hundred()
         plate.delete_hundred()
+    assert raised.value.german == "Zu viele Einträge in der Liste (-100)"  # the window's error box
     assert plate.stats()["agents"] == 0
     plate.create_blues()
     plate.step(2)
     assert plate.stats()["agents"] == 50
-    plate.mouse_radius = 999  # clamped, as the scroll bar clamps
+    # Clamped as the scroll bar clamps, and said once per setting and value.
+    with pytest.warns(RuntimeWarning, match=r"^mouse_radius 999 is outside 0\.\.200: the plate takes 200"):
+        plate.mouse_radius = 999
     assert plate.mouse_radius == 200
-    plate.min_distance = -5
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        plate.mouse_radius = 999  # said already
+        plate.mouse_radius = 150
+    with pytest.warns(RuntimeWarning, match="min_distance -5 is outside 1..50"):
+        plate.min_distance = -5
     assert plate.min_distance == 1
+    # Pause and force as switches that can be set.
+    plate.paused = True
+    assert plate.paused and plate.run("stats\n").startswith("stats step=2 ")
+    plate.step(5)
+    assert plate.stats()["step"] == 2
+    plate.paused = False
+    plate.force = -1
+    assert plate.force == -1
+    with pytest.raises(ValueError, match="force is 1"):
+        plate.force = 0
+    with pytest.raises(TypeError, match="paused takes True or False"):
+        plate.paused = 1
 
 
 @pytest.mark.parametrize("call, error", [

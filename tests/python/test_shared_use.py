@@ -186,8 +186,9 @@ def test_the_step_counter_stops_at_its_end_and_the_plate_can_still_be_saved(tmp_
     p._load_state(state_at_step(end - 1))
     p.step(1)
     assert p.stats()["step"] == end
-    with pytest.raises(moveplate.PlateError, match="Schrittzähler ist am Ende"):
+    with pytest.raises(moveplate.PlateError, match="step counter is at its end") as raised:
         p.step(5)
+    assert "Schrittzähler ist am Ende" in raised.value.german
     assert p.paused and p.stats()["step"] == end
     p.save(str(tmp_path / "end.mpstate"))
     assert moveplate.Plate.load(str(tmp_path / "end.mpstate")).stats()["step"] == end

@@ -1,7 +1,9 @@
 // The page: the window's controls, sending the plate's commands to its
 // Worker (the messages are listed in plate_worker.js); pictures are asked
 // for only when the page can be seen, one per frame the browser draws.
-const worker = new Worker("plate_worker.js");
+// A page made into one file (a notebook's view) names its workers itself.
+const files = window.movePlateFiles || {};
+const worker = new Worker(files["plate_worker.js"] || "plate_worker.js");
 const canvas = document.getElementById("plate");
 const context = canvas.getContext("2d");
 let image, limits;  // the plate's size and the page's bounds, from the core
@@ -45,7 +47,7 @@ function show(stats) {
 // worker of its own paints it while the plate steps on. One picture at a
 // time, and painting a quarter of the time at most: on a busy machine the
 // steps keep the processor.
-const painter = new Worker("paint_worker.js");
+const painter = new Worker(files["paint_worker.js"] || "paint_worker.js");
 let lastAsked = 0, inFlight = false, paintCost = 0, paintEnded = 0;
 let painterFailed = false;  // then the plate's worker paints them itself
 function frame(now) {
@@ -177,6 +179,8 @@ function ready(m) {
   }
   document.body.dataset.ready = "1";
   requestAnimationFrame(frame);
+  // A page made with a plate's state starts from it.
+  if (window.movePlateStart) loadState(window.movePlateStart.name, window.movePlateStart.bytes());
   openLink();
 }
 

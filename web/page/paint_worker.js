@@ -1,7 +1,8 @@
 // Paints the pictures the plate's worker leaves unpainted, from their
 // snapshots, on a plate of its own: the plate steps on meanwhile, and the
 // picture is the one it would have painted, pixel for pixel.
-importScripts("moveplate-core.js");
+// A page made into one file has the core in this worker's own script.
+if (typeof MovePlateCore === "undefined") importScripts("moveplate-core.js");
 
 const ready = MovePlateCore().then((core) => ({ core, painter: core._mp_new(0), size: core._mp_limit(0) * core._mp_limit(1) }));
 

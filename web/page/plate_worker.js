@@ -32,7 +32,8 @@
 //     error {text}              the error box's text
 // While a replay runs, the page's input (commands, steps, loads, replays)
 // waits and is taken in its order when the replay ends.
-importScripts("moveplate-core.js");
+// A page made into one file has the core in this worker's own script.
+if (typeof MovePlateCore === "undefined") importScripts("moveplate-core.js");
 
 let core, plate, limits;
 const early = [];  // messages that came before the core was ready

@@ -4,21 +4,26 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "model/reason.h"
 
 namespace mp {
 
-inline constexpr const char* kInvalidOpMessage = "Ungültige Gleitkommaoperation";
 inline constexpr const char* kZeroDivideMessage = "Gleitkommadivision durch Null";
 inline constexpr const char* kOverflowMessage = "Gleitkommaüberlauf";
 inline constexpr const char* kOutOfMemoryMessage = "Zu wenig Arbeitsspeicher";
 
+// What the plate raises: what() is the original's German message, and the
+// reason has the words in English as well.
 class PlateError : public std::runtime_error {
  public:
-  explicit PlateError(const std::string& message) : std::runtime_error(message) {}
-};
+  explicit PlateError(Reason why) : std::runtime_error(why.German()), why_(std::move(why)) {}
+  const Reason& Why() const { return why_; }
 
-std::string ListIndexErrorMessage(int index);
-std::string ListCountErrorMessage(int count);
+ private:
+  Reason why_;
+};
 
 // What the error box shows: a full stop is added unless the message is empty or
 // ends in a character whose code is not above that of '.'.
@@ -32,6 +37,17 @@ std::optional<std::string> ShownError(F&& work) {
     work();
   } catch (const PlateError& e) {
     return ErrorDisplayText(e.what());
+  }
+  return std::nullopt;
+}
+
+// The same, with the reason itself (for front ends that say it in English).
+template <typename F>
+std::optional<Reason> RaisedReason(F&& work) {
+  try {
+    work();
+  } catch (const PlateError& e) {
+    return e.Why();
   }
   return std::nullopt;
 }

@@ -17,7 +17,7 @@ bool RoundsToInt64(double v) {
 }
 
 std::int64_t RoundHalfEven(double v) {
-  if (!RoundsToInt64(v)) throw PlateError(kInvalidOpMessage);
+  if (!RoundsToInt64(v)) throw PlateError(Reason(ReasonCode::InvalidFloatOperation));
   return static_cast<std::int64_t>(std::rint(v));
 }
 

@@ -168,6 +168,9 @@ constexpr Words kCatalogue[] = {
     {C::PageStateTooLarge, "not enough memory: the state has {0} MB, the page loads {1} MB at most",
      "Zu wenig Arbeitsspeicher: der Zustand hat {0} MB, die Seite lädt höchstens {1} MB"},
     {C::PageMemoryForState, "not enough memory for a state of {0} MB", "Zu wenig Arbeitsspeicher für einen Zustand von {0} MB"},
+    {C::ListIndexBeyond, "list index beyond the maximum ({0})", "Listenindex überschreitet das Maximum ({0})"},
+    {C::ListTooMany, "too many entries in the list ({0})", "Zu viele Einträge in der Liste ({0})"},
+    {C::InvalidFloatOperation, "invalid floating-point operation", "Ungültige Gleitkommaoperation"},
 };
 
 static_assert(std::size(kCatalogue) == static_cast<std::size_t>(ReasonCode::Count_), "one entry per code");

@@ -116,6 +116,10 @@ enum class ReasonCode : std::uint16_t {
   SessionNeedsState,      // {file}
   PageStateTooLarge,      // {MB, most MB}
   PageMemoryForState,     // {MB}
+  // What a step or command raises (the error box's words in German)
+  ListIndexBeyond,        // {index}
+  ListTooMany,            // {count}
+  InvalidFloatOperation,
   Count_
 };
 

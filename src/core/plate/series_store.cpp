@@ -35,17 +35,20 @@ SeriesValues SeriesValuesOf(const Plate& p, const ClusterSummary& clusters) {
   return v;
 }
 
+std::array<std::int64_t, 19> SeriesNumbers(const SeriesValues& v) {
+  return {v.Step,        v.Seed,        v.Agents,         v.Red,          v.Blue,  v.Yellow,   v.Bonds,
+          v.BondedBlue,  v.BondedYellow, v.MouseRadius,   v.MinDistance,  v.YellowDistance,    v.BlueDistance,
+          v.Cells,       v.Paused,      v.Force,          v.Clusters,     v.Largest,           v.Clustered};
+}
+
 std::string SeriesRow(const SeriesValues& v) {
   std::string row;
-  const auto add = [&row](std::int64_t n) {
+  for (const std::int64_t n : SeriesNumbers(v)) {
     row += std::to_string(n);
     row += ',';
-  };
-  add(v.Step), add(v.Seed), add(v.Agents), add(v.Red), add(v.Blue), add(v.Yellow), add(v.Bonds);
-  add(v.BondedBlue), add(v.BondedYellow), add(v.MouseRadius), add(v.MinDistance), add(v.YellowDistance);
-  add(v.BlueDistance), add(v.Cells), add(v.Paused), add(v.Force), add(v.Clusters), add(v.Largest);
-  row += std::to_string(v.Clustered);
-  row += "\r\n";
+  }
+  row.back() = '\r';
+  row += '\n';
   return row;
 }
 

@@ -4,6 +4,7 @@
 // interval thins what is there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct SeriesValues {
 };
 
 SeriesValues SeriesValuesOf(const Plate& plate, const ClusterSummary& clusters);
+// The values as numbers, in the order of the header's columns.
+std::array<std::int64_t, 19> SeriesNumbers(const SeriesValues& values);
 // The CSV row of the values, with its "\r\n".
 std::string SeriesRow(const SeriesValues& values);
 

@@ -24,7 +24,7 @@ void Plate::Step() {
   // A counter that wrapped would make a state this program refuses to save.
   if (stats_.Steps == std::numeric_limits<std::int64_t>::max()) {
     Paused = true;
-    throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.Steps)}).German());
+    throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.Steps)}));
   }
   clock_.Start();
   profile_.Cells = profile_.Lines = profile_.Discs = 0;

@@ -10,9 +10,10 @@ namespace {
 template <typename F>
 StepOutcome Taking(F&& step) {
   StepOutcome outcome;
-  if (std::optional<std::string> shown = ShownError([&] { outcome.kind = step(); })) {
+  if (std::optional<Reason> why = RaisedReason([&] { outcome.kind = step(); })) {
     outcome.kind = StepOutcome::Failed;
-    outcome.shown = std::move(*shown);
+    outcome.shown = ErrorDisplayText(why->German());
+    outcome.why = std::move(*why);
   }
   return outcome;
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "model/reason.h"
+
 namespace mp {
 
 class Plate;
@@ -13,6 +15,7 @@ class Plate;
 struct StepOutcome {
   enum Kind { Stepped, Paused, Failed } kind = Paused;
   std::string shown;  // Failed: the error box's text
+  Reason why;         // Failed: the same in words of either language
 };
 
 // A step unless paused.

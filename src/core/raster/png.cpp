@@ -25,7 +25,7 @@ void PutChunk(std::vector<unsigned char>& out, const char* type, const std::vect
 
 }  // namespace
 
-std::vector<unsigned char> EncodePng(const Bitmap& bitmap) {
+std::vector<unsigned char> EncodePng(const Bitmap& bitmap, int level) {
   const int w = bitmap.Width(), h = bitmap.Height();
   std::vector<unsigned char> raw;
   raw.reserve(static_cast<std::size_t>(h) * (1 + 3 * static_cast<std::size_t>(w)));
@@ -40,7 +40,7 @@ std::vector<unsigned char> EncodePng(const Bitmap& bitmap) {
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<unsigned char> packed(packedSize);
-  compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6);
+  compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), level);
   packed.resize(packedSize);
 
   std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
