@@ -73,7 +73,10 @@ NEW_ONLY = [
 @pytest.mark.parametrize("made", NEW_ONLY)
 @pytest.mark.parametrize("use", [
     lambda p: p.stats(), lambda p: p.create_points(), lambda p: p.step(1), lambda p: p.image(),
-    lambda p: p.seed, lambda p: setattr(p, "mouse_radius", 5), lambda p: pickle.dumps(p),
+    # the package's settings, or the core's own beneath them
+    lambda p: p.seed if isinstance(p, moveplate.Plate) else p._seed,
+    lambda p: setattr(p, "mouse_radius" if isinstance(p, moveplate.Plate) else "_mouse_radius", 5),
+    lambda p: pickle.dumps(p),
 ])
 def test_a_plate_never_initialised_cannot_be_used(made, use):
     with pytest.raises(TypeError, match="never initialised|cannot pickle 'moveplate._core.Plate'"):
