@@ -16,7 +16,9 @@ from typing import TYPE_CHECKING, List, Optional
 if TYPE_CHECKING:
     from . import Plate
 
-FILES = ("page.css", "page.js", "plate_worker.js", "paint_worker.js", "moveplate-core.js")
+# Packed into the one file: everything the page loads, and index.html and
+# the loader again, so that the file can make a file of itself.
+FILES = ("index.html", "page.css", "page.js", "plate_worker.js", "paint_worker.js", "moveplate-core.js", "standalone.js")
 
 
 def page_folder() -> pathlib.Path:
@@ -29,7 +31,7 @@ def page_folder() -> pathlib.Path:
         pass
     places.append("/usr/share/moveplate/web")
     for place in places:
-        if place and all((pathlib.Path(place) / f).is_file() for f in FILES + ("index.html",)):
+        if place and all((pathlib.Path(place) / f).is_file() for f in FILES):
             return pathlib.Path(place)
     raise RuntimeError("the page's files are not here: build them with scripts/build_web.sh, install the package "
                        "moveplate-web, or name their folder in MOVEPLATE_WEB_PAGE")
@@ -38,38 +40,19 @@ def page_folder() -> pathlib.Path:
 def page_html(plate: Optional["Plate"] = None, name: str = "notebook.mpstate") -> str:
     """The page as one HTML document: its style, scripts, workers and core
     inside, and, given a plate, that plate's state loaded at the start (the
-    page's session then begins with `load NAME`)."""
+    page's session then begins with `load NAME`). The page's own "Als Datei
+    speichern…" makes the same (web/page/page.js, oneFile)."""
     folder = page_folder()
-    text = (folder / "index.html").read_text(encoding="utf-8")
     packed = {f: base64.b64encode((folder / f).read_bytes()).decode() for f in FILES}
-    start = "null" if plate is None else json.dumps({"name": name, "bytes": base64.b64encode(plate._state()).decode()})
-    loader = """<script>
-// The page's files, each made a URL of its own: the workers and the core.
-(() => {
-  const packed = JSON.parse(document.getElementById("moveplate-files").textContent);
-  const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-  const url = (parts, type) => URL.createObjectURL(new Blob(parts, { type }));
-  // Each worker's script begins with the core: a worker made from a file
-  // (file://) may load no other script.
-  const core = bytes(packed["moveplate-core.js"]);
-  const worker = (f) => url([core, "\\n", bytes(packed[f])], "text/javascript");
-  window.movePlateFiles = { "plate_worker.js": worker("plate_worker.js"), "paint_worker.js": worker("paint_worker.js") };
-  const start = JSON.parse(document.getElementById("moveplate-start").textContent);
-  if (start) window.movePlateStart = { name: start.name, bytes: () => bytes(start.bytes).buffer };
-  const style = document.createElement("style");
-  style.textContent = new TextDecoder().decode(bytes(packed["page.css"]));
-  document.head.append(style);
-  const page = document.createElement("script");
-  page.type = "module";
-  page.src = url([bytes(packed["page.js"])], "text/javascript");
-  document.head.append(page);
-})();
-</script>"""
-    data = ('<script type="application/json" id="moveplate-files">%s</script>\n'
-            '<script type="application/json" id="moveplate-start">%s</script>\n' % (json.dumps(packed), start))
+    start = None if plate is None else {"name": name, "bytes": base64.b64encode(plate._state()).decode()}
+    text = (folder / "index.html").read_text(encoding="utf-8")
     text = text.replace('<link rel="stylesheet" href="page.css">\n', "")
     text = text.replace('<script type="module" src="page.js"></script>\n', "")
-    return text.replace("</body>", data + loader + "\n</body>")
+    data = ('<script type="application/json" id="moveplate-files">%s</script>\n'
+            '<script type="application/json" id="moveplate-start">%s</script>\n<script>%s</script>\n'
+            % (json.dumps(packed).replace("<", "\\u003c"), json.dumps(start).replace("<", "\\u003c"),
+               (folder / "standalone.js").read_text(encoding="utf-8")))
+    return text.replace("</body>", data + "</body>")
 
 
 class PageView:

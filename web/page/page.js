@@ -219,8 +219,35 @@ for (const input of document.querySelectorAll("input[data-word]"))
     input.nextElementSibling.value = input.value;
     command(`${input.dataset.word} ${input.value}`);
   });
-canvas.addEventListener("mousemove", (e) => command(`mouse ${Math.floor(e.offsetX)} ${Math.floor(e.offsetY)}`));
-canvas.addEventListener("click", () => command("click"));
+// Mouse, touch and pen: a pointer over the plate (a finger or pen while it
+// touches) moves the mouse force, a mouse click or a short tap is a click.
+// Positions are the plate's own pixels, however large the plate is drawn.
+function platePoint(e) {
+  const box = canvas.getBoundingClientRect();
+  const x = Math.floor((e.clientX - box.left) * canvas.width / box.width);
+  const y = Math.floor((e.clientY - box.top) * canvas.height / box.height);
+  return [Math.min(Math.max(x, 0), canvas.width - 1), Math.min(Math.max(y, 0), canvas.height - 1)];
+}
+let touching = null;  // where and when a finger or pen came down
+canvas.addEventListener("pointerdown", (e) => {
+  if (e.pointerType == "mouse") return;
+  canvas.setPointerCapture(e.pointerId);
+  touching = { x: e.clientX, y: e.clientY, time: performance.now() };
+  command(`mouse ${platePoint(e).join(" ")}`);
+});
+canvas.addEventListener("pointermove", (e) => {
+  if (e.pointerType == "mouse" || touching) command(`mouse ${platePoint(e).join(" ")}`);
+});
+canvas.addEventListener("pointerup", (e) => {
+  if (e.pointerType == "mouse" || !touching) return;
+  const tap = Math.hypot(e.clientX - touching.x, e.clientY - touching.y) < 10 && performance.now() - touching.time < 500;
+  touching = null;
+  if (tap) command("click");
+});
+canvas.addEventListener("pointercancel", () => (touching = null));
+canvas.addEventListener("click", (e) => {
+  if (e.pointerType === undefined || e.pointerType == "mouse" || e.pointerType == "") command("click");
+});
 $("error-ok").addEventListener("click", () => ($("error").hidden = true));
 
 // Tempo: the window's scroll bar, 10^(position / 20) steps a second, "max" at its end.
@@ -289,6 +316,32 @@ $("play-session").addEventListener("change", async (e) => {
 $("save-state").addEventListener("click", async () =>
   download("zustand.mpstate", (await ask("saveState")).bytes, "application/x-moveplate-state"));
 
+// The page as one HTML file to hand out, with the plate as it is now: it
+// opens from the file (no server, no network) on the same pixels and goes
+// on live. The same form as a notebook's view (python/moveplate/page.py).
+const PACKED = ["index.html", "page.css", "page.js", "plate_worker.js", "paint_worker.js", "moveplate-core.js",
+                "standalone.js"];
+function base64(bytes) {
+  let text = "";
+  for (let k = 0; k < bytes.length; k += 32768) text += String.fromCharCode(...bytes.subarray(k, k + 32768));
+  return btoa(text);
+}
+async function oneFile() {
+  // A page that is one file already has its files inside.
+  const packed = files.packed || Object.fromEntries(await Promise.all(PACKED.map(async (name) =>
+    [name, base64(new Uint8Array(await (await fetch(name)).arrayBuffer()))])));
+  const start = { name: "zustand.mpstate", bytes: base64(new Uint8Array((await ask("saveState")).bytes)) };
+  const decode = (name) => new TextDecoder().decode(Uint8Array.from(atob(packed[name]), (c) => c.charCodeAt(0)));
+  const json = (value) => JSON.stringify(value).replace(/</g, "\\u003c");
+  const text = decode("index.html").replace('<link rel="stylesheet" href="page.css">\n', "")
+    .replace('<script type="module" src="page.js"></script>\n', "");
+  // A function, so that nothing in the files is read as a replacement pattern.
+  return text.replace("</body>", () => `<script type="application/json" id="moveplate-files">${json(packed)}</script>\n` +
+    `<script type="application/json" id="moveplate-start">${json(start)}</script>\n` +
+    `<script>${decode("standalone.js")}</script>\n</body>`);
+}
+$("save-file").addEventListener("click", async () => download("moveplate.html", await oneFile(), "text/html"));
+
 // A file's contents, or null when the browser cannot hold them; a file
 // larger than the page takes is not read at all.
 async function read(file, as = "arrayBuffer") {
@@ -316,5 +369,6 @@ window.movePlate = {
   link,
   loadState,
   picture: async () => (await ask("picture", { always: true })).stats,
+  oneFile,
   limits: () => limits,
 };
