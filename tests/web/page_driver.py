@@ -5,22 +5,22 @@ import contextlib
 import functools
 import http.server
 import os
+import sys
 import tempfile
 import threading
-import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui"))
+from smoke_test import wait_for  # noqa: E402
+
 
 def wait(condition, seconds=60):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError("timed out")
+    value = wait_for(condition, seconds)
+    if not value:
+        raise AssertionError("timed out")
+    return value
 
 
 @contextlib.contextmanager
