@@ -114,6 +114,13 @@ def test_errors_raise_and_the_plate_goes_on():
         plate.delete_hundred()
         plate.delete_hundred()
     assert raised.value.german == "Zu viele Einträge in der Liste (-100)"  # the window's error box
+    # A run and a sweep that fail say it the same way: English, the window's words beside.
+    with pytest.raises(moveplate.PlateError, match=r"^line 1: cannot load '/nonexistent/state': ") as raised:
+        moveplate.Plate().run("load /nonexistent/state\n")
+    assert raised.value.german.startswith("Zeile 1: kann nicht laden: '/nonexistent/state': ")
+    with pytest.raises(moveplate.PlateError, match=r"^sweep run 0 .*cannot load") as raised:
+        moveplate.sweep("load /nonexistent/state\n", steps=1)
+    assert "kann nicht laden" in raised.value.german
     assert plate.stats()["agents"] == 0
     plate.create_blues()
     plate.step(2)
