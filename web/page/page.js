@@ -279,7 +279,7 @@ function download(name, data, type) {
 }
 
 // The session so far, packed into the link's fragment by the core.
-const link = async () => location.href.split("#")[0] + "#s=" + (await ask("link")).fragment;
+const link = async () => new URL("#s=" + (await ask("link")).fragment, location.href).href;
 
 // A session, and the states it loads by name (the window's session names its start state).
 function play(text, states = []) {
