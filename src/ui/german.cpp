@@ -28,7 +28,7 @@ QString GuideText() {
   return QString::fromUtf8(
       "<h3>Erste Schritte</h3><ol>"
       "<li>Klicken Sie auf \"Create Pts\": 100 Punkte erscheinen auf der Platte und bewegen sich; rote "
-      "verbinden sich (grüne Linien), blaue und gelbe lagern sich an.</li>"
+      "verbinden sich (rote Linien), blaue und gelbe lagern sich an.</li>"
       "<li>Ziehen Sie den Schieber \"Anlager Dist. Gelb:\" nach rechts: die gelben Punkte lagern sich nun aus "
       "größerer Entfernung an, rechts wächst die Linie \"Größter Cluster\".</li>"
       "<li>Speichern Sie das Bild mit \"Datei > Bild speichern…\" (Strg+E); \"Datei > Speichern…\" (Strg+S) "
