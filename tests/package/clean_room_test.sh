@@ -20,6 +20,7 @@ for tool in debootstrap cpack unshare chroot lintian; do
 done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export TMPDIR="$tmp"  # lintian leaves its scratch here
 
 (cd "$build" && cpack -G DEB -B "$tmp/out" > "$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
 for package in moveplate-script moveplate-video moveplate python3-moveplate moveplate-web; do
