@@ -368,7 +368,12 @@ window.movePlate = {
   sessionFile,
   link,
   loadState,
-  picture: async () => (await ask("picture", { always: true })).stats,
+  // The plate's picture now, drawn on the canvas before it is read.
+  picture: async () => {
+    const m = await ask("picture", { always: true });
+    picture(m);
+    return m.stats;
+  },
   oneFile,
   limits: () => limits,
 };
