@@ -20,6 +20,7 @@
 #include "plate/plate.h"
 #include "plate/series.h"
 #include "plate/series_store.h"
+#include "io/output_file.h"
 #include "plate/state_file.h"
 #include "raster/png.h"
 #include "script/parse.h"
@@ -242,8 +243,8 @@ class PySweep {
       mp::UseOneThread();  // runs go side by side, one thread each
       mp::Plate plate(mp::Plate::Headless);
       ok = mp::SweepRunRowsOn(plate, plan_, run, commands_, rows, why, [this] { return cancelled_->load(); },
-                              [&](const mp::Plate& p) {
-                                AddRow(run, p, numbers);
+                              [&](const mp::Plate&, const mp::SeriesValues& values) {
+                                AddRow(run, values, numbers);
                                 return true;
                               });
     }
@@ -266,8 +267,9 @@ class PySweep {
       py::gil_scoped_release free;
       mp::UseOneThread();
       ok = mp::SweepRunRowsOn(target.Plate(), plan_, run, commands_, rows, why,
-                              [this] { return cancelled_->load(); }, [&](const mp::Plate& p) {
-                                AddRow(run, p, numbers);
+                              [this] { return cancelled_->load(); },
+                              [&](const mp::Plate&, const mp::SeriesValues& values) {
+                                AddRow(run, values, numbers);
                                 py::gil_scoped_acquire gil;
                                 try {
                                   atRow();
@@ -305,11 +307,12 @@ class PySweep {
 
  private:
   std::size_t Columns() const { return 1 + plan_.varied.size() + 19; }
-  void AddRow(std::int64_t run, const mp::Plate& p, std::vector<std::int64_t>& numbers) const {
+  // A row's numbers: the run, its varied values, then the series' (as its text row has them).
+  void AddRow(std::int64_t run, const mp::SeriesValues& values, std::vector<std::int64_t>& numbers) const {
     numbers.push_back(run);
-    const std::vector<std::size_t> values = plan_.ValuesOf(run);
-    for (std::size_t k = 0; k < plan_.varied.size(); ++k) numbers.push_back(plan_.varied[k].values[values[k]]);
-    const auto series = mp::SeriesNumbers(mp::SeriesValuesOf(p, mp::SummariseClusters(p.Agents())));
+    const std::vector<std::size_t> at = plan_.ValuesOf(run);
+    for (std::size_t k = 0; k < plan_.varied.size(); ++k) numbers.push_back(plan_.varied[k].values[at[k]]);
+    const auto series = mp::SeriesNumbers(values);
     numbers.insert(numbers.end(), series.begin(), series.end());
   }
   py::array_t<std::int64_t> Rows(const std::vector<std::int64_t>& numbers) const {
@@ -370,6 +373,22 @@ PYBIND11_MODULE(_core, m) {
         return ranges;
       },
       "Each setting's word and (least, most, default), from the command table.");
+  m.def(
+      "_write_output",
+      [](const std::string& path, py::bytes data) {
+        const std::string bytes = data;
+        mp::Reason why;
+        bool written;
+        {
+          py::gil_scoped_release free;
+          written = mp::WriteOutputFile(path, bytes.data(), bytes.size(), &why);
+        }
+        if (!written) {
+          PyErr_SetString(PyExc_OSError, ("cannot write '" + mp::Printable(path) + "': " + why.English()).c_str());
+          throw py::error_already_set();
+        }
+      },
+      "Writes bytes to path as every output of the programs is written (a file replaced whole or not at all).");
   m.def("_usable_cores", &mp::UsableCores,
         "The CPUs this process may run on: its affinity mask, lowered to a cgroup's CPU quota.");
 

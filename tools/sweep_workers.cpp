@@ -50,13 +50,14 @@ constexpr std::size_t kRowsPiece = 1 << 16;
       std::string rows;
       Reason why;
       Plate plate(Plate::Headless);
-      const bool ran = SweepRunRowsOn(plate, plan, run, scenario, rows, why, {}, [&](const Plate&) {
+      const auto piece = [&](const Plate&, const SeriesValues&) {
         if (rows.size() >= kRowsPiece) {
           send(run, "+", rows);
           rows.clear();
         }
         return true;
-      });
+      };
+      const bool ran = SweepRunRowsOn(plate, plan, run, scenario, rows, why, {}, piece);
       if (!ran) {
         send(run, "-", SweepRunReason(plan, run, why).English());
         _exit(0);

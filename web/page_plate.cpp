@@ -1,6 +1,7 @@
 #include "page_plate.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "plate/state_file.h"
@@ -23,10 +24,7 @@ bool WritesFile(const mp::Command& c) {
   }
 }
 
-std::string FileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace
 

@@ -45,7 +45,7 @@ def commands():
     return [(l.split()[0], l) for l in lines]
 
 
-class Rst(SphinxDirective):
+class Generated(SphinxDirective):
     """A directive that writes text in its page's own language (MyST
     Markdown in these pages) and has it parsed in place."""
     has_content = False
@@ -57,13 +57,13 @@ class Rst(SphinxDirective):
         return holder.children
 
 
-class Help(Rst):
+class Help(Generated):
     def run(self):
         text = help_text(self.arguments[0] if self.arguments else None)
         return [nodes.literal_block(text, text)]
 
 
-class Commands(Rst):
+class Commands(Generated):
     def run(self):
         lines = []
         for word, line in commands():
@@ -71,7 +71,7 @@ class Commands(Rst):
         return self.emit(lines)
 
 
-class Columns(Rst):
+class Columns(Generated):
     def run(self):
         with tempfile.TemporaryDirectory() as folder:
             scenario = os.path.join(folder, "s.mps")
@@ -86,7 +86,7 @@ class Columns(Rst):
                           "`" + ",".join(header) + "`", ""])
 
 
-class Reasons(Rst):
+class Reasons(Generated):
     def run(self):
         import moveplate._core as core
         lines = ["| code | English | German |", "|---|---|---|"]

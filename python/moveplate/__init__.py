@@ -29,7 +29,7 @@ if "OMP_WAIT_POLICY" not in _os.environ and "GOMP_SPINCOUNT" not in _os.environ:
 from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError  # noqa: E402
 from ._core import Plate as _CorePlate  # noqa: E402
 from ._core import _settings  # noqa: E402
-from .sweep import sweep  # noqa: E402
+from .sweep import _WORDS, sweep  # noqa: E402
 from .view import PlateView, measured  # noqa: E402
 
 if TYPE_CHECKING:
@@ -44,10 +44,9 @@ __all__ = ["Plate", "PlateError", "PlateView", "sweep", "IMAGE_WIDTH", "IMAGE_HE
 Path = Union[str, bytes, "_os.PathLike[str]", "_os.PathLike[bytes]"]
 Measure = Callable[[PlateView], Dict[str, Any]]
 
-# The settings' ranges, from the command table: word, attribute.
+# The settings' ranges, from the command table, by the runner's word
+# (sweep's _WORDS: a Plate attribute's word).
 _RANGES = _settings()
-_WORDS = {"mouse_radius": "radius", "min_distance": "min-dist", "yellow_attach_distance": "dist-gelb",
-          "blue_attach_distance": "dist-blau"}
 _warned: Set[Tuple[str, int]] = set()
 
 KINDS = ("red", "blue", "yellow")

@@ -11,7 +11,7 @@ import importlib
 import json
 import os
 import pathlib
-from typing import TYPE_CHECKING, List, Optional
+from typing import TYPE_CHECKING, List, Optional, Union
 
 if TYPE_CHECKING:
     from . import Plate
@@ -66,6 +66,10 @@ class PageView:
         return ('<iframe srcdoc="%s" style="width: 100%%; max-width: 820px; height: %dpx; border: 0" '
                 'title="MovePlate"></iframe>' % (html.escape(self.html, quote=True), self.height))
 
-    def save(self, path: str) -> None:
-        """Writes the page as one HTML file, which opens from the file itself."""
-        pathlib.Path(path).write_text(self.html, encoding="utf-8")
+    def save(self, path: "Union[str, os.PathLike[str]]") -> None:
+        """Writes the page as one HTML file, which opens from the file itself
+        (as the programs write every output: replaced whole or not at all;
+        OSError with the reason if it cannot)."""
+        from ._core import _write_output
+
+        _write_output(os.fspath(path), self.html.encode("utf-8"))

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "model/wide_int.h"
+#include "model/clusters.h"
 #include "plate/series.h"
 #include "plate/stepping.h"
 #include "script/parse.h"
@@ -397,7 +398,7 @@ bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Com
 
 bool SweepRunRowsOn(Plate& plate, const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario,
                     std::string& rows, Reason& why, const StopAsked& stop,
-                    const std::function<bool(const Plate&)>& atRow) {
+                    const std::function<bool(const Plate&, const SeriesValues&)>& atRow) {
   std::ostringstream trace;  // a sweep keeps the series only
   // A run that fails alone fails in the sweep: its rows would start from
   // the wrong state.
@@ -423,8 +424,9 @@ bool SweepRunRowsOn(Plate& plate, const SweepPlan& plan, std::int64_t run, const
       return false;
     }
     if (outcome.kind == StepOutcome::Stepped && ++recorded % plan.every == 0) {
-      rows += prefix + SeriesRow(plate);
-      if (atRow && !atRow(plate)) {
+      const SeriesValues values = SeriesValuesOf(plate, SummariseClusters(plate.Agents()));
+      rows += prefix + SeriesRow(values);
+      if (atRow && !atRow(plate, values)) {
         why = Reason(ReasonCode::Stopped);
         return false;
       }

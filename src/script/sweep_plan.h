@@ -12,6 +12,7 @@
 
 #include "model/reason.h"
 #include "plate/plate.h"
+#include "plate/series_store.h"
 #include "script/commands.h"
 #include "script/scenario_run.h"
 
@@ -95,12 +96,12 @@ inline constexpr std::int64_t kProbeSteps = 20;
 // between steps).
 bool SweepRunRows(const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario, std::string& rows,
                   Reason& why, const StopAsked& stop = {});
-// The same on a fresh plate of the caller's, with atRow(plate) after each
-// row: a measure of the caller's own. false from atRow stops the run (why:
-// Stopped).
+// The same on a fresh plate of the caller's, with atRow(plate, values) after
+// each row (values: the row's, as found for its text): a measure of the
+// caller's own. false from atRow stops the run (why: Stopped).
 bool SweepRunRowsOn(Plate& plate, const SweepPlan& plan, std::int64_t run, const std::vector<Command>& scenario,
                     std::string& rows, Reason& why, const StopAsked& stop,
-                    const std::function<bool(const Plate&)>& atRow);
+                    const std::function<bool(const Plate&, const SeriesValues&)>& atRow);
 std::string SweepHeader(const SweepPlan& plan);
 // The fields every CSV row of run r starts with: "r,VALUE,...,".
 std::string SweepRowPrefix(const SweepPlan& plan, std::int64_t run);

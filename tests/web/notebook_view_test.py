@@ -22,8 +22,12 @@ def main(runner):
         plate.step(20)
         plate.paused = True
         plate.save(os.path.join(folder, "notebook.mpstate"))
+        view = plate.interactive()
         with open(os.path.join(folder, "view.html"), "w", encoding="utf-8") as f:
-            f.write("<!doctype html><html><body>%s</body></html>" % plate.interactive()._repr_html_())
+            f.write("<!doctype html><html><body>%s</body></html>" % view._repr_html_())
+        view.save(os.path.join(folder, "plate.html"))  # the same page as one file of its own
+        with open(os.path.join(folder, "plate.html"), encoding="utf-8") as f:
+            assert f.read() == view.html
         with served_page(folder) as (driver, _):
             driver.get("file://" + os.path.join(folder, "view.html"))
             driver.switch_to.frame(wait(lambda: driver.find_element(By.TAG_NAME, "iframe")))

@@ -152,10 +152,10 @@ function pieces() {
   ended(cancelled);
 }
 
-function ended(early) {
+function ended(cancelledEarly) {
   core._mp_end_replay(plate);
   replaying = asking = false;
-  postMessage({ type: "replayed", cancelled: early });
+  postMessage({ type: "replayed", cancelled: cancelledEarly });
   while (held.length && !replaying) handle(held.shift());
 }
 

@@ -17,13 +17,13 @@ class AgentList {
   void Swap(AgentList& other) { items_.swap(other.items_); }
 
   Agent* Get(int i) const {
-    if (i < 0 || i >= Count()) throw PlateError(Reason(ReasonCode::ListIndexBeyond, {std::to_string(i)}));
+    if (i < 0 || i >= Count()) ThrowListIndexBeyond(i);
     return items_[static_cast<std::size_t>(i)].get();
   }
 
   // A smaller count destroys the agents at the end; a negative one is refused.
   void SetCount(int n) {
-    if (n < 0) throw PlateError(Reason(ReasonCode::ListTooMany, {std::to_string(n)}));
+    if (n < 0) ThrowListTooMany(n);
     while (Count() > n) items_.pop_back();
   }
 

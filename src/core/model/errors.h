@@ -25,23 +25,18 @@ class PlateError : public std::runtime_error {
   Reason why_;
 };
 
+// The list's errors, thrown out of line: the lists' accessors stay small
+// where they are inlined, in every step.
+[[noreturn]] void ThrowListIndexBeyond(int index);
+[[noreturn]] void ThrowListTooMany(int count);
+
 // What the error box shows: a full stop is added unless the message is empty or
 // ends in a character whose code is not above that of '.'.
 std::string ErrorDisplayText(const std::string& message);
 
 // Runs work; an error the plate raises comes back as the error box shows it.
 // Anything else (memory running out) goes on to the caller.
-template <typename F>
-std::optional<std::string> ShownError(F&& work) {
-  try {
-    work();
-  } catch (const PlateError& e) {
-    return ErrorDisplayText(e.what());
-  }
-  return std::nullopt;
-}
-
-// The same, with the reason itself (for front ends that say it in English).
+// RaisedReason gives the reason itself (for front ends that say it in English).
 template <typename F>
 std::optional<Reason> RaisedReason(F&& work) {
   try {
@@ -49,6 +44,12 @@ std::optional<Reason> RaisedReason(F&& work) {
   } catch (const PlateError& e) {
     return e.Why();
   }
+  return std::nullopt;
+}
+
+template <typename F>
+std::optional<std::string> ShownError(F&& work) {
+  if (std::optional<Reason> why = RaisedReason(std::forward<F>(work))) return ErrorDisplayText(why->German());
   return std::nullopt;
 }
 
