@@ -1,11 +1,12 @@
 #include "column_names.h"
+#include "language.h"
 
 #include <map>
 
 namespace experiment {
 
 QString ColumnLabel(const std::string& column) {
-  static const std::map<std::string, QString> labels = {
+  static const std::map<std::string, const char*> labels = {
       {"run", "Lauf"},
       {"step", "Schritt"},
       {"seed", "Seed"},
@@ -24,7 +25,7 @@ QString ColumnLabel(const std::string& column) {
       {"paused", "Angehalten"},
       {"force", "Kraft der Maus"},
       {"clusters", "Cluster"},
-      {"largest", QString::fromUtf8("Größter Cluster")},
+      {"largest", "Größter Cluster"},
       {"clustered", "Punkte in Clustern"},
       {"set_radius", "MausRadius"},
       {"set_min-dist", "Mindestabstand"},
@@ -33,12 +34,12 @@ QString ColumnLabel(const std::string& column) {
       {"set_cells", "Zellen markieren"},
   };
   const auto found = labels.find(column);
-  return found != labels.end() ? found->second : QString::fromStdString(column);
+  return found != labels.end() ? Tr(found->second) : QString::fromStdString(column);
 }
 
 QString RunsText(std::int64_t runs, bool dative) {
-  if (runs == 1) return "1 Lauf";
-  return QString("%1 %2").arg(runs).arg(dative ? QString::fromUtf8("Läufen") : QString::fromUtf8("Läufe"));
+  if (runs == 1) return Tr("1 Lauf");
+  return QString("%1 %2").arg(runs).arg(dative ? Tr("Läufen") : Tr("Läufe"));
 }
 
 }  // namespace experiment

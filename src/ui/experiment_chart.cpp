@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "column_names.h"
+#include "language.h"
 
 // The mean over the runs of each pair of values, as coloured cells: dark
 // blue for the least, yellow for the most.
@@ -26,7 +27,7 @@ class HeatMap : public QWidget {
   QString XName, YName, Measure;
   // A value as its column shows it: the field switch as "an" and "aus".
   static QString Value(const QString& column, double v) {
-    if (column == experiment::ColumnLabel("set_cells")) return v ? "an" : "aus";
+    if (column == experiment::ColumnLabel("set_cells")) return v ? Tr("an") : Tr("aus");
     return QString::number(v);
   }
   void paintEvent(QPaintEvent*) override {
@@ -44,7 +45,7 @@ class HeatMap : public QWidget {
       most = std::max(most, g.mean);
     }
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, size.width(), 24), Qt::AlignCenter, Measure + " (Mittel)");
+    painter.drawText(QRect(0, 0, size.width(), 24), Qt::AlignCenter, Measure + Tr(" (Mittel)"));
     if (Groups.empty()) return;
     const QRect area(70, 30, size.width() - 170, size.height() - 80);
     const double w = area.width() / double(xs.size()), h = area.height() / double(ys.size());
@@ -122,7 +123,7 @@ void ExperimentChart::Show(const experiment::Results& results, int xColumn, int 
   points_ = results.Points(xColumn, yColumn, column, last);
   groups_ = experiment::Results::Groups(points_);
   const auto name = [&](int c) { return c >= 0 ? experiment::ColumnLabel(results.Columns()[std::size_t(c)]) : QString(); };
-  const QString measure = name(column) + (last > 1 ? QString(" (Mittel der letzten %1)").arg(last) : QString());
+  const QString measure = name(column) + (last > 1 ? Tr(" (Mittel der letzten %1)").arg(last) : QString());
   if (yColumn >= 0) {
     heat_->Groups = groups_;
     heat_->XName = name(xColumn);
@@ -136,11 +137,11 @@ void ExperimentChart::Show(const experiment::Results& results, int xColumn, int 
   auto* chart = new QChart;
   chart->setTitle(measure);
   auto* runs = new QScatterSeries;
-  runs->setName("Läufe");
+  runs->setName(Tr("Läufe"));
   runs->setMarkerSize(7);
   for (const auto& p : points_) runs->append(p.x, p.measure);
   auto* mean = new QLineSeries;
-  mean->setName("Mittel");
+  mean->setName(Tr("Mittel"));
   // An area series does not own its edges: the chart does.
   auto *upper = new QLineSeries(chart), *lower = new QLineSeries(chart);
   for (const auto& g : groups_) {
@@ -149,7 +150,7 @@ void ExperimentChart::Show(const experiment::Results& results, int xColumn, int 
     lower->append(g.x, g.mean - g.deviation);
   }
   auto* band = new QAreaSeries(upper, lower);
-  band->setName("± 1 Standardabweichung");
+  band->setName(Tr("± 1 Standardabweichung"));
   band->setColor(QColor(70, 130, 180, 70));
   band->setBorderColor(QColor(70, 130, 180, 120));
   chart->addSeries(band);

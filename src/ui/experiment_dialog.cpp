@@ -10,11 +10,12 @@
 
 #include "column_names.h"
 #include "experiment_fields.h"
-#include "german.h"
+#include "guide_text.h"
 #include "plate/stepping.h"
 #include "script/parse.h"
 #include "script/script_input.h"
 #include "model/thread_count.h"
+#include "language.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ double MeasureSecondsPerAgentStep() {
 
 ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QDialog(parent), plate_(plate) {
   setObjectName("ExperimentDialog");
-  setWindowTitle("Neues Experiment");
-  fromPlate = new QRadioButton("wie die &Platte jetzt", this);
-  fromScenario = new QRadioButton("&Szenario:", this);
+  SetTitle(this, "Neues Experiment");
+  fromPlate = Worded(new QRadioButton(this), "wie die &Platte jetzt");
+  fromScenario = Worded(new QRadioButton(this), "&Szenario:");
   fromPlanState = new QRadioButton(this);
   fromPlanState->hide();
   auto* group = new QButtonGroup(this);
@@ -50,40 +51,40 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   scenario->setPlaceholderText("create-pts\ncreate-pts\ndist-gelb $\nstep 100");
   scenario->setTabChangesFocus(true);
   scenario->setMaximumHeight(90);
-  openScenario = new QPushButton("Szenario öffnen…", this);
+  openScenario = Worded(new QPushButton(this), "Szenario öffnen…");
 
   auto* form = new QFormLayout;
-  form->addRow("Start:", fromPlate);
-  form->addRow("", fromPlanState);
-  form->addRow("", fromScenario);
-  form->addRow("", scenario);
-  form->addRow("", openScenario);
+  form->addRow(Tr("Start:"), fromPlate);
+  form->addRow(Tr(""), fromPlanState);
+  form->addRow(Tr(""), fromScenario);
+  form->addRow(Tr(""), scenario);
+  form->addRow(Tr(""), openScenario);
   for (std::size_t k = 0; k < values.size(); ++k) {
     values[k] = new QLineEdit(this);
     const bool cells = k == 4;
     const int now = cells ? int(plate.FieldOn) : plate.Get(mp::kSettings[k]).Value;
-    values[k]->setPlaceholderText(cells ? QString("fest: %1").arg(now ? "an" : "aus") : QString("fest: %1").arg(now));
+    values[k]->setPlaceholderText(cells ? Tr("fest: %1").arg(now ? "an" : "aus") : Tr("fest: %1").arg(now));
     const mp::Setting range = cells ? mp::Setting{0, 1, 0, 1} : mp::DefaultSetting(mp::kSettings[k]);
-    values[k]->setToolTip(cells ? QString("leer: fest; „an, aus“: beide")
-                                : QString("leer: fest; eine Liste „10, 30, 50“ oder „10 bis 90, Schritt 10“ "
+    values[k]->setToolTip(cells ? Tr("leer: fest; „an, aus“: beide")
+                                : Tr("leer: fest; eine Liste „10, 30, 50“ oder „10 bis 90, Schritt 10“ "
                                           "(von %1 bis %2)")
                                       .arg(range.Min)
                                       .arg(range.Max));
     refusals[k] = new QLabel(this);
     refusals[k]->setStyleSheet("color: #c00000");
     refusals[k]->hide();
-    auto* label = new QLabel(kCaptions[k], this);
+    auto* label = Worded(new QLabel(this), kCaptions[k]);
     label->setBuddy(values[k]);
     form->addRow(label, values[k]);
-    form->addRow("", refusals[k]);
+    form->addRow(Tr(""), refusals[k]);
   }
   seeds = new QLineEdit(QString::number(plate.Seed()), this);
-  seeds->setToolTip("eine Liste „1, 5, 9“ oder „1 bis 10“ (0 bis 4294967295)");
+  SetTip(seeds, "eine Liste „1, 5, 9“ oder „1 bis 10“ (0 bis 4294967295)");
   seedsRefusal = new QLabel(this);
   seedsRefusal->setStyleSheet("color: #c00000");
   seedsRefusal->hide();
-  form->addRow("S&eeds:", seeds);
-  form->addRow("", seedsRefusal);
+  form->addRow(Tr("S&eeds:"), seeds);
+  form->addRow(Tr(""), seedsRefusal);
   steps = new QSpinBox(this);
   steps->setRange(1, 1000000000);
   steps->setValue(1000);
@@ -94,16 +95,16 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   const int cores = mp::UsableCores();
   jobs->setRange(1, 4 * cores);
   jobs->setValue(cores);
-  form->addRow("Sc&hritte je Lauf:", steps);
-  form->addRow("&Messen alle … Schritte:", every);
-  form->addRow("&Läufe gleichzeitig:", jobs);
+  form->addRow(Tr("Sc&hritte je Lauf:"), steps);
+  form->addRow(Tr("&Messen alle … Schritte:"), every);
+  form->addRow(Tr("&Läufe gleichzeitig:"), jobs);
   summary = new QLabel(this);
   summary->setObjectName("experimentSummary");
 
   auto* buttons = new QDialogButtonBox(this);
-  startButton = buttons->addButton("Starten", QDialogButtonBox::AcceptRole);
-  savePlanButton = buttons->addButton("Plan speichern…", QDialogButtonBox::ActionRole);
-  buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole);
+  startButton = buttons->addButton(Tr("Starten"), QDialogButtonBox::AcceptRole);
+  savePlanButton = buttons->addButton(Tr("Plan speichern…"), QDialogButtonBox::ActionRole);
+  buttons->addButton(Tr("Abbrechen"), QDialogButtonBox::RejectRole);
   startButton->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
@@ -114,13 +115,13 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(savePlanButton, &QPushButton::clicked, this, &ExperimentDialog::SavePlanAsked);
   connect(openScenario, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, "Szenario öffnen", QString(),
-                                                      "MovePlate-Szenario (*.mps);;Alle Dateien (*)");
+    const QString path = QFileDialog::getOpenFileName(this, Tr("Szenario öffnen"), QString(),
+                                                      Tr("MovePlate-Szenario (*.mps);;Alle Dateien (*)"));
     std::string text;
     mp::Reason why;
     if (path.isEmpty()) return;
     if (!mp::ReadScenarioFile(path.toStdString(), text, why)) {
-      summary->setText("Szenario öffnen fehlgeschlagen: " + GermanReason(why));
+      summary->setText(Tr("Szenario öffnen fehlgeschlagen: ") + LocalReason(why));
       return;
     }
     scenario->setPlainText(QString::fromStdString(text));
@@ -148,7 +149,7 @@ void ExperimentDialog::Take(const mp::ExperimentPlan& plan) {
   if (seedValues.empty())
     seeds->setText(plan.sweep.firstSeed == plan.sweep.lastSeed
                        ? QString::number(plan.sweep.firstSeed)
-                       : QString("%1 bis %2").arg(plan.sweep.firstSeed).arg(plan.sweep.lastSeed));
+                       : Tr("%1 bis %2").arg(plan.sweep.firstSeed).arg(plan.sweep.lastSeed));
   else
     seeds->setText(experiment::ValuesText(seedValues));
   steps->setValue(static_cast<int>(std::min<std::int64_t>(plan.sweep.steps, steps->maximum())));
@@ -157,11 +158,11 @@ void ExperimentDialog::Take(const mp::ExperimentPlan& plan) {
   std::string text = plan.scenarioText;
   mp::Reason why;
   if (!plan.scenarioFile.empty() && !mp::ReadScenarioFile(plan.scenarioFile, text, why))
-    summary->setText("Szenario fehlt: " + GermanReason(why));
+    summary->setText(Tr("Szenario fehlt: ") + LocalReason(why));
   scenario->setPlainText(QString::fromStdString(text));
   planState_ = plan.startState;
   fromPlanState->setVisible(!planState_.empty());
-  fromPlanState->setText("Zustand aus dem Plan: " + QFileInfo(QString::fromStdString(planState_)).fileName());
+  fromPlanState->setText(Tr("Zustand aus dem Plan: ") + QFileInfo(QString::fromStdString(planState_)).fileName());
   (planState_.empty() ? fromScenario : fromPlanState)->setChecked(true);
   Check();
 }
@@ -241,7 +242,7 @@ void ExperimentDialog::Check() {
   if (ok && fromScenario->isChecked()) {
     const mp::ParseResult parsed = mp::ParseScenario(scenario->toPlainText().toStdString());
     if (!parsed.ok()) {
-      summary->setText("Szenario: " + GermanReason(parsed.error));
+      summary->setText(Tr("Szenario: ") + LocalReason(parsed.error));
       startButton->setEnabled(false);
       savePlanButton->setEnabled(false);
       return;
@@ -250,9 +251,9 @@ void ExperimentDialog::Check() {
   const std::int64_t runs = ok ? Runs() : 0;
   const double seconds = SecondsPerRun() * static_cast<double>(runs) /
                          std::min<double>(jobs->value(), mp::UsableCores());
-  summary->setText(ok ? QString("%1 · etwa %2").arg(experiment::RunsText(runs)).arg(seconds < 60 ? QString("%1 s").arg(std::max(seconds, 1.0), 0, 'f', 0)
-                                                                              : QString("%1 min").arg(seconds / 60, 0, 'f', 1))
-                      : QString("Ein Feld ist nicht in Ordnung."));
+  summary->setText(ok ? Tr("%1 · etwa %2").arg(experiment::RunsText(runs)).arg(seconds < 60 ? QString("%1 s").arg(std::max(seconds, 1.0), 0, 'f', 0)
+                                                                              : Tr("%1 min").arg(seconds / 60, 0, 'f', 1))
+                      : Tr("Ein Feld ist nicht in Ordnung."));
   startButton->setEnabled(ok && runs > 0);
   savePlanButton->setEnabled(ok && runs > 0);
 }

@@ -1,4 +1,5 @@
 #include "experiment_fields.h"
+#include "language.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -27,7 +28,7 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
   }
   const auto inRange = [&](std::int64_t value, const QString& word) {
     if (value >= least && value <= most) return true;
-    out.why = QString("%1 liegt außerhalb von %2 bis %3").arg(Quoted(word)).arg(least).arg(most);
+    out.why = Tr("%1 liegt außerhalb von %2 bis %3").arg(Quoted(word)).arg(least).arg(most);
     return false;
   };
   // "FROM bis TO" with ", Schritt STEP" after it, or not.
@@ -48,21 +49,21 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
     for (const auto& [k, value] : {std::pair<int, std::int64_t*>{1, &from}, {2, &to}, {3, &step}}) {
       if (match.captured(k).isEmpty()) continue;
       if (!Whole(match.captured(k), *value)) {
-        out.why = QString("%1 ist keine ganze Zahl").arg(Quoted(match.captured(k)));
+        out.why = Tr("%1 ist keine ganze Zahl").arg(Quoted(match.captured(k)));
         return out;
       }
     }
     if (step <= 0) {
-      out.why = QString("der Schritt muss größer als 0 sein, nicht %1").arg(Quoted(match.captured(3)));
+      out.why = Tr("der Schritt muss größer als 0 sein, nicht %1").arg(Quoted(match.captured(3)));
       return out;
     }
     if (to < from) {
-      out.why = QString("%1: der Anfang liegt hinter dem Ende").arg(Quoted(typed));  // as typed
+      out.why = Tr("%1: der Anfang liegt hinter dem Ende").arg(Quoted(typed));  // as typed
       return out;
     }
     if (!inRange(from, match.captured(1)) || !inRange(to, match.captured(2))) return out;
     if (static_cast<std::size_t>((to - from) / step) >= mostValues) {
-      out.why = QString("%1 sind mehr als %2 Werte").arg(Quoted(typed)).arg(mostValues);
+      out.why = Tr("%1 sind mehr als %2 Werte").arg(Quoted(typed)).arg(mostValues);
       return out;
     }
     for (std::int64_t v = from; v <= to; v += step) out.values.push_back(v);
@@ -70,27 +71,27 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
   }
   const QStringList words = typed.split(',');
   if (words.size() > static_cast<qsizetype>(mostValues)) {
-    out.why = QString("mehr als %1 Werte").arg(mostValues);
+    out.why = Tr("mehr als %1 Werte").arg(mostValues);
     return out;
   }
   for (const QString& raw : words) {
     const QString word = raw.trimmed();
     std::int64_t value = 0;
     if (word.isEmpty()) {
-      out.why = QString("%1: ein Wert fehlt zwischen den Kommas").arg(Quoted(typed));
+      out.why = Tr("%1: ein Wert fehlt zwischen den Kommas").arg(Quoted(typed));
       return out;
     }
     if (onOff) {
       const QString lower = word.toLower();
       if (lower != "an" && lower != "aus") {
-        out.why = QString("%1: hier gilt „an“ oder „aus“").arg(Quoted(word));
+        out.why = Tr("%1: hier gilt „an“ oder „aus“").arg(Quoted(word));
         return out;
       }
       out.values.push_back(lower == "an" ? 1 : 0);
       continue;
     }
     if (!Whole(word, value)) {
-      out.why = QString("%1 ist keine ganze Zahl").arg(Quoted(word));
+      out.why = Tr("%1 ist keine ganze Zahl").arg(Quoted(word));
       return out;
     }
     if (!inRange(value, word)) return out;
@@ -108,7 +109,7 @@ QString ValuesText(const std::vector<std::int64_t>& values, bool onOff) {
   bool even = values.size() >= 3 && values[1] > values[0];
   for (std::size_t k = 1; even && k < values.size(); ++k) even = values[k] - values[k - 1] == values[1] - values[0];
   if (even)
-    return QString("%1 bis %2, Schritt %3").arg(values.front()).arg(values.back()).arg(values[1] - values[0]);
+    return Tr("%1 bis %2, Schritt %3").arg(values.front()).arg(values.back()).arg(values[1] - values[0]);
   QStringList words;
   for (const std::int64_t v : values) words << QString::number(v);
   return words.join(", ");

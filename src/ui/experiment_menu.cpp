@@ -8,11 +8,13 @@
 #include "column_names.h"
 #include "experiment_dialog.h"
 #include "experiment_window.h"
-#include "german.h"
+#include "guide_text.h"
 #include "io/output_file.h"
 #include "plate/state_file.h"
 #include "plate_window.h"
 #include "script/script_input.h"
+#include "widgets.h"
+#include "language.h"
 
 namespace {
 
@@ -29,22 +31,24 @@ ExperimentMenu::ExperimentMenu(QMenu* menu, PlateWindow* plate,
     : QObject(menu), parent_(menu->parentWidget()), plate_(plate), askForFile_(std::move(askForFile)),
       replay_(std::move(replay)) {
   RunDialog = [](ExperimentDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-  ActionNew = menu->addAction("Neues Experiment…", this, [this] { New(); });
-  ActionOpen = menu->addAction("Experiment öffnen…", this, [this] {
-    const QString path = askForFile_("Experiment öffnen", QString(kPlanFilter) + ";;Alle Dateien (*)", false);
+  ActionNew = Worded(menu->addAction(QString(), this, [this] { New(); }), "Neues Experiment…");
+  ActionOpen = menu->addAction(QString(), this, [this] {
+    const QString path = askForFile_(Tr("Experiment öffnen"), Tr(kPlanFilter) + Tr(";;Alle Dateien (*)"), false);
     if (!path.isEmpty()) Open(path);
   });
-  ActionSave = menu->addAction("Experiment speichern…", this, [this] {
+  SetWords(ActionOpen, "Experiment öffnen…");
+  ActionSave = menu->addAction(QString(), this, [this] {
     if (!window_ || !window_->Started()) {
-      Warn("Noch kein Experiment: „Neues Experiment…“ legt eines an, sein Dialog kann den Plan auch speichern.");
+      Warn(Tr("Noch kein Experiment: „Neues Experiment…“ legt eines an, sein Dialog kann den Plan auch speichern."));
       return;
     }
     SaveExperiment();
   });
+  SetWords(ActionSave, "Experiment speichern…");
 }
 
 void ExperimentMenu::SaveExperiment() {
-  const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
+  const QString path = askForFile_(Tr("Experiment speichern"), Tr(kPlanFilter), true);
   if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->PlanPath = WithExtension(path);
 }
 
@@ -60,14 +64,14 @@ ExperimentWindow* ExperimentMenu::Window() {
 
 bool ExperimentMenu::MayClose() {
   if (!window_ || (!window_->Running() && !window_->HoldsUnexported())) return true;
-  const QString done = QString("%1 von %2").arg(window_->Done()).arg(experiment::RunsText(window_->Total(), true));
+  const QString done = Tr("%1 von %2").arg(window_->Done()).arg(experiment::RunsText(window_->Total(), true));
   const QString text = window_->Running()
-                           ? QString("Ein Experiment läuft: %1 sind fertig.").arg(done)
-                           : QString("Die Ergebnisse des Experiments (%1) sind in keiner exportierten CSV-Datei.").arg(done);
-  QMessageBox box(QMessageBox::Question, "MovePlate", text + "\nBeenden und die Ergebnisse verwerfen?",
+                           ? Tr("Ein Experiment läuft: %1 sind fertig.").arg(done)
+                           : Tr("Die Ergebnisse des Experiments (%1) sind in keiner exportierten CSV-Datei.").arg(done);
+  QMessageBox box(QMessageBox::Question, "MovePlate", text + Tr("\nBeenden und die Ergebnisse verwerfen?"),
                   QMessageBox::NoButton, parent_);
-  QPushButton* quit = box.addButton("Beenden", QMessageBox::DestructiveRole);
-  box.setDefaultButton(box.addButton("Abbrechen", QMessageBox::RejectRole));
+  QPushButton* quit = box.addButton(Tr("Beenden"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(box.addButton(Tr("Abbrechen"), QMessageBox::RejectRole));
   box.exec();
   if (box.clickedButton() != quit) return false;
   window_->Cancel();
@@ -80,12 +84,12 @@ std::string ExperimentMenu::Snapshot() {
   // Each experiment keeps its own start: runs under way still read theirs.
   if (!startFolder_) startFolder_ = std::make_unique<QTemporaryDir>();
   static int made = 0;
-  const std::string state = QDir(startFolder_->path()).filePath(QString("start-%1.mpstate").arg(++made)).toStdString();
+  const std::string state = QDir(startFolder_->path()).filePath(Tr("start-%1.mpstate").arg(++made)).toStdString();
   mp::Reason why;
   bool saved = false;
   plate_->Guarded([&] { saved = mp::SaveState(plate_->Plate(), state, why); });
   if (saved) return state;
-  Warn("Der Zustand der Platte lässt sich nicht sichern:\n" + GermanReason(why));
+  Warn(Tr("Der Zustand der Platte lässt sich nicht sichern:\n") + LocalReason(why));
   return {};
 }
 
@@ -94,21 +98,22 @@ bool ExperimentMenu::Start(const ExperimentDialog& dialog, const std::string& st
   if (!dialog.Plan(plan, state)) return false;
   if (plan.sweep.Runs() > kRunsToAskAbove) {
     QMessageBox box(QMessageBox::Question, "MovePlate",
-                    "Das Experiment hat " + experiment::RunsText(plan.sweep.Runs()) + ", mehr als " +
-                        experiment::RunsText(kRunsToAskAbove) + ": das kann lange dauern. Starten?",
+                    Tr("Das Experiment hat %1, mehr als %2: das kann lange dauern. Starten?")
+                        .arg(experiment::RunsText(plan.sweep.Runs()), experiment::RunsText(kRunsToAskAbove)),
                     QMessageBox::NoButton, parent_);
-    QPushButton* start = box.addButton("Starten", QMessageBox::AcceptRole);
-    box.setDefaultButton(box.addButton("Abbrechen", QMessageBox::RejectRole));
+    QPushButton* start = box.addButton(Tr("Starten"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(Tr("Abbrechen"), QMessageBox::RejectRole));
     box.exec();
     if (box.clickedButton() != start) return false;
   }
   QString why;
   ExperimentWindow* window = Window();
   if (!window->Start(plan, why)) {
-    Warn("Experiment fehlgeschlagen: " + why);
+    Warn(Tr("Experiment fehlgeschlagen: ") + why);
     return false;
   }
   window->PlanPath.clear();
+  if (!window->isVisible()) PlaceBeside(window, parent_->window(), window->size());
   window->show();
   window->raise();
   return true;
@@ -123,14 +128,14 @@ bool ExperimentMenu::SavePlan(const mp::ExperimentPlan& given, const QString& pa
     const std::string beside = at.dir().filePath(at.completeBaseName() + "-start.mpstate").toStdString();
     mp::Plate copy(mp::Plate::Headless);
     if (!mp::LoadState(copy, plan.startState, why) || !mp::SaveState(copy, beside, why)) {
-      Warn("Experiment speichern fehlgeschlagen: " + QString::fromStdString(beside) + "\n" + GermanReason(why));
+      Warn(Tr("Experiment speichern fehlgeschlagen: ") + QString::fromStdString(beside) + "\n" + LocalReason(why));
       return false;
     }
     plan.startState = beside;
   }
   const std::string text = mp::PlanText(plan, path.toStdString());
   if (!mp::WriteOutputFile(path.toStdString(), text.data(), text.size(), &why)) {
-    Warn("Experiment speichern fehlgeschlagen: " + path + "\n" + GermanReason(why));
+    Warn(Tr("Experiment speichern fehlgeschlagen: ") + path + "\n" + LocalReason(why));
     return false;
   }
   return true;
@@ -140,7 +145,7 @@ bool ExperimentMenu::Open(const QString& path) {
   mp::ExperimentPlan plan;
   mp::Reason why;
   if (!mp::ReadPlan(path.toStdString(), plan, why)) {
-    Warn("Experiment öffnen fehlgeschlagen: " + path + "\n" + GermanReason(why));
+    Warn(Tr("Experiment öffnen fehlgeschlagen: ") + path + "\n" + LocalReason(why));
     return false;
   }
   New(&plan);
@@ -158,7 +163,7 @@ void ExperimentMenu::New(const mp::ExperimentPlan* from) {
   QString saved;
   connect(&dialog, &ExperimentDialog::SavePlanAsked, this, [&] {
     mp::ExperimentPlan plan;
-    const QString path = askForFile_("Experiment speichern", kPlanFilter, true);
+    const QString path = askForFile_(Tr("Experiment speichern"), Tr(kPlanFilter), true);
     if (!path.isEmpty() && dialog.Plan(plan, state) && SavePlan(plan, WithExtension(path))) saved = WithExtension(path);
   });
   if (!RunDialog(dialog) || !Start(dialog, state)) return;

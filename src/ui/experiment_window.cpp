@@ -14,9 +14,10 @@
 #include <QVBoxLayout>
 
 #include "column_names.h"
-#include "german.h"
+#include "guide_text.h"
 #include "io/output_file.h"
 #include "model/thread_count.h"
+#include "language.h"
 
 // The rows of the finished runs in run order, as the CSV holds them.
 class ResultsModel : public QAbstractTableModel {
@@ -55,11 +56,11 @@ class ResultsModel : public QAbstractTableModel {
 
 ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("ExperimentWindow");
-  setWindowTitle("Experiment");
+  SetTitle(this, "Experiment");
   Progress = new QProgressBar(this);
   Status = new QLabel(this);
   Status->setWordWrap(true);
-  CancelButton = new QPushButton("Abbrechen", this);
+  CancelButton = Worded(new QPushButton(this), "Abbrechen");
   Chart = new ExperimentChart(this);
   Table = new QTableView(this);
   model_ = new ResultsModel(this);
@@ -68,18 +69,18 @@ ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window
   Table->verticalHeader()->hide();
   MeasureBox = new QComboBox(this);
   ModeBox = new QComboBox(this);
-  ModeBox->addItems({"am letzten Schritt", "Mittel der letzten Messungen"});
+  ModeBox->addItems({Tr("am letzten Schritt"), Tr("Mittel der letzten Messungen")});
   LastBox = new QSpinBox(this);
   LastBox->setRange(1, 1000000);
   LastBox->setValue(5);
   LastBox->setPrefix("N = ");
   XBox = new QComboBox(this);
   YBox = new QComboBox(this);
-  ExportCsv = new QPushButton("CSV exportieren…", this);
-  ExportPng = new QPushButton("Diagramm als PNG…", this);
-  ExportSvg = new QPushButton("Diagramm als SVG…", this);
-  CopyCommand = new QPushButton("Befehl kopieren", this);
-  CopyCommand->setToolTip("Die Befehlszeile von moveplate-script, die dieselbe Tabelle gibt (auch für Slurm und Python)");
+  ExportCsv = Worded(new QPushButton(this), "CSV exportieren…");
+  ExportPng = Worded(new QPushButton(this), "Diagramm als PNG…");
+  ExportSvg = Worded(new QPushButton(this), "Diagramm als SVG…");
+  CopyCommand = Worded(new QPushButton(this), "Befehl kopieren");
+  SetTip(CopyCommand, "Die Befehlszeile von moveplate-script, die dieselbe Tabelle gibt (auch für Slurm und Python)");
 
   auto* top = new QHBoxLayout;
   top->addWidget(Progress, 1);
@@ -88,7 +89,7 @@ ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window
   for (auto [caption, box] : {std::pair<const char*, QWidget*>{"Messgröße:", MeasureBox}, {"", ModeBox}, {"", LastBox},
                               {"gegen:", XBox}, {"und:", YBox}}) {
     if (*caption) {
-      auto* label = new QLabel(caption, this);
+      auto* label = Worded(new QLabel(this), caption);
       label->setBuddy(box);
       choices->addWidget(label);
     }
@@ -123,15 +124,15 @@ ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window
   connect(Chart, &ExperimentChart::RunPicked, this, &ExperimentWindow::Replay);
   connect(ExportCsv, &QPushButton::clicked, this, [this] {
     const std::string csv = results_ ? results_->Csv() : std::string();
-    if (Write("CSV exportieren", "CSV-Datei (*.csv)", QByteArray::fromStdString(csv))) exportedRuns_ = Done();
+    if (Write(Tr("CSV exportieren"), Tr("CSV-Datei (*.csv)"), QByteArray::fromStdString(csv))) exportedRuns_ = Done();
   });
-  connect(ExportPng, &QPushButton::clicked, this, [this] { Write("Diagramm als PNG", "PNG-Bild (*.png)", Chart->Png()); });
-  connect(ExportSvg, &QPushButton::clicked, this, [this] { Write("Diagramm als SVG", "SVG-Bild (*.svg)", Chart->Svg()); });
+  connect(ExportPng, &QPushButton::clicked, this, [this] { Write(Tr("Diagramm als PNG"), Tr("PNG-Bild (*.png)"), Chart->Png()); });
+  connect(ExportSvg, &QPushButton::clicked, this, [this] { Write(Tr("Diagramm als SVG"), Tr("SVG-Bild (*.svg)"), Chart->Svg()); });
   connect(CopyCommand, &QPushButton::clicked, this, [this] {
     if (PlanPath.isEmpty()) emit PlanFileNeeded();
     if (PlanPath.isEmpty()) return;
     QApplication::clipboard()->setText(Commands());
-    Status->setText("Befehl kopiert:\n" + Commands());
+    Status->setText(Tr("Befehl kopiert:\n") + Commands());
   });
 }
 
@@ -148,11 +149,11 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
   mp::Reason reason;
   std::vector<mp::Reason> warnings;
   if (!mp::PlanScenario(plan_, scenario_, reason) || !mp::ProbeSweep(plan_.sweep, scenario_, warnings, reason)) {
-    why = GermanReason(reason);
+    why = LocalReason(reason);
     return false;
   }
   warnings_.clear();
-  for (const mp::Reason& warning : warnings) warnings_ += "\nAchtung: " + GermanReason(warning);
+  for (const mp::Reason& warning : warnings) warnings_ += Tr("\nAchtung: ") + LocalReason(warning);
   exportedRuns_ = 0;
   full_ = false;
   mp::TakeShard(plan_.sweep, 1, 1);
@@ -201,12 +202,12 @@ void ExperimentWindow::Poll() {
     }
   const auto done = static_cast<std::int64_t>(results_->Runs());
   const double seconds = clock_.elapsed() / 1000.0;
-  QString text = QString("%1 von %2 · %3 s vergangen")
+  QString text = Tr("%1 von %2 · %3 s vergangen")
                      .arg(done)
                      .arg(experiment::RunsText(total_, true))
                      .arg(seconds, 0, 'f', 1);
   if (done > 0 && done < total_)
-    text += QString(" · noch etwa %1 s").arg(seconds / static_cast<double>(done) * static_cast<double>(total_ - done), 0, 'f', 0);
+    text += Tr(" · noch etwa %1 s").arg(seconds / static_cast<double>(done) * static_cast<double>(total_ - done), 0, 'f', 0);
   Progress->setValue(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)));
   // The table and chart a few times a second while runs come in, and at the end.
   if (!finished.empty()) dirty_ = true;
@@ -218,24 +219,24 @@ void ExperimentWindow::Poll() {
   }
   if (!ended) {
     Status->setText(text + warnings_);
-    setWindowTitle(QString("Experiment: %1 von %2").arg(done).arg(total_));
+    setWindowTitle(Tr("Experiment: %1 von %2").arg(done).arg(total_));
     return;
   }
   poll_.stop();
   CancelButton->setEnabled(false);
   const std::optional<mp::Reason> failure = pool_->Failure();
   pool_.reset();
-  setWindowTitle(!failure && done == total_ ? "Experiment: fertig" : "Experiment: abgebrochen");
+  setWindowTitle(!failure && done == total_ ? Tr("Experiment: fertig") : Tr("Experiment: abgebrochen"));
   if (failure) {
-    const QString why = "Experiment abgebrochen: " + GermanReason(*failure);
+    const QString why = Tr("Experiment abgebrochen: ") + LocalReason(*failure);
     Status->setText(text + warnings_ + "\n" + why);
     auto* box = new QMessageBox(QMessageBox::Warning, "MovePlate", why, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   } else {
-    const QString bound = QString(" · Speichergrenze erreicht: die ersten Läufe behalten (höchstens %1 Werte)")
+    const QString bound = Tr(" · Speichergrenze erreicht: die ersten Läufe behalten (höchstens %1 Werte)")
                               .arg(experiment::Results::kMostNumbers);
-    Status->setText(text + (full_ ? bound : done < total_ ? " · abgebrochen (nur ganze Läufe behalten)" : " · fertig") +
+    Status->setText(text + (full_ ? bound : done < total_ ? Tr(" · abgebrochen (nur ganze Läufe behalten)") : Tr(" · fertig")) +
                     warnings_);
   }
   emit Ended();
@@ -277,10 +278,10 @@ bool ExperimentWindow::Write(const QString& title, const QString& filter, const 
   if (path.isEmpty()) return false;
   mp::Reason why;
   if (!mp::WriteOutputFile(path.toStdString(), bytes.constData(), static_cast<std::size_t>(bytes.size()), &why)) {
-    QMessageBox::warning(this, "MovePlate", title + " fehlgeschlagen: " + path + "\n" + GermanReason(why));
+    QMessageBox::warning(this, "MovePlate", Tr("%1 fehlgeschlagen: ").arg(title) + path + "\n" + LocalReason(why));
     return false;
   }
-  Status->setText("Gespeichert: " + QFileInfo(path).fileName());
+  Status->setText(Tr("Gespeichert: ") + QFileInfo(path).fileName());
   return true;
 }
 

@@ -3,11 +3,13 @@
 // Exit status: 0; 1 a session could not be started or, at the end, written
 // (the error box said why); 2 bad usage.
 #include <QApplication>
+#include <QSettings>
 #include <QStatusBar>
 #include <cstdio>
 #include <string>
 
-#include "german.h"
+#include "example_dialog.h"
+#include "language.h"
 #include "main_window.h"
 #include "model/thread_count.h"
 #include "startup/thread_runtime.h"
@@ -67,17 +69,25 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   QApplication::setApplicationName("MovePlate");
   QApplication::setApplicationVersion(MOVEPLATE_VERSION);
+  QApplication::setOrganizationName("MovePlate");
   QApplication::setDesktopFileName("moveplate");
-  if (!InstallGermanTranslations())
+  if (!SwitchLanguage(Language::German))
     std::fprintf(stderr, "moveplate: Qt's German texts are missing (Debian's qt6-translations-l10n); the file dialogs speak English\n");
   MainWindow window;
   window.move(0, 0);
+  // The language, scale, size and start offer of the last run.
+  QSettings settings;
+  window.RestoreSettings(settings);
   window.show();
+  // Started with nothing to load or play: the examples are offered.
+  if (args.state.empty() && args.play.empty() && args.session.empty() && window.ActionExamplesAtStart->isChecked())
+    (new ExampleDialog(&window))->show();
   if (const mp::Reason notice = mp::DefaultThreadsNotice(); !notice.Empty())
     window.statusBar()->showMessage(QString::fromStdString(notice.German()));
   if (!args.state.empty()) window.LoadFrom(QString::fromLocal8Bit(args.state.c_str()));
   if (!args.session.empty() && !window.StartSession(QString::fromLocal8Bit(args.session.c_str()))) return 1;
   if (!args.play.empty()) window.PlayFile(QString::fromLocal8Bit(args.play.c_str()));
   const int status = QApplication::exec();
+  window.SaveSettings(settings);
   return window.SessionLost() ? 1 : status;
 }

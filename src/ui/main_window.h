@@ -10,10 +10,15 @@
 #include <QTimer>
 #include <functional>
 
+#include "language.h"
 #include "script/session_recorder.h"
 #include "video/video_writer.h"
 
 class ExperimentMenu;
+class QActionGroup;
+class QDockWidget;
+class QSettings;
+class QTextBrowser;
 class PlateWindow;
 class PlotPanel;
 
@@ -26,6 +31,7 @@ class MainWindow : public QMainWindow {
   PlateWindow* Plate;
   PlotPanel* Panel;
   class QScrollArea* PanelArea;  // holds the panel: it scrolls on a small screen
+  class QScrollArea* PlateArea;  // holds the plate: it scrolls when scaled beyond the window
   QAction *ActionNew, *ActionLoad, *ActionSave, *ActionImage, *ActionRecord, *ActionExport, *ActionQuit,
       *ActionGuide, *ActionAbout, *ActionVisibleOnly, *ActionSession, *ActionPlay;
 
@@ -61,6 +67,28 @@ class MainWindow : public QMainWindow {
   bool Replay(std::vector<mp::Command> commands);
   ExperimentMenu* Experiments;
 
+  // "Beispiele": an entry for each example of the library, and whether the
+  // start offers them.
+  QList<QAction*> ActionExamples;
+  QAction* ActionExamplesAtStart;
+  // Opens an example: asks before it replaces a plate with agents, plays it
+  // and shows its text beside the plate; false when not opened.
+  bool OpenExample(int index);
+  int OpenedExample() const { return example_; }
+  QDockWidget* ExampleDock;
+  QTextBrowser* ExampleView;
+
+  // "Ansicht > Sprache" and "Ansicht > Größe".
+  QAction *ActionGerman, *ActionEnglish;
+  QAction *ActionScale100, *ActionScale150, *ActionScale200, *ActionScaleFit;
+  void SetLanguage(Language language);
+  // The form's scale: 1, 1.5, 2, or 0 to fit the window.
+  void SetScale(double scale);
+  double ChosenScale() const { return chosenScale_; }
+  // The window's size, scale, language and start offer, between starts.
+  void RestoreSettings(QSettings& settings);
+  void SaveSettings(QSettings& settings) const;
+
  private:
   void CreateMenus();
   void NewPlate();
@@ -71,15 +99,21 @@ class MainWindow : public QMainWindow {
   // A menu entry that asks for a file, then acts on it; instead, when given,
   // runs first and, if it says so, takes the place of asking (a stop).
   struct FileAsk {
-    QString title, filter;
+    const char *title, *filter;  // German, as Tr takes them
     bool save;
     std::function<QString()> propose = {};  // the name a save dialog proposes
   };
-  QAction* FileAction(QMenu* menu, const QString& caption, const QKeySequence& keys, const FileAsk& ask,
+  QAction* FileAction(QMenu* menu, const char* caption, const QKeySequence& keys, const FileAsk& ask,
                       std::function<void(const QString&)> act, std::function<bool()> instead = {});
   // Says in a box why an action on path failed, when it did; gives ok.
   bool Reported(const QString& failed, const QString& path, bool ok, const mp::Reason& why);
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void CreateExamplesMenu();
+  void CreateViewMenu();
+  // The scale at which the form fills the room the window gives it.
+  double FittingScale() const;
+  void ShowExampleText();
   // Says in the status bar that a file was written.
   void Saved(const QString& path);
   void ShowPlayProgress();
@@ -97,6 +131,9 @@ class MainWindow : public QMainWindow {
   std::int64_t stepsRecorded_ = 0;
   QTimer refresh_;
   QString lastFolder_, playing_;
+  int example_ = -1;        // the example opened last, -1 none
+  int examplePlaying_ = -1;  // the example under way, which sets its Tempo at its end
+  double chosenScale_ = 1.0;
   QWidget* traceWindow_ = nullptr;
   QWidget* guide_ = nullptr;
   class QPlainTextEdit* traceView_ = nullptr;

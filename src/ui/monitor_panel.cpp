@@ -5,22 +5,25 @@
 
 MonitorPanel::MonitorPanel(QWidget* window, const mp::Plate& plate, mp::ClusterReading& clusters)
     : QObject(window), plate_(plate), clusters_(clusters) {
-  auto label = [window](const char* name, const QString& text, int x, int y, int w) {
+  auto label = [window](const char* name, const char* text, int x, int y, int w) {
     return MakeLabel(window, name, text, QRect(x, y, w, 13));
   };
+  auto value = [window](const char* name, const char* text, int x, int y, int w) {
+    return MakeValueLabel(window, name, text, QRect(x, y, w, 13));
+  };
   StepsCaption = label("LabelSchritteCaption", "Schritte:", 622, 468, 76);
-  Steps = label("LabelSchritte", "0", 700, 468, 88);
+  Steps = value("LabelSchritte", "0", 700, 468, 88);
   RateCaption = label("LabelRateCaption", "Schritte/s:", 622, 484, 76);
-  Rate = label("LabelRate", "0", 700, 484, 88);
+  Rate = value("LabelRate", "0", 700, 484, 88);
   KindsCaption = label("LabelKindsCaption", "Rot / Blau / Gelb:", 622, 500, 166);
-  Kinds = label("LabelKinds", "0 / 0 / 0", 622, 514, 166);
+  Kinds = value("LabelKinds", "0 / 0 / 0", 622, 514, 166);
   BondsCaption = label("LabelBindungenCaption", "Bindungen:", 622, 530, 76);
-  Bonds = label("LabelBindungen", "0", 700, 530, 88);
+  Bonds = value("LabelBindungen", "0", 700, 530, 88);
   // In the free space right of the buttons, under "MausRadius".
   ClustersCaption = label("LabelClusterCaption", "Cluster:", 420, 500, 84);
-  Clusters = label("LabelCluster", "0", 510, 500, 96);
+  Clusters = value("LabelCluster", "0", 510, 500, 96);
   LargestCaption = label("LabelGroessterClusterCaption", "Größter Cluster:", 420, 516, 84);
-  Largest = label("LabelGroessterCluster", "0", 510, 516, 96);
+  Largest = value("LabelGroessterCluster", "0", 510, 516, 96);
   clock_.start();
   connect(&timer_, &QTimer::timeout, this, &MonitorPanel::Refresh);
   timer_.start(100);

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <chrono>
+#include <cmath>
 
 #include "window_profile.h"
 
@@ -13,6 +14,19 @@ PlateImage::PlateImage(QWidget* parent) : QWidget(parent) {
 
 void PlateImage::SetPixels(const std::uint32_t* bits, int width, int height) {
   image_ = QImage(reinterpret_cast<const uchar*>(bits), width, height, width * 4, QImage::Format_RGB32);
+}
+
+void PlateImage::SetScale(double scale) {
+  scale_ = scale;
+  update();
+}
+
+QPoint PlateImage::PlatePixel(QPointF position) const {
+  return QPoint(static_cast<int>(std::floor(position.x() / scale_)), static_cast<int>(std::floor(position.y() / scale_)));
+}
+
+QRect PlateImage::PlateRect() const {
+  return image_.isNull() ? QRect(QPoint(0, 0), size()) : image_.rect();
 }
 
 void PlateImage::SetForce(int radius, bool attracts) {
@@ -38,7 +52,13 @@ void PlateImage::paintEvent(QPaintEvent*) {
 
 void PlateImage::Present() {
   QPainter painter(this);
-  if (image_.isNull()) painter.fillRect(rect(), Qt::white);
+  if (scale_ != 1.0) {
+    // Whole scales repeat each pixel; others are smoothed rather than uneven.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale_ != std::floor(scale_));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale_, scale_);
+  }
+  if (image_.isNull()) painter.fillRect(PlateRect(), Qt::white);
   else painter.drawImage(0, 0, image_);
   // The mouse force over the picture, never in it: cyan attracts, magenta repels.
   if (inside_ && radius_ > 0) {
@@ -60,7 +80,7 @@ void PlateImage::Present() {
 
 void PlateImage::enterEvent(QEnterEvent* event) {
   inside_ = true;
-  pointer_ = event->position().toPoint();
+  pointer_ = PlatePixel(event->position());
   update();
 }
 
@@ -72,17 +92,19 @@ void PlateImage::leaveEvent(QEvent*) {
 void PlateImage::mouseMoveEvent(QMouseEvent* event) {
   // While a button is held after a press here, Qt keeps reporting moves
   // outside the image too, with negative or far positions.
-  const QPoint p = event->position().toPoint();
+  const QPoint p = PlatePixel(event->position());
   if (radius_ > 0 && p != pointer_) update();
   pointer_ = p;
-  inside_ = rect().contains(p);
+  inside_ = PlateRect().contains(p);
   if (OnMouseMove) OnMouseMove(p.x(), p.y());
 }
 
 void PlateImage::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) leftPressed_ = true;
-  if (event->button() == Qt::RightButton && OnRightClick)
-    OnRightClick(event->position().toPoint().x(), event->position().toPoint().y());
+  if (event->button() == Qt::RightButton && OnRightClick) {
+    const QPoint p = PlatePixel(event->position());
+    OnRightClick(p.x(), p.y());
+  }
 }
 
 void PlateImage::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -92,7 +114,7 @@ void PlateImage::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PlateImage::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const bool click = leftPressed_ && rect().contains(event->position().toPoint());
+  const bool click = leftPressed_ && PlateRect().contains(PlatePixel(event->position()));
   leftPressed_ = false;
   if (click && OnClick) OnClick();
 }

@@ -16,6 +16,13 @@ class PlateImage : public QWidget {
   // The pixels to show (0xFFRRGGBB rows); they stay owned by the plate.
   void SetPixels(const std::uint32_t* bits, int width, int height);
 
+  // Shown at scale times its pixels: whole pixels at whole scales, smooth
+  // ones between; pointer positions are mapped back to plate pixels.
+  void SetScale(double scale);
+  double Scale() const { return scale_; }
+  // The plate pixel under a position on the widget.
+  QPoint PlatePixel(QPointF position) const;
+
   // The mouse force's circle: its radius (none at 0) and whether it attracts.
   void SetForce(int radius, bool attracts);
   // Where the circle is drawn while the pointer is over the image.
@@ -50,6 +57,9 @@ class PlateImage : public QWidget {
 
  private:
   QImage image_;
+  double scale_ = 1.0;
+  // The plate's rectangle in plate pixels.
+  QRect PlateRect() const;
   bool leftPressed_ = false;  // a left press began on the image and may become a click
   bool inside_ = false;
   QPoint pointer_;

@@ -9,6 +9,7 @@
 
 #include "model/errors.h"
 #include "force_button.h"
+#include "language.h"
 #include "monitor_panel.h"
 #include "plate/inspect.h"
 #include "line_sink.h"
@@ -68,22 +69,25 @@ bool PlateWindow::PlayHeld() const { return player_ && player_->Held; }
 
 void PlateWindow::CreateControls() {
   // Client area of an 800 x 629 window with the usual frame.
-  setGeometry(0, 0, 792, 595);
+  setGeometry(QRect(QPoint(0, 0), kLaidOutSize));
   c_.Image = new PlateImage(this);
   c_.Image->setGeometry(8, 8, 777, 450);
   auto label = [this](const char* name, const char* caption, int x, int y, int w, int h) {
     return MakeLabel(this, name, caption, QRect(x, y, w, h));
   };
+  auto value = [this](const char* name, const char* shown, int x, int y, int w, int h) {
+    return MakeValueLabel(this, name, shown, QRect(x, y, w, h));
+  };
   c_.CountCaption = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
-  c_.Count = label("Label2", "0000", 116, 468, 24, 13);
+  c_.Count = value("Label2", "0000", 116, 468, 24, 13);
   c_.RadiusCaption = label("Label3", "MausRadius:", 420, 473, 61, 13);
-  c_.RadiusValue = label("Label_Radius", "____", 480, 473, 24, 13);
+  c_.RadiusValue = value("Label_Radius", "____", 480, 473, 24, 13);
   c_.YellowCaption = label("Label4", "Anlager Dist. Gelb:", 17, 575, 90, 13);
-  c_.YellowValue = label("LabelInterakt", "____", 114, 575, 24, 13);
+  c_.YellowValue = value("LabelInterakt", "____", 114, 575, 24, 13);
   c_.MinDistCaption = label("Label5", "Mindestabstand:", 27, 539, 80, 13);
-  c_.MinDistValue = label("Label_MinDist", "____", 114, 539, 24, 13);
+  c_.MinDistValue = value("Label_MinDist", "____", 114, 539, 24, 13);
   c_.BlueCaption = label("Label6", "Anlager Dist. Blau:", 18, 557, 89, 13);
-  c_.BlueValue = label("Label_Sichtfeld", "____", 114, 557, 24, 13);
+  c_.BlueValue = value("Label_Sichtfeld", "____", 114, 557, 24, 13);
 
   auto scrollBar = [this](const char* name, mp::SettingId id, int x, int y) {
     const mp::Setting& s = plate_.Get(id);
@@ -98,11 +102,13 @@ void PlateWindow::CreateControls() {
   c_.DeleteButton = button(new QPushButton("Delete 100 Pts", this), "Button_Delete", 216, 469, 68);
   c_.ForceToggle = new ForceButton("Attract/Repel", this);
   button(c_.ForceToggle, "Button2", 342, 469, 67);
-  c_.CellsBox = new QCheckBox("Zellen markieren", this);
+  c_.CellsBox = new QCheckBox(this);
+  SetWords(c_.CellsBox, "Zellen markieren");
   c_.CellsBox->setObjectName("CheckB_Zellen");
   c_.CellsBox->setFont(Tahoma(11));
   // A small box and gap, close to the original's, so the caption fits its width.
   c_.CellsBox->setStyleSheet("QCheckBox { spacing: 4px; } QCheckBox::indicator { width: 11px; height: 11px; }");
+  // (SetScale sets the same at other scales.)
   MakeWhite(c_.CellsBox);
   c_.CellsBox->setChecked(plate_.FieldOn);
   c_.CellsBox->setGeometry(6, 492, 97, 13);
@@ -115,17 +121,17 @@ void PlateWindow::CreateControls() {
   c_.CreateYellowsButton = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
 
   // What each control does, for someone who has not read the guide.
-  c_.CreateButton->setToolTip("100 neue Punkte: 24 rote, 25 blaue, 51 gelbe");
-  c_.CreateBluesButton->setToolTip("50 neue blaue Punkte");
-  c_.CreateYellowsButton->setToolTip("50 neue gelbe Punkte");
-  c_.DeleteButton->setToolTip("Entfernt die 100 zuletzt gesetzten Punkte");
-  c_.PauseButton->setToolTip("Hält die Platte an (das Fenster wird rot) oder lässt sie weiterlaufen");
-  c_.ForceToggle->setToolTip("Die Maus stößt die Punkte in ihrem Radius ab oder zieht sie an");
-  c_.CellsBox->setToolTip("Zeigt das Feld der Zellen und schaltet seine Regel ein oder aus");
-  c_.RadiusBar->setToolTip("Radius, in dem die Maus die Punkte anstößt (0: keine Kraft)");
-  c_.MinDistBar->setToolTip("Wer einem anderen Punkt näher kommt, wird gebremst");
-  c_.BlueBar->setToolTip("Reichweite, in der blaue Punkte sich an rote anlagern");
-  c_.YellowBar->setToolTip("Reichweite, in der gelbe Punkte sich an rote anlagern");
+  SetTip(c_.CreateButton, "100 neue Punkte: 24 rote, 25 blaue, 51 gelbe");
+  SetTip(c_.CreateBluesButton, "50 neue blaue Punkte");
+  SetTip(c_.CreateYellowsButton, "50 neue gelbe Punkte");
+  SetTip(c_.DeleteButton, "Entfernt die 100 zuletzt gesetzten Punkte");
+  SetTip(c_.PauseButton, "Hält die Platte an (das Fenster wird rot) oder lässt sie weiterlaufen");
+  SetTip(c_.ForceToggle, "Die Maus stößt die Punkte in ihrem Radius ab oder zieht sie an");
+  SetTip(c_.CellsBox, "Zeigt das Feld der Zellen und schaltet seine Regel ein oder aus");
+  SetTip(c_.RadiusBar, "Radius, in dem die Maus die Punkte anstößt (0: keine Kraft)");
+  SetTip(c_.MinDistBar, "Wer einem anderen Punkt näher kommt, wird gebremst");
+  SetTip(c_.BlueBar, "Reichweite, in der blaue Punkte sich an rote anlagern");
+  SetTip(c_.YellowBar, "Reichweite, in der gelbe Punkte sich an rote anlagern");
   c_.Image->setToolTip(QString());  // the plate shows its own circle, no text over it
 
   // Tab goes through the form's rows, left to right.
@@ -191,14 +197,16 @@ void PlateWindow::Guarded(const std::function<void()>& work) {
     work();
   } catch (const mp::PlateError& e) {
     SyncFromPlate();
-    ShowError(e.what());
+    ShowError(e.Why());
   } catch (const std::bad_alloc&) {
     // Whatever ran out may have been left half done: the plate starts afresh,
     // which also gives the memory back.
     plate_.Reset();
     SyncFromPlate();
     emit PlateReset();
-    ShowError(std::string(mp::kOutOfMemoryMessage) + ". Die Platte wurde zurückgesetzt");
+    ShowShownError(CurrentLanguage() == Language::German
+                       ? std::string(mp::kOutOfMemoryMessage) + ". Die Platte wurde zurückgesetzt."
+                       : Tr("Zu wenig Arbeitsspeicher. Die Platte wurde zurückgesetzt.").toStdString());
   }
 }
 
@@ -239,12 +247,13 @@ void PlateWindow::CreateExtras() {
   c_.StepButton = new QPushButton("Step", this);
   c_.StepButton->setObjectName("ButtonStep");
   c_.StepButton->setGeometry(622, 550, 68, 15);
-  c_.StepButton->setToolTip("Ein Schritt, solange angehalten");
+  SetTip(c_.StepButton, "Ein Schritt, solange angehalten");
   c_.StepButton->setEnabled(plate_.Paused);
   connect(c_.StepButton, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
-  c_.TempoLabel = MakeLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
+  c_.TempoLabel = MakeValueLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
+  connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this] { SetTempo(c_.TempoBar->value()); });
   c_.TempoBar = MakeScrollBar(this, "ScrollBarTempo", 0, kTempoMax, kTempoMax, 10, QPoint(690, 571));
-  c_.TempoBar->setToolTip("Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
+  SetTip(c_.TempoBar, "Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
   connect(c_.TempoBar, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
   // Step beside "Anlager Dist. Blau", Tempo beside "Anlager Dist. Gelb".
   setTabOrder(c_.BlueBar, c_.StepButton);
@@ -256,9 +265,17 @@ int PlateWindow::TempoAt(int position) {
   return position >= kTempoMax ? 0 : static_cast<int>(std::lround(std::pow(10.0, position / 20.0)));
 }
 
+void PlateWindow::SetTempoRate(int stepsPerSecond) {
+  if (!c_.TempoBar) return;
+  const int position = stepsPerSecond <= 0 ? kTempoMax
+                                           : std::clamp(static_cast<int>(std::lround(20.0 * std::log10(stepsPerSecond))), 0,
+                                                        kTempoMax - 1);
+  c_.TempoBar->setValue(position);
+}
+
 void PlateWindow::SetTempo(int position) {
   const int tempo = TempoAt(position);
-  c_.TempoLabel->setText(tempo ? QString("Tempo: %1/s").arg(tempo) : QString("Tempo: max"));
+  c_.TempoLabel->setText(tempo ? Tr("Tempo: %1/s").arg(tempo) : Tr("Tempo: max"));
   pacer_.SetTempo(tempo, paceClock_.nsecsElapsed());
   idleTimer_.setSingleShot(tempo > 0);
   if (idleTimer_.isActive()) idleTimer_.start(0);
@@ -330,7 +347,10 @@ void PlateWindow::ButtonStepClick() {
   if (c_.Monitors) c_.Monitors->Refresh();
 }
 
-void PlateWindow::ShowError(const std::string& message) { ShowShownError(mp::ErrorDisplayText(message)); }
+void PlateWindow::ShowError(const mp::Reason& why) {
+  // German as the original shows it; English in the catalogue's words.
+  ShowShownError(mp::ErrorDisplayText(CurrentLanguage() == Language::German ? why.German() : why.English()));
+}
 
 void PlateWindow::ShowShownError(const std::string& text) {
   // No step and no input while the box is up; it does not pause the plate.
@@ -352,7 +372,8 @@ void PlateWindow::After(const mp::StepOutcome& outcome) {
   if (outcome.kind == mp::StepOutcome::Stepped) emit Stepped();
   if (outcome.kind == mp::StepOutcome::Failed) {
     SyncFromPlate();
-    ShowShownError(outcome.shown);
+    if (CurrentLanguage() == Language::German || outcome.why.Empty()) ShowShownError(outcome.shown);
+    else ShowError(outcome.why);
   }
 }
 
@@ -400,6 +421,34 @@ void PlateWindow::Sync() {
       showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
     }
   }
+}
+
+void PlateWindow::SetScale(double scale) {
+  if (scale == scale_) return;
+  // Each control keeps its laid-out place and font size, the first time the
+  // form is scaled, and takes them times the scale.
+  static constexpr char kPlace[] = "laidOutPlace", kFont[] = "laidOutFont";
+  const auto times = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->property(kPlace).isValid()) {
+      w->setProperty(kPlace, w->geometry());
+      w->setProperty(kFont, w->font().pixelSize());
+    }
+    const QRect at = w->property(kPlace).toRect();
+    QFont font = w->font();
+    font.setPixelSize(std::max(1, times(w->property(kFont).toInt())));
+    w->setFont(font);
+    w->setGeometry(times(at.x()), times(at.y()), times(at.width()), times(at.height()));
+    if (auto* label = qobject_cast<QLabel*>(w)) ScaleFittingText(label, scale);
+  }
+  c_.CellsBox->setStyleSheet(QString("QCheckBox { spacing: %1px; } QCheckBox::indicator { width: %2px; height: %2px; }")
+                                 .arg(times(4))
+                                 .arg(times(11)));
+  // The plate shows its 777 x 450 pixels scaled; the image's own size stays.
+  c_.Image->SetScale(scale);
+  scale_ = scale;
+  resize(times(kLaidOutSize.width()), times(kLaidOutSize.height()));
+  update();
 }
 
 void PlateWindow::Inspect(int index) {

@@ -69,6 +69,8 @@ class PlateWindow : public QWidget {
   // (1 at 0, 10 at 20, 100 at 40, 1000 at 60); the last position is no limit.
   static constexpr int kTempoMax = 61;
   static int TempoAt(int position);
+  // Moves the Tempo bar to the position nearest a rate (0: no limit).
+  void SetTempoRate(int stepsPerSecond);
 
   // One pass of idle processing: a step unless paused.
   void IdleStep();
@@ -94,6 +96,12 @@ class PlateWindow : public QWidget {
   // let go when the list no longer reaches it.
   void Inspect(int index);
   int Inspected() const { return inspected_; }
+  // Beyond the original: the whole form at scale times its laid-out size
+  // (its controls, their fonts and the plate); 1 is the form as laid out.
+  void SetScale(double scale);
+  double Scale() const { return scale_; }
+  static constexpr QSize kLaidOutSize{792, 595};
+
   // Shows the plate's state in the controls: labels, scroll bars, the check
   // box, the window's colour, the mouse circle.
   void Sync();
@@ -128,7 +136,7 @@ class PlateWindow : public QWidget {
   void Guarded(const std::function<void()>& work);
 
  private:
-  void ShowError(const std::string& message);
+  void ShowError(const mp::Reason& why);
   void ShowShownError(const std::string& text);  // text as the box shows it
   void SyncFromPlate() { Sync(); }
   void After(const mp::StepOutcome& outcome);
@@ -153,6 +161,7 @@ class PlateWindow : public QWidget {
   std::unique_ptr<std::streambuf> traceSink_;
   std::unique_ptr<std::ostream> trace_;
   int inspected_ = -1;
+  double scale_ = 1.0;
   void ShowInspection();
   QTimer idleTimer_;
   std::uint64_t shownVersion_ = 0;

@@ -16,22 +16,27 @@
 #include "window_profile.h"
 #include "plate/series.h"
 #include "plot_ticks.h"
+#include "language.h"
 #include "widgets.h"
 
 namespace {
 
-QLineSeries* NewSeries(QChart* chart, const QString& name, QColor colour) {
+constexpr char kGerman[] = "germanName";  // the source of a name that follows the language
+
+QLineSeries* NewSeries(QChart* chart, const char* name, QColor colour) {
   auto* s = new QLineSeries(chart);
-  s->setName(name);
+  s->setProperty(kGerman, QByteArray(name));
+  s->setName(Tr(name));
   s->setPen(QPen(colour, 1.5));
   chart->addSeries(s);
   return s;
 }
 
 // An axis in the plate's colours, with round ticks from zero.
-QValueAxis* NewAxis(QChart* chart, const QString& title, Qt::Alignment where) {
+QValueAxis* NewAxis(QChart* chart, const char* title, Qt::Alignment where) {
   auto* axis = new QValueAxis(chart);
-  axis->setTitleText(title);
+  axis->setProperty(kGerman, QByteArray(title));
+  axis->setTitleText(Tr(title));
   axis->setLabelFormat("%.0f");
   axis->setTickType(QValueAxis::TicksDynamic);
   axis->setTickAnchor(0);
@@ -51,6 +56,8 @@ void SetRoundRange(QValueAxis* axis, double low, double high) {
   axis->setRange(low, high);
 }
 
+constexpr const char* kInspectTip = "Rechtsklick auf einen Punkt zeigt ihn hier; Rechtsklick daneben hebt die Auswahl auf";
+
 }  // namespace
 
 PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading& clusters)
@@ -58,7 +65,16 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
   setObjectName("PlotPanel");
   TakePlateLook(this);
   auto* chart = new QChart;
-  chart->setTitle("Verlauf");
+  chart->setTitle(Tr("Verlauf"));
+  connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this, chart] {
+    chart->setTitle(Tr("Verlauf"));
+    for (QAbstractSeries* s : chart->series()) s->setName(Tr(s->property(kGerman).toByteArray().constData()));
+    for (QAbstractAxis* a : chart->axes()) a->setTitleText(Tr(a->property(kGerman).toByteArray().constData()));
+    KeptEvery->setPrefix(Tr("Daten: jeder "));
+    KeptEvery->setSuffix(Tr(". Schritt"));
+    StepsPerFrame->setPrefix(Tr("Schritte je Aufnahmebild: "));
+    Redraw();
+  });
   chart->setTitleBrush(Qt::white);
   chart->setTitleFont(Tahoma(11));
   chart->setBackgroundBrush(Qt::black);
@@ -84,7 +100,7 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
   Chart->setMinimumSize(380, 250);
   Chart->setBackgroundBrush(Qt::black);
   Chart->setFrameShape(QFrame::NoFrame);
-  Chart->setToolTip("Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
+  SetTip(Chart, "Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
 
   const auto label = [this](const char* name) {
     auto* l = new QLabel(this);
@@ -98,34 +114,34 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
   // Digits only; whether they fit 32 bits is checked when the field is left.
   SeedField->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), SeedField));
   SeedField->setPlaceholderText("0 … 4294967295");
-  SeedField->setToolTip("Startwert des Zufallsgenerators; gilt sofort und bei \"Neu\". 0 ist der voreingestellte Startwert.");
+  SetTip(SeedField, "Startwert des Zufallsgenerators; gilt sofort und bei \"Neu\". 0 ist der voreingestellte Startwert.");
   SeedMessage = label("LabelSeedMeldung");
   SeedMessage->setWordWrap(true);
   connect(SeedField, &QLineEdit::inputRejected, this,
-          [this] { SeedMessage->setText("Nur Ziffern: der Seed ist eine Zahl von 0 bis 4294967295."); });
+          [this] { SeedMessage->setText(Tr("Nur Ziffern: der Seed ist eine Zahl von 0 bis 4294967295.")); });
   MouseLabel = label("LabelMaus");
   KeptEvery = new QSpinBox(this);
   KeptEvery->setMaximumWidth(320);  // a field no wider than its text needs, however wide the panel
   KeptEvery->setObjectName("KeptEvery");
   KeptEvery->setRange(1, 1000000);
-  KeptEvery->setPrefix("Daten: jeder ");
-  KeptEvery->setSuffix(". Schritt");
-  KeptEvery->setToolTip("Welche Schritte \"Daten exportieren…\" schreibt: jeder, jeder zweite, …");
+  KeptEvery->setPrefix(Tr("Daten: jeder "));
+  KeptEvery->setSuffix(Tr(". Schritt"));
+  SetTip(KeptEvery, "Welche Schritte \"Daten exportieren…\" schreibt: jeder, jeder zweite, …");
   connect(KeptEvery, &QSpinBox::valueChanged, this, &PlotPanel::KeptEveryChanged);
   KeptLabel = label("LabelDaten");
   KeptLabel->setWordWrap(true);
-  ExportButton = new QPushButton("Daten exportieren…", this);
+  ExportButton = Worded(new QPushButton(this), "Daten exportieren…");
   ExportButton->setObjectName("ButtonExport");
-  ExportButton->setToolTip("Schreibt jeden behaltenen Schritt seit \"Neu\" oder dem Laden als CSV-Datei");
+  SetTip(ExportButton, "Schreibt jeden behaltenen Schritt seit \"Neu\" oder dem Laden als CSV-Datei");
   StepsPerFrame = new QSpinBox(this);
   StepsPerFrame->setMaximumWidth(320);
   StepsPerFrame->setObjectName("StepsPerFrame");
   StepsPerFrame->setRange(1, 1000);
-  StepsPerFrame->setPrefix("Schritte je Aufnahmebild: ");
-  StepsPerFrame->setToolTip("Wie viele Schritte zwischen zwei Bildern einer Aufnahme liegen");
+  StepsPerFrame->setPrefix(Tr("Schritte je Aufnahmebild: "));
+  SetTip(StepsPerFrame, "Wie viele Schritte zwischen zwei Bildern einer Aufnahme liegen");
   RecordingLabel = label("LabelAufnahme");
   InspectLabel = label("LabelPunkt");
-  InspectLabel->setToolTip("Rechtsklick auf einen Punkt zeigt ihn hier; Rechtsklick daneben hebt die Auswahl auf");
+  InspectLabel->setToolTip(Tr(kInspectTip));
   InspectLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   InspectLabel->setMinimumHeight(7 * InspectLabel->fontMetrics().lineSpacing() + 4);
   for (QWidget* w : std::initializer_list<QWidget*>{SeedField, KeptEvery, StepsPerFrame}) w->setFont(Tahoma(11));
@@ -170,13 +186,14 @@ QWidget* PlotPanel::LegendRow() {
   int n = 0;
   for (QLineSeries* line : {Red, Blue, Yellow, Attached, Largest, Bonds}) {
     auto* entry = new QCheckBox(line->name(), row);
-    entry->setObjectName("Legende" + line->name());
+    entry->setObjectName("Legende" + line->property(kGerman).toString());
+    SetWords(entry, line->property(kGerman).toByteArray().constData());
     entry->setChecked(true);
     entry->setFont(Tahoma(11));
     QPalette p = entry->palette();
     p.setColor(QPalette::WindowText, line->pen().color());
     entry->setPalette(p);
-    entry->setToolTip("Linie zeigen oder verbergen");
+    SetTip(entry, "Linie zeigen oder verbergen");
     connect(entry, &QCheckBox::toggled, line, &QLineSeries::setVisible);
     Legend << entry;
     grid->addWidget(entry, n / 3, n % 3);
@@ -249,9 +266,9 @@ void PlotPanel::ShowKept() {
     KeptLabel->clear();
     return;
   }
-  KeptLabel->setText(QString("Die Daten sind voll (%1 Zeilen): bitte ein größeres Intervall wählen, "
-                             "sonst kommen keine weiteren Schritte hinzu.")
-                         .arg(QLocale(QLocale::German).toString(static_cast<qulonglong>(kept_.Limit()))));
+  KeptLabel->setText(Tr("Die Daten sind voll (%1 Zeilen): bitte ein größeres Intervall wählen, "
+                        "sonst kommen keine weiteren Schritte hinzu.")
+                         .arg(QLocale().toString(static_cast<qulonglong>(kept_.Limit()))));
 }
 
 void PlotPanel::ShowAgent(int index) {
@@ -261,14 +278,13 @@ void PlotPanel::ShowAgent(int index) {
 
 void PlotPanel::DescribeAgent() {
   if (agent_ < 0 || agent_ >= plate_.Agents().Count()) {
-    InspectLabel->setText("Punkt: Rechtsklick auf einen Punkt der Platte");
+    InspectLabel->setText(Tr("Punkt: Rechtsklick auf einen Punkt der Platte"));
+    InspectLabel->setToolTip(Tr(kInspectTip));
     return;
   }
   const mp::Agent& a = *plate_.Agents().Get(agent_);
   static const char* const kinds[] = {"Rot", "Blau", "Gelb"};
-  static const char* const states[] = {"frei", "angelagert", "gebunden"};
   const int kind = static_cast<int>(a.Kind);
-  const QString state = a.BondState >= 0 && a.BondState <= 2 ? states[a.BondState] : "?";
   const int width = InspectLabel->contentsRect().width();
   // Long lists are cut to the panel's width.
   const auto list = [&](const QString& caption, const auto& entries, std::size_t from) {
@@ -277,27 +293,42 @@ void PlotPanel::DescribeAgent() {
     return InspectLabel->fontMetrics().elidedText(QString("%1 (%2): %3").arg(caption).arg(items.size()).arg(items.join(", ")),
                                                   Qt::ElideRight, width);
   };
-  const QLocale german(QLocale::German);
+  const QLocale local;
   // The neighbour list keeps the nearest in front, the agents within the
   // attach distance behind it (the nearest among them again when it is that near).
   const QString nearest = a.Neighbours.size() > 0 && a.NearestDistance < 1000
-                              ? QString("Nächster Nachbar: %1, Abstand %2\n")
+                              ? Tr("Nächster Nachbar: %1, Abstand %2\n")
                                     .arg(a.Neighbours[0])
-                                    .arg(german.toString(a.NearestDistance, 'g', 6))
-                              : QString("Nächster Nachbar: keiner\n");
-  InspectLabel->setText(QString("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\nBindungen übrig: %7, Zustand: %8 (%9)\n"
-                                "Anlagerdistanz: %10\n")
+                                    .arg(local.toString(a.NearestDistance, 'g', 6))
+                              : Tr("Nächster Nachbar: keiner\n");
+  InspectLabel->setText(Tr("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\n%7, %8\nAnlagerdistanz: %9\n")
                             .arg(agent_)
-                            .arg(kind >= 0 && kind <= 2 ? kinds[kind] : "?")
+                            .arg(kind >= 0 && kind <= 2 ? Tr(kinds[kind]) : QString("?"))
                             .arg(a.X)
                             .arg(a.Y)
-                            .arg(german.toString(a.VX, 'g', 6), german.toString(a.VY, 'g', 6))
-                            .arg(a.BondsLeft)
-                            .arg(a.BondState)
-                            .arg(state)
+                            .arg(local.toString(a.VX, 'g', 6), local.toString(a.VY, 'g', 6))
+                            .arg(BondsInWords(a), StateInWords(a))
                             .arg(a.AttachDistance) +
-                        nearest + list("In Anlagerdistanz", a.Neighbours, 1) + "\n" +
-                        list("Verbindungen", a.Links, 0));
+                        nearest + list(Tr("In Anlagerdistanz"), a.Neighbours, 1) + "\n" +
+                        list(Tr("Verbindungen"), a.Links, 0));
+  // The raw fields for whoever reads the rule.
+  InspectLabel->setToolTip(Tr(kInspectTip) + QString("\nBondsLeft = %1, BondState = %2").arg(a.BondsLeft).arg(a.BondState));
+}
+
+QString PlotPanel::BondsInWords(const mp::Agent& a) {
+  if (a.BondsLeft <= 0) return Tr("keine Bindung frei");
+  return a.BondsLeft == 1 ? Tr("1 Bindung frei") : Tr("%1 Bindungen frei").arg(a.BondsLeft);
+}
+
+QString PlotPanel::StateInWords(const mp::Agent& a) {
+  // The first link names whom the agent holds on to.
+  const bool linked = !a.Links.empty() && a.Links[0] >= 0 && a.Links[0] < plate_.Agents().Count();
+  switch (a.BondState) {
+    case 0: return Tr("frei");
+    case 1: return linked ? Tr("angelagert an Punkt %1").arg(a.Links[0]) : Tr("angelagert");
+    case 2: return linked ? Tr("gebunden an Punkt %1").arg(a.Links[0]) : Tr("gebunden");
+    default: return Tr("Zustand %1").arg(a.BondState);
+  }
 }
 
 bool PlotPanel::TakeSeed(std::uint32_t& seed) {
@@ -309,7 +340,7 @@ bool PlotPanel::TakeSeed(std::uint32_t& seed) {
     return false;
   }
   if (!ok || value > 4294967295ULL) {
-    SeedMessage->setText(QString("%1 ist zu groß: der Seed ist eine Zahl von 0 bis 4294967295.").arg(text));
+    SeedMessage->setText(Tr("%1 ist zu groß: der Seed ist eine Zahl von 0 bis 4294967295.").arg(text));
     return false;
   }
   SeedMessage->clear();
@@ -323,7 +354,7 @@ void PlotPanel::Refresh() {
 
 void PlotPanel::Redraw() {
   SeedLabel->setText(QString("Seed: %1").arg(plate_.Seed()));
-  MouseLabel->setText(plate_.ForceSign < 0 ? "Maus: Anziehen" : "Maus: Abstoßen");
+  MouseLabel->setText(plate_.ForceSign < 0 ? Tr("Maus: Anziehen") : Tr("Maus: Abstoßen"));
   DescribeAgent();
   if (shown_ == samples_.size() && shown_ > 0) return;
   QList<QPointF> red, blue, yellow, attached, largest, bonds;

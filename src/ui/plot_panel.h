@@ -83,6 +83,9 @@ class PlotPanel : public QWidget {
   std::int64_t first_ = -1;
   int agent_ = -1;
   void DescribeAgent();
+  // The inspected agent's bonds and state in words.
+  QString BondsInWords(const mp::Agent& a);
+  QString StateInWords(const mp::Agent& a);
   mp::SeriesStore kept_;
   QValueAxis *steps_, *counts_, *bondsAxis_;
   std::size_t shown_ = 0;  // samples the plot shows

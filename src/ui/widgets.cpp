@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#include "language.h"
 
 namespace {
 
@@ -29,7 +34,7 @@ class PlateScrollBar : public QScrollBar {
   }
 };
 
-constexpr char kLaidOutWidth[] = "laidOutWidth";
+constexpr char kLaidOutWidth[] = "laidOutWidth", kScale[] = "laidOutScale";
 
 }  // namespace
 
@@ -83,8 +88,8 @@ void WatchFocus(QWidget* container) {
   });
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-  auto* l = new QLabel(text, parent);
+QLabel* MakeValueLabel(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+  auto* l = new QLabel(parent);
   l->setObjectName(name);
   l->setFont(Tahoma(11));
   MakeWhite(l);
@@ -94,11 +99,25 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
   return l;
 }
 
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
+  QLabel* l = MakeValueLabel(parent, name, QString(), geometry);
+  SetWords(l, text);
+  return l;
+}
+
 void SetFittingText(QLabel* label, const QString& text) {
   if (label->text() != text) label->setText(text);
   if (label->property(kLaidOutWidth).isNull()) return;
   const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + 2;
-  label->resize(std::max(label->property(kLaidOutWidth).toInt(), needed), label->height());
+  const double scale = label->property(kScale).isValid() ? label->property(kScale).toDouble() : 1.0;
+  const int laidOut = static_cast<int>(std::lround(label->property(kLaidOutWidth).toInt() * scale));
+  label->resize(std::max(laidOut, needed), label->height());
+}
+
+void ScaleFittingText(QLabel* label, double scale) {
+  if (label->property(kLaidOutWidth).isNull()) return;
+  label->setProperty(kScale, scale);
+  SetFittingText(label, label->text());
 }
 
 QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int min, int max, int value, int page, QPoint at) {
@@ -117,4 +136,19 @@ QScrollBar* MakeScrollBar(QWidget* parent, const char* name, int min, int max, i
   p.setColor(QPalette::ButtonText, QColor(40, 40, 40));
   s->setPalette(p);
   return s;
+}
+
+void PlaceBeside(QWidget* window, const QWidget* main, QSize wanted) {
+  const QRect screen = main->screen()->availableGeometry();
+  // Room for a window manager's frame and title, which the window lacks
+  // until it is first shown.
+  const QSize frame(16, 40);
+  const QSize size = wanted.boundedTo(screen.size() - frame);
+  const QRect beside = main->frameGeometry();
+  int x = beside.right() + 1;
+  if (x + size.width() + frame.width() > screen.right() + 1) x = beside.left() - size.width() - frame.width();
+  if (x < screen.left()) x = screen.right() + 1 - size.width() - frame.width();
+  const int y = std::clamp(beside.top(), screen.top(), screen.bottom() + 1 - size.height() - frame.height());
+  window->resize(size);
+  window->move(std::max(x, screen.left()), y);
 }

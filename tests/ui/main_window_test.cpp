@@ -20,7 +20,7 @@
 #include <QTimer>
 
 #include "force_button.h"
-#include "german.h"
+#include "guide_text.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "monitor_panel.h"
@@ -403,7 +403,7 @@ class MainWindowTest : public MainWindowFixture {
   // the guide speak German; the guide names every control, menu entry and
   // panel element.
   void germanThroughout() {
-    QVERIFY(InstallGermanTranslations());
+    QVERIFY(SwitchLanguage(Language::German));
     QFileDialog dialog(w.get());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QStringList buttons;
@@ -464,7 +464,7 @@ class MainWindowTest : public MainWindowFixture {
                               Reason(ReasonCode::NewerFormat, {"9", "2"}),
                               Reason(ReasonCode::VideoNotInstalled, {"moveplate-video.so"}),
                               Reason(ReasonCode::MemoryRanOutIn, {"create-pts", "100"}).Within(ReasonCode::AtLine, {"4"})})
-      QVERIFY2(!english.match(GermanReason(why)).hasMatch(), qPrintable(GermanReason(why)));
+      QVERIFY2(!english.match(LocalReason(why)).hasMatch(), qPrintable(LocalReason(why)));
     const QString about = AboutText();
     QVERIFY(about.contains(MOVEPLATE_TEST_VERSION) && about.contains(qVersion()) && about.contains("Gebaut am 20"));
     // The guide names every caption a user sees.
