@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 # The window: the compiler and CMake, Qt 6 (widgets, charts, SVG, its German
 # texts), FFmpeg for videos, zlib, CLI11 (the runner is built with it), the fonts.
 window=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
-        qt6-translations-l10n zlib1g-dev libcli11-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+        qt6-translations-l10n qt6-tools-dev qt6-l10n-tools zlib1g-dev libcli11-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
         fonts-dejavu-core fonts-dejavu-extra fonts-wine)
 # The tests, the benchmarks, the Python module, the package and the real
 # components the tests start.

@@ -157,17 +157,14 @@ void ExperimentChart::Show(const experiment::Results& results, int xColumn, int 
   chart->addSeries(mean);
   chart->addSeries(runs);
   chart->createDefaultAxes();
+  // Every column counts or sets whole things: whole ticks on both axes, also
+  // for means between them.
   wholeSteps_ = {0, 0};
-  const auto whole = [this](auto value) {
-    return std::all_of(points_.begin(), points_.end(), [&](const auto& p) { return value(p) == std::floor(value(p)); });
-  };
-  for (const auto& [orientation, title, integral] :
-       {std::tuple{Qt::Horizontal, name(xColumn), whole([](const auto& p) { return p.x; })},
-        std::tuple{Qt::Vertical, name(column), whole([](const auto& p) { return p.measure; })}}) {
+  for (const auto& [orientation, title] : {std::pair{Qt::Horizontal, name(xColumn)}, std::pair{Qt::Vertical, name(column)}}) {
     if (chart->axes(orientation).isEmpty()) continue;
     QAbstractAxis* axis = chart->axes(orientation).first();
     axis->setTitleText(title);
-    if (auto* values = qobject_cast<QValueAxis*>(axis); values && integral)
+    if (auto* values = qobject_cast<QValueAxis*>(axis))
       (orientation == Qt::Horizontal ? wholeSteps_.first : wholeSteps_.second) = WholeTicks(*values);
   }
   connect(runs, &QScatterSeries::doubleClicked, this, [this](const QPointF& at) { Picked(at.x(), at.y()); });

@@ -1,5 +1,9 @@
 #include "guide_text.h"
 
+#include <QStringList>
+
+#include "example_library.h"
+
 QString AboutText() {
   return Tr("<b>MovePlate %1</b><br>Punkte, die sich verbinden, auf einer Platte von 777 × 450 Pixeln.<br><br>"
             "Qt %2 (gebaut mit Qt %3)<br>Gebaut am %4")
@@ -28,5 +32,9 @@ QString GuideText() {
   };
   QString text;
   for (const char* piece : pieces) text += Tr(piece);
-  return text;
+  // The examples by name, as the menu lists them.
+  QStringList titles;
+  for (const Example& e : Examples()) titles << "„" + e.In(CurrentLanguage()).title.toHtmlEscaped() + "“";
+  const int at = text.indexOf(Tr("<b>Menü Ansicht:</b>"));
+  return text.insert(at < 0 ? text.size() : at, "<b>" + Tr("Die Beispiele:") + "</b> " + titles.join(", ") + ".<br>");
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QSettings>
+#include <QTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -268,7 +269,7 @@ void MainWindow::CreateViewMenu() {
   SetTip(ActionVisibleOnly, "Die Schritte laufen weiter; gezeichnet wird nur, was der Bildschirm zeigen kann");
   connect(ActionVisibleOnly, &QAction::toggled, this, [this](bool on) { Plate->SetVisibleOnly(on); });
   QMenu* language = view->addMenu(QString());
-  SetWords(language, "Sprache");
+  SetWords(language, "&Sprache");
   auto* languages = new QActionGroup(this);
   const auto choice = [&](QMenu* menu, QActionGroup* group, const char* words) {
     QAction* a = menu->addAction(QString());
@@ -278,18 +279,18 @@ void MainWindow::CreateViewMenu() {
     return a;
   };
   // Each language names itself in its own words.
-  ActionGerman = choice(language, languages, "Deutsch");
-  ActionEnglish = choice(language, languages, "English");
+  ActionGerman = choice(language, languages, "&Deutsch");
+  ActionEnglish = choice(language, languages, "&English");
   ActionGerman->setChecked(true);
   connect(ActionGerman, &QAction::triggered, this, [this] { SetLanguage(Language::German); });
   connect(ActionEnglish, &QAction::triggered, this, [this] { SetLanguage(Language::English); });
   QMenu* size = view->addMenu(QString());
-  SetWords(size, "Größe");
+  SetWords(size, "&Größe");
   auto* sizes = new QActionGroup(this);
-  ActionScale100 = choice(size, sizes, "100 %");
-  ActionScale150 = choice(size, sizes, "150 %");
-  ActionScale200 = choice(size, sizes, "200 %");
-  ActionScaleFit = choice(size, sizes, "passend");
+  ActionScale100 = choice(size, sizes, "&100 %");
+  ActionScale150 = choice(size, sizes, "1&50 %");
+  ActionScale200 = choice(size, sizes, "&200 %");
+  ActionScaleFit = choice(size, sizes, "&passend");
   ActionScale100->setChecked(true);
   connect(ActionScale100, &QAction::triggered, this, [this] { SetScale(1.0); });
   connect(ActionScale150, &QAction::triggered, this, [this] { SetScale(1.5); });
@@ -316,12 +317,28 @@ void MainWindow::SetScale(double scale) {
   chosen->setChecked(true);
   const double shown = scale == 0.0 ? FittingScale() : scale;
   Plate->SetScale(shown);
-  Plate->setFixedSize(Plate->size());
+  Plate->setFixedSize(qRound(PlateWindow::kLaidOutSize.width() * shown), qRound(PlateWindow::kLaidOutSize.height() * shown));
   // The area takes the form's size where the window has room, and scrolls
   // where it has not.
   PlateArea->setMaximumSize(Plate->size());
-  PlateArea->setMinimumSize(Plate->size().boundedTo(QSize(200, 200)));
-  if (scale == 1.0) PlateArea->setMinimumSize(Plate->size());
+  if (scale == 0.0) {
+    PlateArea->setMinimumSize(Plate->size());
+    return;
+  }
+  // As much of the form as the screen has room for beside the panel's
+  // narrowest width, and the window grown to show it.
+  const QRect screen = this->screen()->availableGeometry();
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize bars(0, menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+  const QSize room = screen.size() - frame - bars - QSize(PanelArea->minimumWidth(), 0);
+  PlateArea->setMinimumSize(Plate->size().boundedTo(room));
+  // Once the layout has taken the new sizes.
+  QTimer::singleShot(0, this, [this, screen, frame] {
+    if (isMaximized()) return;
+    const int dock = ExampleDock->isVisible() ? ExampleDock->width() : 0;
+    const QSize wanted(PlateArea->minimumWidth() + Panel->minimumSizeHint().width() + dock + 4, minimumSizeHint().height());
+    resize(size().expandedTo(wanted).boundedTo(screen.size() - frame));
+  });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -34,7 +34,7 @@ class PlateScrollBar : public QScrollBar {
   }
 };
 
-constexpr char kLaidOutWidth[] = "laidOutWidth", kScale[] = "laidOutScale";
+constexpr char kLaidOutWidth[] = "laidOutWidth", kScale[] = "laidOutScale", kCaptionRight[] = "captionRight";
 
 }  // namespace
 
@@ -101,6 +101,7 @@ QLabel* MakeValueLabel(QWidget* parent, const char* name, const QString& text, Q
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
   QLabel* l = MakeValueLabel(parent, name, QString(), geometry);
+  l->setProperty(kCaptionRight, geometry.x() + geometry.width());
   SetWords(l, text);
   return l;
 }
@@ -111,7 +112,17 @@ void SetFittingText(QLabel* label, const QString& text) {
   const int needed = label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + 2;
   const double scale = label->property(kScale).isValid() ? label->property(kScale).toDouble() : 1.0;
   const int laidOut = static_cast<int>(std::lround(label->property(kLaidOutWidth).toInt() * scale));
-  label->resize(std::max(laidOut, needed), label->height());
+  const int width = std::max(laidOut, needed);
+  // A caption in English may be longer than the German it was laid out for:
+  // it grows to the left, so it keeps clear of its value. German grows to
+  // the right, as the original's labels do.
+  if (label->property(kCaptionRight).isValid()) {
+    const int right = static_cast<int>(std::lround(label->property(kCaptionRight).toInt() * scale));
+    const int left = CurrentLanguage() == Language::English ? right - width : right - laidOut;
+    label->setGeometry(std::max(0, left), label->y(), width, label->height());
+    return;
+  }
+  label->resize(width, label->height());
 }
 
 void ScaleFittingText(QLabel* label, double scale) {
@@ -143,7 +154,8 @@ void PlaceBeside(QWidget* window, const QWidget* main, QSize wanted) {
   // Room for a window manager's frame and title, which the window lacks
   // until it is first shown.
   const QSize frame(16, 40);
-  const QSize size = wanted.boundedTo(screen.size() - frame);
+  // No smaller than its layout allows, which may be more than wanted.
+  const QSize size = wanted.expandedTo(window->minimumSizeHint()).boundedTo(screen.size() - frame);
   const QRect beside = main->frameGeometry();
   int x = beside.right() + 1;
   if (x + size.width() + frame.width() > screen.right() + 1) x = beside.left() - size.width() - frame.width();

@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -194,8 +196,14 @@ class ClassroomTest : public MainWindowFixture {
     for (const double scale : {2.0, 1.5, 1.0, 0.0}) {
       w->SetScale(scale);
       const double shown = w->Plate->Scale();
-      QVERIFY(scale == 0.0 ? shown > 1.0 : shown == scale);
+      if (scale != 0.0) {
+        QCOMPARE(shown, scale);
+      } else {  // the form fills the room left of the panel's narrowest width
+        const QSize room = w->centralWidget()->size() - QSize(w->PanelArea->minimumWidth(), 0);
+        QVERIFY(std::abs(std::min(room.width() / 792.0, room.height() / 595.0) - shown) < 1e-9 || shown == 0.5);
+      }
       QCOMPARE(w->Plate->Controls().Image->size(), QSize(qRound(777 * shown), qRound(450 * shown)));
+      QCOMPARE(w->Plate->size(), QSize(qRound(792 * shown), qRound(595 * shown)));
       QCOMPARE(w->Plate->Controls().CreateButton->geometry().topLeft(), QPoint(qRound(144 * shown), qRound(469 * shown)));
       PlateImage* image = w->Plate->Controls().Image;
       const int before = plate().Agents().Count();

@@ -124,6 +124,15 @@ class ExperimentTest : public MainWindowFixture {
     const auto [xStep, yStep] = e->Chart->WholeTickSteps();
     QVERIFY(xStep >= 1 && xStep == std::floor(xStep));
     QVERIFY(yStep >= 1 && yStep == std::floor(yStep));
+    // Means of the last measurements lie between whole numbers; the ticks do not.
+    e->ModeBox->setCurrentIndex(1);
+    e->LastBox->setValue(3);
+    const bool between = std::any_of(e->Chart->Points().begin(), e->Chart->Points().end(),
+                                      [](const auto& p) { return p.measure != std::floor(p.measure); });
+    QVERIFY(between);
+    const double meanStep = e->Chart->WholeTickSteps().second;
+    QVERIFY2(meanStep >= 1 && meanStep == std::floor(meanStep), qPrintable(QString::number(meanStep)));
+    e->ModeBox->setCurrentIndex(0);
     QCOMPARE(e->Chart->Groups().size(), 2u);
     e->AskForSave = [this](const QString&, const QString& filter) {
       return File(filter.contains("svg") ? "chart.svg" : "chart.png");

@@ -15,7 +15,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import X, on_xvfb, stop, wait_for  # noqa: E402
+from smoke_test import without_offer, X, on_xvfb, stop, wait_for  # noqa: E402
 
 def die_with_parent():
     """The window ends when the test does, however the test ends."""
@@ -66,7 +66,7 @@ def main(window_binary):
 
 
 def run(window_binary, display, folder):
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder, TMPDIR=folder)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=without_offer(folder), XDG_RUNTIME_DIR=folder, TMPDIR=folder)
     program = subprocess.Popen([os.path.abspath(window_binary)], env=env, cwd=folder, preexec_fn=die_with_parent)
     x = X(display)
     try:

@@ -259,9 +259,18 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(plate().Agents().Count(), 200);      // a right click adds no node
     const QString text = w->Panel->InspectLabel->text();
     QVERIFY2(text.startsWith(QString("Punkt %1: ").arg(chosen)), qPrintable(text));
-    for (const char* part : {"Ort: ", "Geschwindigkeit: ", "Bindungen übrig: ", "Zustand: ", "Anlagerdistanz: ",
-                             "Nächster Nachbar: ", "In Anlagerdistanz (", "Verbindungen ("})
+    for (const char* part : {"Ort: ", "Geschwindigkeit: ", "Anlagerdistanz: ", "Nächster Nachbar: ", "In Anlagerdistanz (",
+                             "Verbindungen ("})
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    // Bonds and state in words, the raw fields in the tooltip.
+    const QString bonds = a.BondsLeft <= 0 ? QString("keine Bindung frei")
+                          : a.BondsLeft == 1 ? QString("1 Bindung frei")
+                                             : QString("%1 Bindungen frei").arg(a.BondsLeft);
+    QVERIFY2(text.contains(bonds), qPrintable(text));
+    if (a.BondState == 1 || a.BondState == 2)
+      QVERIFY2(text.contains(QString("%1 an Punkt %2").arg(a.BondState == 1 ? "angelagert" : "gebunden").arg(a.Links[0])),
+               qPrintable(text));
+    QVERIFY(w->Panel->InspectLabel->toolTip().contains(QString("BondState = %1").arg(a.BondState)));
     QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.X).arg(a.Y)));
     // The nearest apart; the list holds the agents within the attach distance only.
     QVERIFY(text.contains(QString("Nächster Nachbar: %1, ").arg(a.Neighbours[0])));

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import X, on_xvfb, stop, wait_for  # noqa: E402
+from smoke_test import without_offer, X, on_xvfb, stop, wait_for  # noqa: E402
 from experiment_window_test import die_with_parent, origin, size, write_png  # noqa: E402
 
 
@@ -54,7 +54,7 @@ def maximize(x, window):
 def one_screen(window_binary, width, height):
     def work(display):
         folder = tempfile.mkdtemp(prefix="moveplate-screen")
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, TMPDIR=folder,
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=without_offer(folder), TMPDIR=folder,
                    XDG_RUNTIME_DIR=folder, HOME=folder)
         manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, preexec_fn=die_with_parent,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

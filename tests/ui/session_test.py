@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import X, on_xvfb, stop, wait_for  # noqa: E402
+from smoke_test import without_offer, X, on_xvfb, stop, wait_for  # noqa: E402
 
 
 def main(window_binary, runner):
@@ -45,7 +45,7 @@ def closed_session(program, x, window, session):
 
 def run(window_binary, runner, display, folder):
     session = os.path.join(folder, "session.mps")
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder, TMPDIR=folder)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=without_offer(folder), XDG_RUNTIME_DIR=folder, TMPDIR=folder)
     program = subprocess.Popen([os.path.abspath(window_binary), "--record-session", session], env=env, cwd=folder)
     x = X(display)
     try:

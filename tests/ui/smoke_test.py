@@ -204,6 +204,15 @@ class X:
         self.lib.XFlush(self.dpy)
 
 
+def without_offer(folder):
+    """The window's settings in folder (its XDG_CONFIG_HOME) with the examples'
+    offer at start turned off, so the plate alone comes up; gives folder."""
+    os.makedirs(os.path.join(folder, "MovePlate"), exist_ok=True)
+    with open(os.path.join(folder, "MovePlate", "MovePlate.conf"), "w") as conf:
+        conf.write("[start]\nexamples=false\n")
+    return folder
+
+
 def wait_for(condition, seconds):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -262,7 +271,7 @@ def run(binary, display):
 
 def run_in(binary, display, folder):
     # Its own config folder, so the file dialog remembers nothing from elsewhere.
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=folder, TMPDIR=folder,
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=without_offer(folder), TMPDIR=folder,
                XDG_RUNTIME_DIR=folder)
     program = subprocess.Popen([os.path.abspath(binary)], env=env, cwd=folder)
     try:

@@ -100,6 +100,14 @@ Quit and discard the results?</translation>
         <translation>%1: this takes “on” or “off”</translation>
     </message>
     <message>
+        <source>&amp;100 %</source>
+        <translation>&amp;100 %</translation>
+    </message>
+    <message>
+        <source>&amp;200 %</source>
+        <translation>&amp;200 %</translation>
+    </message>
+    <message>
         <source>&amp;Ansicht</source>
         <translation>&amp;View</translation>
     </message>
@@ -112,6 +120,18 @@ Quit and discard the results?</translation>
         <translation>&amp;File</translation>
     </message>
     <message>
+        <source>&amp;Deutsch</source>
+        <translation>&amp;Deutsch</translation>
+    </message>
+    <message>
+        <source>&amp;English</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>&amp;Größe</source>
+        <translation>&amp;Size</translation>
+    </message>
+    <message>
         <source>&amp;Hilfe</source>
         <translation>&amp;Help</translation>
     </message>
@@ -122,6 +142,14 @@ Quit and discard the results?</translation>
     <message>
         <source>&amp;Messen alle … Schritte:</source>
         <translation>&amp;Measure every … steps:</translation>
+    </message>
+    <message>
+        <source>&amp;passend</source>
+        <translation>&amp;fit to window</translation>
+    </message>
+    <message>
+        <source>&amp;Sprache</source>
+        <translation>&amp;Language</translation>
     </message>
     <message>
         <source>&amp;Szenario:</source>
@@ -142,6 +170,10 @@ Quit and discard the results?</translation>
     <message>
         <source>1 Lauf</source>
         <translation>1 run</translation>
+    </message>
+    <message>
+        <source>1&amp;50 %</source>
+        <translation>1&amp;50 %</translation>
     </message>
     <message>
         <source>100 %</source>
@@ -186,6 +218,10 @@ Quit and discard the results?</translation>
     <message>
         <source>&lt;b&gt;Knöpfe:&lt;/b&gt; "Create Pts" setzt 100 gemischte Punkte, "Create Blues" und "Create Yellows" je 50 blaue oder gelbe; "Delete 100 Pts" entfernt die 100 zuletzt gesetzten. "Pause" hält an und macht weiter (angehalten ist das Fenster rot); "Step" macht dann genau einen Schritt. "Attract/Repel" schaltet die Maus zwischen Abstoßen und Anziehen um.&lt;br&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Buttons:&lt;/b&gt; "Create Pts" sets 100 mixed points, "Create Blues" and "Create Yellows" 50 blue or yellow ones; "Delete 100 Pts" removes the 100 set last. "Pause" halts and goes on (halted, the window is red); "Step" then takes exactly one step. "Attract/Repel" switches the mouse between repelling and attracting.&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Menü Ansicht:&lt;/b&gt;</source>
+        <translation>&lt;b&gt;View menu:&lt;/b&gt;</translation>
     </message>
     <message>
         <source>&lt;b&gt;Menü Ansicht:&lt;/b&gt; "Nur sichtbare Bilder zeichnen" lässt die Schritte laufen und zeichnet nur, was der Bildschirm zeigen kann; "Sprache" wählt Deutsch oder English, "Größe" zeigt die ganze Platte mit ihren Knöpfen in 100 %, 150 %, 200 % oder "passend" zum Fenster.&lt;br&gt;</source>
@@ -472,6 +508,10 @@ Quit and discard the results?</translation>
     <message>
         <source>Die Befehlszeile von moveplate-script, die dieselbe Tabelle gibt (auch für Slurm und Python)</source>
         <translation>The moveplate-script command line that gives the same table (also for Slurm and Python)</translation>
+    </message>
+    <message>
+        <source>Die Beispiele:</source>
+        <translation>The examples:</translation>
     </message>
     <message>
         <source>Die Daten sind voll (%1 Zeilen): bitte ein größeres Intervall wählen, sonst kommen keine weiteren Schritte hinzu.</source>
