@@ -4,6 +4,7 @@
     ```{moveplate-commands}             every scenario command, from --help's list
     ```{moveplate-columns}              the sweep CSV's columns, from a sweep's own header
     ```{moveplate-reasons}              every reason of the catalogue, in English and German
+    ```{moveplate-examples}             the window's examples library, each with its texts and scenario
 
 and every ```mps block (a scenario) is parsed by the runner (--check): a
 malformed example fails the build. The runner is $MOVEPLATE_SCRIPT, the
@@ -95,6 +96,30 @@ class Reasons(Generated):
         return self.emit(lines)
 
 
+class Examples(Generated):
+    """examples/library/library.json: the examples the window's menu opens."""
+
+    def run(self):
+        import json
+        library = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "library")
+        with open(os.path.join(library, "library.json"), encoding="utf-8") as f:
+            examples = json.load(f)["examples"]
+        lines = []
+        for e in examples:
+            en, de = e["en"], e["de"]
+            lines += ["**%s** (*%s*)" % (en["title"], de["title"]), "",
+                      en["shows"], "", "**What to look for:** " + en["look"], "", "**Things to try:**", ""]
+            lines += ["- " + t for t in en["try"]]
+            lines += ["", "**Settings:** " + en["settings"] + "; left at "
+                      + ("Tempo max" if not e["tempo"] else "about %d steps a second" % e["tempo"]) + ".", "",
+                      "*Auf Deutsch:* " + de["shows"] + " " + de["look"], "",
+                      "`examples/library/%s`:" % e["file"], "", "```mps"]
+            with open(os.path.join(library, e["file"]), encoding="utf-8") as f:
+                lines += f.read().rstrip("\n").splitlines()
+            lines += ["```", ""]
+        return self.emit(lines)
+
+
 def literal(text):
     return "`%s`" % text.replace("|", "\\|") if text else ""
 
@@ -114,5 +139,6 @@ def setup(app):
     app.add_directive("moveplate-commands", Commands)
     app.add_directive("moveplate-columns", Columns)
     app.add_directive("moveplate-reasons", Reasons)
+    app.add_directive("moveplate-examples", Examples)
     app.connect("doctree-read", check_scenarios)
     return {"parallel_read_safe": True}

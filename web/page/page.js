@@ -150,6 +150,8 @@ function replaying(m) {
 }
 function replayed(m) {
   $("replay").hidden = true;
+  if (opening && !m.cancelled) setTempo(opening.tempo);
+  opening = null;
   $("ask").hidden = true;
   // A link not played to its end is not played again by a reload.
   if (m.cancelled && location.hash) history.replaceState(null, "", location.pathname + location.search);
@@ -257,6 +259,12 @@ $("tempo").addEventListener("input", (e) => {
   $("tempo-label").textContent = tempo ? `Tempo: ${tempo}/s` : "Tempo: max";
   send("tempo", { tempo });
 });
+// The bar's position nearest a rate (0: no limit), and the Tempo it gives.
+function setTempo(rate) {
+  const bar = $("tempo");
+  bar.value = rate > 0 ? Math.min(60, Math.max(0, Math.round(20 * Math.log10(rate)))) : 61;
+  bar.dispatchEvent(new Event("input"));
+}
 $("seed").addEventListener("change", (e) => {
   const seed = Number(e.target.value);
   if (Number.isInteger(seed) && seed >= 0 && seed <= 4294967295) command(`seed ${seed}`);
@@ -320,7 +328,7 @@ $("save-state").addEventListener("click", async () =>
 // opens from the file (no server, no network) on the same pixels and goes
 // on live. The same form as a notebook's view (python/moveplate/page.py).
 const PACKED = ["index.html", "page.css", "page.js", "plate_worker.js", "paint_worker.js", "moveplate-core.js",
-                "standalone.js"];
+                "standalone.js", "examples.json"];
 function base64(bytes) {
   let text = "";
   for (let k = 0; k < bytes.length; k += 32768) text += String.fromCharCode(...bytes.subarray(k, k + 32768));
@@ -362,6 +370,52 @@ $("load-state").addEventListener("change", async (e) => {
 });
 
 // For tests and for saving: the session so far, and a fresh picture drawn.
+// The window's examples (examples/library, packed by the build): each plays
+// on a new plate, shows its text under the plate and leaves the plate at
+// its Tempo.
+let examples = [], opening = null;
+async function loadExamples() {
+  try {
+    const text = files.packed ? new TextDecoder().decode(Uint8Array.from(atob(files.packed["examples.json"]), (c) => c.charCodeAt(0)))
+                              : await (await fetch("examples.json")).text();
+    examples = JSON.parse(text).examples;
+  } catch {
+    return;  // a page without its library offers none
+  }
+  for (const [k, e] of examples.entries()) $("examples").append(new Option(e.de.title, String(k)));
+}
+function showExample(e) {
+  const section = $("example");
+  section.replaceChildren();
+  const add = (tag, text, parent = section) => parent.appendChild(Object.assign(document.createElement(tag), { textContent: text }));
+  add("h2", e.de.title);
+  add("p", e.de.shows);
+  const look = add("p", " " + e.de.look);
+  look.prepend(Object.assign(document.createElement("b"), { textContent: "Worauf achten:" }));
+  add("p", "Zum Ausprobieren:").className = "head";
+  const tries = add("ul", "");
+  for (const t of e.de.try) add("li", t, tries);
+  const settings = add("p", " " + e.de.settings);
+  settings.prepend(Object.assign(document.createElement("b"), { textContent: "Einstellungen:" }));
+  section.hidden = false;
+}
+function openExample(k) {
+  const e = examples[k];
+  const count = Number($("count").textContent);
+  if (count > 0 && !confirm(`Ein Beispiel beginnt auf einer neuen Platte: die ${count} Punkte dieser Platte gehen ` +
+                            `verloren.\nBeispiel „${e.de.title}“ öffnen?`)) return;
+  opening = e;
+  showExample(e);
+  setTempo(0);  // it plays at full speed, then takes its own Tempo
+  play(e.scenario);
+}
+$("examples").addEventListener("change", (e) => {
+  const k = e.target.value;
+  e.target.value = "";
+  if (k !== "") openExample(Number(k));
+});
+loadExamples();
+
 window.movePlate = {
   pictures: () => pictures,
   session: async () => (await ask("session")).session,
