@@ -218,6 +218,33 @@ class ClassroomTest : public MainWindowFixture {
     }
   }
 
+  // Each English text takes the same arguments as its German source, and
+  // none is left untranslated.
+  void translationsKeepTheirArguments() {
+    QFile ts(MOVEPLATE_TRANSLATION);
+    QVERIFY(ts.open(QIODevice::ReadOnly));
+    const QRegularExpression argument("%\\d+");
+    const auto arguments = [&](const QString& text) {
+      QStringList found;
+      for (auto m = argument.globalMatch(text); m.hasNext();) found << m.next().captured();
+      found.sort();
+      return found;
+    };
+    int messages = 0;
+    QString source;
+    for (QXmlStreamReader xml(&ts); !xml.atEnd();) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == u"source") source = xml.readElementText();
+      if (xml.name() != u"translation") continue;
+      const bool unfinished = xml.attributes().value("type") == u"unfinished";
+      const QString english = xml.readElementText();
+      QVERIFY2(!unfinished && !english.isEmpty(), qPrintable(source));
+      QVERIFY2(arguments(source) == arguments(english), qPrintable(source + " | " + english));
+      ++messages;
+    }
+    QVERIFY(messages > 200);
+  }
+
   // Language, scale and the start's offer come back at the next start.
   void settingsComeBack() {
     QSettings settings(dir.filePath("moveplate.conf"), QSettings::IniFormat);

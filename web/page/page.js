@@ -98,14 +98,27 @@ function monitors(m) {
   $("m-clusters").value = m.clusters;
   $("m-largest").value = m.largest;
   if (series.length && m.step < series[series.length - 1][0]) series.length = 0;
+  // From the first step with agents on, as the window's plot.
+  if (m.red + m.blue + m.yellow == 0 && !series.length) return plot();
   if (!series.length || m.step > series[series.length - 1][0])
     series.push([m.step, m.red, m.blue, m.yellow, m.attached, m.largest, m.bonds]);
   if (series.length > 600) series.splice(0, series.length - 600);
   plot();
 }
 
+// Round ticks between low and high: 1, 2 or 5 times a power of ten apart,
+// about five of them, whole numbers only.
+function ticks(low, high) {
+  const raw = Math.max(1, (high - low) / 5), power = Math.pow(10, Math.floor(Math.log10(raw)));
+  const step = Math.max(1, [1, 2, 5, 10].map((m) => m * power).find((v) => v >= raw));
+  const out = [];
+  for (let v = Math.ceil(low / step) * step; v <= high; v += step) out.push(v);
+  return out;
+}
+let shownTicks = { steps: [], counts: [], bonds: [] };
+
 function plot() {
-  const c = $("plot").getContext("2d"), w = 777, h = 220, left = 40, right = 50, top = 24, bottom = 20;
+  const c = $("plot").getContext("2d"), w = 777, h = 220, left = 40, right = 50, top = 24, bottom = 30;
   c.fillStyle = "#000";
   c.fillRect(0, 0, w, h);
   c.font = "11px Tahoma, sans-serif";
@@ -121,20 +134,36 @@ function plot() {
   const first = series[0][0], last = series[series.length - 1][0];
   const most = Math.max(1, ...series.map((r) => Math.max(r[1], r[2], r[3], r[4], r[5])));
   const mostBonds = Math.max(1, ...series.map((r) => r[6]));
+  const px = (step) => left + (w - left - right) * (step - first) / Math.max(1, last - first);
+  const py = (value, top_) => h - bottom - (h - top - bottom) * value / top_;
+  // Grid and ticks: steps below, counts left, bonds right.
+  shownTicks = { steps: ticks(first, last), counts: ticks(0, most), bonds: ticks(0, mostBonds) };
+  c.strokeStyle = "#3c3c3c";
+  c.fillStyle = "#fff";
+  c.textAlign = "center";
+  for (const t of shownTicks.steps) {
+    c.beginPath(), c.moveTo(px(t), top), c.lineTo(px(t), h - bottom), c.stroke();
+    c.fillText(String(t), px(t), h - bottom + 13);
+  }
+  c.textAlign = "right";
+  for (const t of shownTicks.counts) {
+    c.beginPath(), c.moveTo(left, py(t, most)), c.lineTo(w - right, py(t, most)), c.stroke();
+    c.fillText(String(t), left - 4, py(t, most) + 4);
+  }
+  c.textAlign = "left";
+  for (const t of shownTicks.bonds) c.fillText(String(t), w - right + 4, py(t, mostBonds) + 4);
   for (const [, colour, k] of lines) {
     c.strokeStyle = colour;
     c.beginPath();
     series.forEach((r, i) => {
-      const px = left + (w - left - right) * (r[0] - first) / Math.max(1, last - first);
-      const py = h - bottom - (h - top - bottom) * r[k] / (k == 6 ? mostBonds : most);
-      i ? c.lineTo(px, py) : c.moveTo(px, py);
+      const y = py(r[k], k == 6 ? mostBonds : most);
+      i ? c.lineTo(px(r[0]), y) : c.moveTo(px(r[0]), y);
     });
     c.stroke();
   }
-  c.fillStyle = "#fff";
-  c.fillText(String(most), 2, top + 8);
-  c.fillText(String(mostBonds), w - right + 4, top + 8);
-  c.fillText(`Schritt ${first} … ${last}`, left, h - 4);
+  c.textAlign = "center";
+  c.fillText("Schritt", left + (w - left - right) / 2, h - 3);
+  c.textAlign = "left";
 }
 
 function showError(text) {
@@ -430,4 +459,6 @@ window.movePlate = {
   },
   oneFile,
   limits: () => limits,
+  // The plot's ticks as last drawn, and its first step.
+  plotTicks: () => ({ ...shownTicks, first: series.length ? series[0][0] : null }),
 };
