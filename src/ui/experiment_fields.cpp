@@ -14,7 +14,7 @@ bool Whole(const QString& word, std::int64_t& value) {
   return ok;
 }
 
-QString Quoted(const QString& text) { return QString::fromUtf8("„%1“").arg(text); }
+QString Quoted(const QString& text) { return Tr("„%1“").arg(text); }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
   FieldValues out;
   const QString typed = text.trimmed();
   if (typed.isEmpty()) {
-    out.why = "keine Werte";
+    out.why = Tr("keine Werte");
     return out;
   }
   const auto inRange = [&](std::int64_t value, const QString& word) {
@@ -31,8 +31,10 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
     out.why = Tr("%1 liegt außerhalb von %2 bis %3").arg(Quoted(word)).arg(least).arg(most);
     return false;
   };
-  // "FROM bis TO" with ", Schritt STEP" after it, or not.
-  static const QRegularExpression range(QString::fromUtf8(R"(^(\S+)\s+bis\s+(\S+?)\s*(?:,\s*Schritt\s+(\S+))?$)"),
+  // "FROM bis TO" with ", Schritt STEP" after it, or not; in English words
+  // too ("FROM to TO, step STEP"), whichever language the window speaks.
+  static const QRegularExpression range(
+      QString::fromUtf8(R"(^(\S+)\s+(?:bis|to)\s+(\S+?)\s*(?:,\s*(?:Schritt|step)\s+(\S+))?$)"),
                                         QRegularExpression::CaseInsensitiveOption);
   // The runner's forms too: "A..B" and "FROM:TO:STEP", read as "A bis B" and
   // "FROM bis TO, Schritt STEP".
@@ -83,11 +85,12 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
     }
     if (onOff) {
       const QString lower = word.toLower();
-      if (lower != "an" && lower != "aus") {
+      const bool on = lower == "an" || lower == "on";
+      if (!on && lower != "aus" && lower != "off") {
         out.why = Tr("%1: hier gilt „an“ oder „aus“").arg(Quoted(word));
         return out;
       }
-      out.values.push_back(lower == "an" ? 1 : 0);
+      out.values.push_back(on ? 1 : 0);
       continue;
     }
     if (!Whole(word, value)) {
@@ -103,7 +106,7 @@ FieldValues ParseValues(const QString& text, std::int64_t least, std::int64_t mo
 QString ValuesText(const std::vector<std::int64_t>& values, bool onOff) {
   if (onOff) {
     QStringList words;
-    for (const std::int64_t v : values) words << (v ? "an" : "aus");
+    for (const std::int64_t v : values) words << (v ? Tr("an") : Tr("aus"));
     return words.join(", ");
   }
   bool even = values.size() >= 3 && values[1] > values[0];

@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "example_dialog.h"
+#include "experiment_fields.h"
 #include "example_library.h"
 #include "language.h"
 #include "main_window_fixture.h"
@@ -216,6 +217,21 @@ class ClassroomTest : public MainWindowFixture {
       QCOMPARE(QPoint(a.X, a.Y), QPoint(100, 100));
       QCOMPARE(plate().Image().Width(), 777);
     }
+  }
+
+  // In English the experiment's fields read and write English words, and
+  // still take the German ones.
+  void experimentFieldsSpeakEnglish() {
+    SwitchLanguage(Language::English);
+    using V = std::vector<std::int64_t>;
+    QCOMPARE(experiment::ParseValues("10 to 30, step 10", 0, 200).values, (V{10, 20, 30}));
+    QCOMPARE(experiment::ParseValues("10 bis 30, Schritt 10", 0, 200).values, (V{10, 20, 30}));
+    QCOMPARE(experiment::ParseValues("on, off", 0, 1, true).values, (V{1, 0}));
+    QCOMPARE(experiment::ParseValues("zehn", 0, 200).why, QString::fromUtf8("“zehn” is not a whole number"));
+    QCOMPARE(experiment::ValuesText(V{10, 20, 30}, false), QString("10 to 30, step 10"));
+    QCOMPARE(experiment::ValuesText(V{1, 0}, true), QString("on, off"));
+    SwitchLanguage(Language::German);
+    QCOMPARE(experiment::ValuesText(V{10, 20, 30}, false), QString("10 bis 30, Schritt 10"));
   }
 
   // Each English text takes the same arguments as its German source, and

@@ -702,6 +702,10 @@ Play the scenario “%2”?</translation>
         <translation>no bond free</translation>
     </message>
     <message>
+        <source>keine Werte</source>
+        <translation>no values</translation>
+    </message>
+    <message>
         <source>Kraft der Maus</source>
         <translation>Mouse force</translation>
     </message>
@@ -1206,6 +1210,10 @@ Attach distance: %9
     <message>
         <source>Über MovePlate</source>
         <translation>About MovePlate</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
     </message>
 </context>
 </TS>
