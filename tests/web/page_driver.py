@@ -25,7 +25,7 @@ def wait(condition, seconds=60):
 
 @contextlib.contextmanager
 def served_page(page):
-    """Yields (driver, address of the page)."""
+    """Yields (driver, address of the page); driver.page_server is the server."""
     class Quiet(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
             pass
@@ -48,6 +48,7 @@ def served_page(page):
     driver = None
     try:
         driver = webdriver.Chrome(service=service, options=options)
+        driver.page_server = server  # a test may stop it: the network gone
         yield driver, "http://127.0.0.1:%d/" % server.server_address[1]
     finally:
         if driver:

@@ -370,7 +370,9 @@ async function oneFile() {
   const start = { name: "zustand.mpstate", bytes: base64(new Uint8Array((await ask("saveState")).bytes)) };
   const decode = (name) => new TextDecoder().decode(Uint8Array.from(atob(packed[name]), (c) => c.charCodeAt(0)));
   const json = (value) => JSON.stringify(value).replace(/</g, "\\u003c");
-  const text = decode("index.html").replace('<link rel="stylesheet" href="page.css">\n', "")
+  // A file keeps no icons, manifest or service worker: they belong to a served page.
+  const text = decode("index.html").replace(/<link rel="(icon|apple-touch-icon|manifest)"[^>]*>\n/g, "")
+    .replace('<link rel="stylesheet" href="page.css">\n', "")
     .replace('<script type="module" src="page.js"></script>\n', "");
   // A function, so that nothing in the files is read as a replacement pattern.
   return text.replace("</body>", () => `<script type="application/json" id="moveplate-files">${json(packed)}</script>\n` +
@@ -444,6 +446,12 @@ $("examples").addEventListener("change", (e) => {
   if (k !== "") openExample(Number(k));
 });
 loadExamples();
+
+// Served, the page keeps its files for the next visit without a network,
+// and from then on its responses isolate it across origins. A page made
+// into one file has nothing to keep.
+if ("serviceWorker" in navigator && location.protocol.startsWith("http") && !files.packed)
+  navigator.serviceWorker.register("service_worker.js").catch(() => {});
 
 window.movePlate = {
   pictures: () => pictures,
