@@ -99,6 +99,25 @@ int PagePlate::BeginLink(std::string_view fragment) {
 
 int PagePlate::BeginReplay(std::string_view text) { return Begin(text, false); }
 
+int PagePlate::StateLink(std::string& fragment) {
+  const std::vector<std::uint8_t> state = EncodeState(plate_);
+  fragment = BytesToLink(std::string_view(reinterpret_cast<const char*>(state.data()), state.size()));
+  if (fragment.size() <= kMostStateLink) return 1;
+  const std::size_t kib = (fragment.size() + 1023) / 1024;
+  fragment.clear();
+  return Refuse(Reason(ReasonCode::StateLinkTooLong, {std::to_string(kib), std::to_string(kMostStateLink / 1024)}));
+}
+
+int PagePlate::OpenStateLink(std::string_view fragment) {
+  std::string bytes;
+  Reason why;
+  const std::string most = std::to_string(kMostStateBytes >> 20);
+  const Reason tooLarge(ReasonCode::PageStateTooLarge, {"> " + most, most});
+  if (!BytesFromLink(fragment, static_cast<std::size_t>(kMostStateBytes), tooLarge, bytes, why))
+    return Refuse(why.code == ReasonCode::LinkDamaged ? Reason(ReasonCode::StateLinkDamaged) : why);
+  return Load("link.mpstate", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
 int PagePlate::Begin(std::string_view text, bool fromLink) {
   replaying_ = false;
   replay_.clear();
@@ -147,12 +166,20 @@ int PagePlate::Advance(std::int64_t mostSteps) {
     const mp::Command& c = replay_[next_];
     if (c.op == Op::Step) {
       if (stepsLeft_ < 0) stepsLeft_ = c.a;
-      const std::int64_t piece = std::min(stepsLeft_, budget);
-      if (piece > 0 && Run(mp::Command::Steps(static_cast<std::int32_t>(piece))) < 0) return Fail();
+      // On a plate with no agents one step stands for the rest: they would
+      // change nothing but the counter, which moves on by their number.
+      std::int64_t piece = std::min(stepsLeft_, budget), cost = piece;
+      if (stepsLeft_ > 1 && plate_.Agents().Count() == 0 && !plate_.Paused) {
+        if (Run(mp::Command::Steps(1)) < 0) return Fail();
+        piece = plate_.CountEmptySteps(stepsLeft_ - 1) ? stepsLeft_ : 1;
+        cost = 1;
+      } else if (piece > 0 && Run(mp::Command::Steps(static_cast<std::int32_t>(piece))) < 0) {
+        return Fail();
+      }
       lines_.Stepped(piece);
       stepsLeft_ -= piece;
       done_ += piece;
-      budget -= std::max<std::int64_t>(piece, 1);
+      budget -= std::max<std::int64_t>(cost, 1);
       if (stepsLeft_ > 0) continue;
     } else if (c.op == Op::Load) {
       const std::vector<std::uint8_t>& bytes = offered_[FileName(c.file)];

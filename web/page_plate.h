@@ -49,6 +49,12 @@ class PagePlate {
   std::string Session();
   // The session as a link's fragment.
   std::string Link();
+  // The plate as it is now as a link's fragment (its state, deflated): 1,
+  // or -1 (why) when that is longer than kMostStateLink characters.
+  static constexpr std::size_t kMostStateLink = std::size_t{1} << 20;
+  int StateLink(std::string& fragment);
+  // Opens such a fragment: the plate it holds, loaded as "link.mpstate".
+  int OpenStateLink(std::string_view fragment);
 
   // A session file's text: its `load` lines take the states offered before.
   void OfferState(std::string_view name, const std::uint8_t* bytes, std::size_t size);

@@ -147,6 +147,26 @@ MP_EXPORT int mp_run(WebPlate* p, const char* scenario) {
 // The session so far, and the same as a link's fragment.
 MP_EXPORT const char* mp_session(WebPlate* p) { return Texts(p, p->page.Session()); }
 MP_EXPORT const char* mp_link(WebPlate* p) { return Texts(p, p->page.Link()); }
+// The plate as it is now as a link's fragment: 1 and the fragment in
+// mp_text, or -1 and why (too long for a link) in German.
+MP_EXPORT int mp_state_link(WebPlate* p) {
+  p->text.clear();
+  return Guarded(p, [&] {
+    std::string fragment;
+    const int done = p->page.StateLink(fragment);
+    p->text = done > 0 ? fragment : p->page.Why();
+    return done;
+  });
+}
+// Opens a state link's fragment: 1, or -1 and why in mp_text.
+MP_EXPORT int mp_open_state_link(WebPlate* p, const char* fragment) {
+  p->text.clear();
+  return Guarded(p, [&] {
+    const int done = p->page.OpenStateLink(fragment);
+    if (done < 0) p->text = p->page.Why();
+    return done;
+  });
+}
 
 // The plate's stats line, as the runner's `stats` prints it.
 MP_EXPORT const char* mp_stats_line(WebPlate* p) {

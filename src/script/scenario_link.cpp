@@ -61,12 +61,12 @@ std::string ToBase64(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::string ScenarioToLink(std::string_view scenario) {
+std::string BytesToLink(std::string_view bytes) {
   z_stream z{};
   deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::vector<std::uint8_t> packed(deflateBound(&z, static_cast<uLong>(scenario.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(scenario.data()));
-  z.avail_in = static_cast<uInt>(scenario.size());
+  std::vector<std::uint8_t> packed(deflateBound(&z, static_cast<uLong>(bytes.size())));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
   z.next_out = packed.data();
   z.avail_out = static_cast<uInt>(packed.size());
   deflate(&z, Z_FINISH);
@@ -75,11 +75,13 @@ std::string ScenarioToLink(std::string_view scenario) {
   return ToBase64(packed);
 }
 
-bool ScenarioFromLink(std::string_view link, std::string& scenario, Reason& why) {
-  // A scenario of the most bytes, packed as badly as deflate can, is
-  // hardly larger: a longer link cannot hold one.
-  if (link.size() > kMaxScenarioBytes / 3 * 4 + 4096) {
-    why = Reason(ReasonCode::ScenarioTooLarge, {std::to_string(kMaxScenarioBytes >> 20)});
+std::string ScenarioToLink(std::string_view scenario) { return BytesToLink(scenario); }
+
+bool BytesFromLink(std::string_view link, std::size_t most, const Reason& tooLarge, std::string& bytes, Reason& why) {
+  // The most bytes, packed as badly as deflate can, are hardly more: a
+  // longer link cannot hold them.
+  if (link.size() > most / 3 * 4 + 4096) {
+    why = tooLarge;
     return false;
   }
   std::vector<std::uint8_t> packed;
@@ -94,7 +96,7 @@ bool ScenarioFromLink(std::string_view link, std::string& scenario, Reason& why)
   }
   z.next_in = packed.data();
   z.avail_in = static_cast<uInt>(packed.size());
-  scenario.clear();
+  bytes.clear();
   std::array<char, 65536> piece;
   int status = Z_OK;
   while (status == Z_OK) {
@@ -102,22 +104,27 @@ bool ScenarioFromLink(std::string_view link, std::string& scenario, Reason& why)
     z.avail_out = static_cast<uInt>(piece.size());
     status = inflate(&z, Z_NO_FLUSH);
     const std::size_t got = piece.size() - z.avail_out;
-    if (scenario.size() + got > kMaxScenarioBytes) {
+    if (bytes.size() + got > most) {
       inflateEnd(&z);
-      scenario.clear();
-      why = Reason(ReasonCode::ScenarioTooLarge, {std::to_string(kMaxScenarioBytes >> 20)});
+      bytes.clear();
+      why = tooLarge;
       return false;
     }
-    scenario.append(piece.data(), got);
+    bytes.append(piece.data(), got);
     if (status == Z_BUF_ERROR && z.avail_in > 0) status = Z_OK;  // more room was all it needed
   }
   inflateEnd(&z);
   if (status != Z_STREAM_END) {
-    scenario.clear();
+    bytes.clear();
     why = Reason(ReasonCode::LinkDamaged);
     return false;
   }
   return true;
+}
+
+bool ScenarioFromLink(std::string_view link, std::string& scenario, Reason& why) {
+  return BytesFromLink(link, kMaxScenarioBytes,
+                       Reason(ReasonCode::ScenarioTooLarge, {std::to_string(kMaxScenarioBytes >> 20)}), scenario, why);
 }
 
 }  // namespace mp

@@ -17,4 +17,10 @@ std::string ScenarioToLink(std::string_view scenario);
 // ScenarioTooLarge) when it holds none.
 bool ScenarioFromLink(std::string_view link, std::string& scenario, Reason& why);
 
+// Any bytes the same way (a plate's state): inflated in pieces and refused
+// with tooLarge as soon as they pass most, with LinkDamaged when the link
+// holds none.
+std::string BytesToLink(std::string_view bytes);
+bool BytesFromLink(std::string_view link, std::size_t most, const Reason& tooLarge, std::string& bytes, Reason& why);
+
 }  // namespace mp

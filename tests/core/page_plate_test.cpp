@@ -188,6 +188,74 @@ TEST(PagePlate, ReplaysInPiecesAsTheRunnerRuns) {
   EXPECT_NE(session.find("step 23\nclick\ncreate-pts\nstep 3\n"), std::string::npos) << session;
 }
 
+// An empty plate's steps replay as one step and the counter's move: the
+// plate, its picture and the session are the runner's, in a few pieces.
+TEST(PagePlate, EmptyStepsReplayAtOnceToTheRunnersPlate) {
+  const struct {
+    const char* scenario;
+    int mostPieces;  // Advance(1000) calls until the end
+  } cases[] = {
+      {"step 20000\ncreate-pts\nstep 20\n", 3},
+      {"create-pts\nstep 5\ndelete\nstep 15000\ncreate-blues\nstep 7\n", 3},  // emptied by a delete
+      {"cells off\nstep 10000\ncreate-yellows\nstep 3\ncells on\n", 3},
+      {"seed 9\nmouse 100 100\nclick\nstep 3\ndelete\nstep 2\n", 3},  // a refused delete: not empty
+      {"pause\nstep 10000\npause\ncreate-pts\nstep 2\n", 11},          // paused: no steps, nothing skipped
+  };
+  for (const auto& c : cases) {
+    PagePlate page;
+    ASSERT_EQ(page.BeginReplay(c.scenario), 1) << page.Why();
+    int pieces = 0, more = 1;
+    while (more == 1) more = page.Advance(1000), ++pieces;
+    ASSERT_EQ(more, 0) << c.scenario << page.Why();
+    EXPECT_LE(pieces, c.mostPieces) << c.scenario;
+    EXPECT_EQ(page.ReplayDone(), page.ReplayTotal()) << c.scenario;
+    Plate runner(Plate::Headless);
+    std::ostringstream trace;
+    Reason problem;
+    RunScenario(ParseScenario(c.scenario).commands, runner, trace, problem);
+    runner.Image();
+    EXPECT_EQ(StateOf(page), EncodeState(runner)) << c.scenario;
+    const Bitmap &shown = page.plate().Image(), &expected = runner.Image();
+    EXPECT_TRUE(std::equal(shown.Bits(), shown.Bits() + 777 * 450, expected.Bits())) << c.scenario;
+    EXPECT_EQ(StateAfter(page.Session()), StateAfter(c.scenario)) << page.Session();
+  }
+}
+
+// The plate as a link opens as it was, pixels and all; one too large for a
+// link, a damaged link and a link of no plate are refused in German.
+TEST(PagePlate, AStateLinkOpensThePlateAsItWas) {
+  PagePlate page;
+  for (const char* line : {"seed 4", "create-pts", "create-yellows", "radius 50", "mouse 300 200"})
+    ASSERT_EQ(page.Command(line), 1);
+  for (int k = 0; k < 40; ++k) page.Step(false);
+  std::string fragment;
+  ASSERT_EQ(page.StateLink(fragment), 1) << page.Why();
+  EXPECT_LT(fragment.size(), PagePlate::kMostStateLink);
+  EXPECT_EQ(fragment.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+            std::string::npos);
+  PagePlate opened;
+  ASSERT_EQ(opened.OpenStateLink(fragment), 1) << opened.Why();
+  EXPECT_EQ(StateOf(opened), StateOf(page));
+  const Bitmap &a = opened.plate().Image(), &b = page.plate().Image();
+  EXPECT_TRUE(std::equal(a.Bits(), a.Bits() + 777 * 450, b.Bits()));
+  // It goes on as the plate it came from would.
+  for (int k = 0; k < 5; ++k) opened.Step(false), page.Step(false);
+  EXPECT_EQ(StateOf(opened), StateOf(page));
+
+  PagePlate crowded;
+  for (int k = 0; k < 800; ++k) ASSERT_EQ(crowded.Command("create-pts"), 1);  // 80,000: 1.3 MB as a link
+  EXPECT_EQ(crowded.StateLink(fragment), -1) << fragment.size();
+  EXPECT_TRUE(fragment.empty());
+  EXPECT_NE(crowded.Why().find("KiB, mehr als die 1024 KiB, die ein Link fasst"), std::string::npos) << crowded.Why();
+  for (const auto& [link, words] : std::vector<std::pair<std::string, std::string>>{
+           {"!!!***", "der Link ist beschädigt: er enthält keine Platte"},
+           {ScenarioToLink("create-pts\n"), "keine MovePlate-Zustandsdatei"}}) {
+    PagePlate refused;
+    EXPECT_EQ(refused.OpenStateLink(link), -1);
+    EXPECT_NE(refused.Why().find(words), std::string::npos) << refused.Why();
+  }
+}
+
 TEST(PagePlate, ControlsAndStepsAreRecordedAsTheWindowRecords) {
   PagePlate page;
   for (const char* line : {"create-pts", "mouse 10 20", "mouse 30 40"}) ASSERT_EQ(page.Command(line), 1);

@@ -217,6 +217,9 @@ function ready(m) {
 
 // A link opened in this tab, or pasted into its address while it is open.
 function openLink() {
+  // The plate as it was: loaded at once, nothing replayed.
+  if (location.hash.startsWith("#z="))
+    return ask("openStateLink", { fragment: location.hash.slice(3) }).then(() => (document.body.dataset.opened = "1"));
   if (!location.hash.startsWith("#s=")) return;
   replaying({ done: 0, total: 1 });
   send("openLink", { fragment: location.hash.slice(3) });
@@ -326,6 +329,20 @@ function play(text, states = []) {
 
 $("copy-link").addEventListener("click", async () => {
   const address = await link();
+  $("link").value = address;
+  $("link").hidden = false;
+  try {
+    await navigator.clipboard.writeText(address);
+  } catch {
+    // No clipboard (a page not served securely): the link stays shown.
+  }
+});
+// The plate as it is now in a link, while its state fits one (1 MiB of
+// text); beyond that the page says so, and "Zustand speichern" gives a file.
+$("state-link").addEventListener("click", async () => {
+  const m = await ask("stateLink");
+  if (!m.fragment) return showError("Link fehlgeschlagen: " + m.text);
+  const address = new URL("#z=" + m.fragment, location.href).href;
   $("link").value = address;
   $("link").hidden = false;
   try {

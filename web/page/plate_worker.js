@@ -15,6 +15,8 @@
 //     monitors                  the monitors' readings, when they are due
 //     session {id}              the session so far
 //     link {id}                 the session as a link's fragment
+//     stateLink {id}            the plate as it is now as a link's fragment
+//     openStateLink {id, fragment}  a state link's fragment, after "#z="
 //     saveState {id}            the state file's bytes
 //     loadState {id, name, size, bytes}  bytes null when the page could not read them
 //     replay {text, states}     a session file and the states chosen with it: [{name, size, bytes}]
@@ -26,7 +28,7 @@
 //     picture {id, stats, pixels} | snapshot {id, stats, words} | skipped {id}
 //     monitors {monitors}
 //     session {id, session, end, renamed}  renamed: states the session names otherwise
-//     link {id, fragment}
+//     link {id, fragment}      stateLink {id, fragment | null, text}  stateOpened {id}
 //     state {id, bytes}         loaded {id}
 //     progress {done, total}    ask {steps}    replayed {cancelled}
 //     error {text}              the error box's text
@@ -160,7 +162,8 @@ function ended(cancelledEarly) {
 }
 
 function handle(m) {
-  if (replaying && ["command", "stepOnce", "loadState", "replay", "openLink"].includes(m.type)) return held.push(m);
+  if (replaying && ["command", "stepOnce", "loadState", "replay", "openLink", "openStateLink"].includes(m.type))
+    return held.push(m);
   switch (m.type) {
     case "command": return command(m.line);
     case "stepOnce":  // in the runner's words: the same single step
@@ -174,6 +177,14 @@ function handle(m) {
       return postMessage({ type: "session", id: m.id, session, end, renamed: [...renamed] });
     }
     case "link": return postMessage({ type: "link", id: m.id, fragment: core.UTF8ToString(core._mp_link(plate)) });
+    case "stateLink": {
+      const made = core._mp_state_link(plate) > 0;
+      return postMessage({ type: "stateLink", id: m.id, fragment: made ? said() : null, text: made ? "" : said() });
+    }
+    case "openStateLink":
+      if (withText(core._mp_open_state_link, m.fragment) < 0)
+        postMessage({ type: "error", text: `Öffnen fehlgeschlagen: ${said()}` });
+      return postMessage({ type: "stateOpened", id: m.id });
     case "saveState": {
       const size = core._mp_save(plate);
       const bytes = core.HEAPU8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);

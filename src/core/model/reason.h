@@ -116,6 +116,8 @@ enum class ReasonCode : std::uint16_t {
   SessionNeedsState,      // {file}
   PageStateTooLarge,      // {MB, most MB}
   PageMemoryForState,     // {MB}
+  StateLinkTooLong,       // {KiB, most KiB}
+  StateLinkDamaged,
   // What a step or command raises (the error box's words in German)
   ListIndexBeyond,        // {index}
   ListTooMany,            // {count}

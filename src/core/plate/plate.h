@@ -109,6 +109,12 @@ class Plate {
   Idle IdleStep();
   // One step: every phase below, whether paused or not.
   void Step();
+  // Steps of a plate with no agents, once one such step has been taken:
+  // each would change nothing but the step counter (no agent moves, draws
+  // or is drawn; the field and the picture stay as that step left them), so
+  // only the counter moves on. False, and nothing done, when the plate has
+  // agents, is paused, or the counter would pass its end: then step.
+  bool CountEmptySteps(std::int64_t steps);
   // The phases, whether paused or not, in the order Step runs them; each
   // says what it reads and writes (docs/ARCHITECTURE.md).
   void Interact();     // reads positions, kinds, the published field; checks or holds back each agent

@@ -44,6 +44,13 @@ void Plate::Step() {
   ++stats_.Steps;
 }
 
+bool Plate::CountEmptySteps(std::int64_t steps) {
+  if (agents_.Count() != 0 || Paused || steps < 0 || stats_.Steps > std::numeric_limits<std::int64_t>::max() - steps)
+    return false;
+  stats_.Steps += steps;
+  return true;
+}
+
 int Plate::GateOf(const Agent& a) const {
   const std::int32_t col = CellGrid::IndexOf(a.X), row = CellGrid::IndexOf(a.Y);
   if (!Grid.OnGrid(col, row)) return -1;  // neither checked nor kicked
