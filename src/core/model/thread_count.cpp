@@ -195,7 +195,17 @@ int DefaultThreads() { return SettledDefault().threads; }
 
 Reason DefaultThreadsNotice() { return SettledDefault().notice; }
 
-int ThreadsInUse() { return told > 0 ? told : DefaultThreads(); }
+namespace {
+thread_local int worth = 0;  // 0: no bound from the work
+}  // namespace
+
+int ThreadsInUse() {
+  const int allowed = told > 0 ? told : DefaultThreads();
+  return worth > 0 && worth < allowed ? worth : allowed;
+}
+
+WorkThreads::WorkThreads(int threads) : before_(worth) { worth = threads > 0 ? threads : 1; }
+WorkThreads::~WorkThreads() { worth = before_; }
 
 bool UseThreads(int asked, Reason& lowered, Reason& why) {
   lowered = Reason();

@@ -31,8 +31,23 @@ int DefaultThreads();
 // Front ends say it once.
 Reason DefaultThreadsNotice();
 
-// The threads a pass started on this thread shares its work between.
+// The threads a pass started on this thread shares its work between: those
+// allowed, and no more than the work at hand is worth (WorkThreads).
 int ThreadsInUse();
+
+// While one lives, passes on this thread use at most `worth` threads however
+// many are allowed: a small plate's step wakes no threads it cannot keep
+// busy. Nested, the inner one holds.
+class WorkThreads {
+ public:
+  explicit WorkThreads(int worth);
+  ~WorkThreads();
+  WorkThreads(const WorkThreads&) = delete;
+  WorkThreads& operator=(const WorkThreads&) = delete;
+
+ private:
+  int before_;
+};
 
 // Passes started on this thread use `asked` threads from now on, or
 // MostThreads() if asked is above it (lowered then holds the reason

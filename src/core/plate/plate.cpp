@@ -152,6 +152,7 @@ void Plate::Blit() {
 void Plate::PaintPending() {
   if (!unpainted_) return;
   unpainted_ = false;
+  const WorkThreads worth(parallel::ThreadsWorth(agents_.Count(), parallel::kAgentsPerPaintThread));
   PaintFrame();
   Blit();
 }

@@ -26,6 +26,7 @@ void Plate::Step() {
     Paused = true;
     throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.Steps)}));
   }
+  const WorkThreads worth(parallel::ThreadsWorth(agents_.Count(), parallel::kAgentsPerStepThread));
   clock_.Start();
   profile_.Cells = profile_.Lines = profile_.Discs = 0;
   Interact();
