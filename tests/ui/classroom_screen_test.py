@@ -3,7 +3,8 @@ at 1920 x 1080: the start offers the examples beside the window; each
 example opens from the menu "Beispiele" by keys, shows its text beside the
 plate and plays; the guide (F1) opens whole on the screen; at 200 % a click
 on the shown place of plate pixel (100, 100) drops the red node there, as
-the runner's dump of the window's session says. With
+the runner's dump of the window's session says, and the next start comes
+back at 200 %. With
 MOVEPLATE_SCREENSHOT_DIR set, the window is kept there at 100 % and 200 %
 (window-100.png, window-200.png)."""
 import os
@@ -127,7 +128,6 @@ def scaled_click(window_binary, runner, env, folder, x):
         shown = (wx + 16 + 200, menu + 16 + 200)  # 200 %: plate pixel (100, 100) at 200, 200 of the image
         x.click(*shown)
         time.sleep(0.5)
-        keep(x, "window-200.png")
         text = closed_session(program, x, window, session)
         if text is None:
             return 1
@@ -139,6 +139,34 @@ def scaled_click(window_binary, runner, env, folder, x):
                 shown[0], shown[1], "\n".join(l for l in dump.splitlines() if l.startswith("agent"))[:400]))
             return 1
         print("200 %%: a click at %d,%d dropped the red node at 100, 100" % shown)
+        return 0
+    finally:
+        stop(program)
+
+
+def scale_kept(window_binary, env, folder, x):
+    """The next start comes back at 200 %; with an example open, the picture."""
+    program = start(window_binary, env, folder)
+    try:
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
+        if not window:
+            print("FAIL: no window")
+            return 1
+        time.sleep(1.5)
+        x.focus(window)
+        x.key("b", "Alt_L")  # &Beispiele, its first entry
+        time.sleep(0.3)
+        x.key("Return")
+        time.sleep(4.0)
+        wx, wy = origin(x, window)
+        ww, wh = size(x, window)
+        if ww < 1500:
+            print("FAIL: the window did not come back at 200 %% (%d px wide)" % ww)
+            return 1
+        if lit(x, wx + 16, wy + 60, 1500, 800) < 200:
+            print("FAIL: the example does not show at 200 %")
+            return 1
+        keep(x, "window-200.png")
         return 0
     finally:
         stop(program)
@@ -161,7 +189,8 @@ def main(window_binary, runner):
             status = examples(window_binary, runner, env, folder, x)
             # The next start: the offer off, and the size as chosen there.
             without_offer(folder)
-            return status or scaled_click(window_binary, runner, env, folder, x)
+            return (status or scaled_click(window_binary, runner, env, folder, x)
+                    or scale_kept(window_binary, env, folder, x))
         finally:
             stop(manager)
             shutil.rmtree(folder, ignore_errors=True)
