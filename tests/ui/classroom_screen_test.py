@@ -59,7 +59,6 @@ def examples(window_binary, runner, env, folder, x):
         x.focus(offer)
         x.key("Escape")  # "Leere Platte"
         time.sleep(0.5)
-        keep(x, "window-100.png")
         last = None
         for k in range(EXAMPLES):
             x.focus(window)
@@ -88,6 +87,8 @@ def examples(window_binary, runner, env, folder, x):
                 print("FAIL: example %d did not open, play or show its text" % k)
                 return 1
             last = picture
+            if k == 0:
+                keep(x, "window-100.png")  # the first example open, at 100 %
         # The guide opens whole on the screen, frame and all.
         x.focus(window)
         x.key("F1")
