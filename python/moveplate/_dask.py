@@ -49,13 +49,17 @@ def dask_rows(client: Any, plan_args: Any, runs: int, worker_wait: float, measur
 
     task = _run_task()
     lacking: Set[str] = set()
-    futures: Dict[int, Any] = {r: client.submit(task, plan_args, r, measure, pure=False) for r in range(runs)}
+    futures: Dict[int, Any] = {}
     rows: Dict[int, Rows] = {}
     failures: Dict[int, BaseException] = {}
     alone_since: Optional[float] = None
     lost_since: Optional[float] = None
     try:
         try:
+            # Handing thousands of runs over takes a while on a busy machine: the
+            # scheduler may be lost before the last one is.
+            for r in range(runs):
+                futures[r] = client.submit(task, plan_args, r, measure, pure=False)
             while len(rows) < runs:
                 # A scheduler gone for worker_wait seconds ends the sweep, its whole runs kept.
                 if client.status != "running":
@@ -95,6 +99,10 @@ def dask_rows(client: Any, plan_args: Any, runs: int, worker_wait: float, measur
                                                allow_other_workers=False)
         except (OSError, CancelledError) as e:  # the scheduler is gone, and its futures with it
             raise _lost(rows, runs, type(e).__name__) from None
+        except Exception as e:  # noqa: BLE001 - a message sent on a closed connection raises a bare Exception
+            if client.status == "running" and "after closing" not in str(e):
+                raise
+            raise _lost(rows, runs, "its connection closed") from None
         return [rows[r] for r in range(runs)]
     finally:
         try:
