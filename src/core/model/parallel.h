@@ -18,12 +18,11 @@ inline constexpr std::int64_t kPixelsPerPass = 100000;
 // Queued lines or edge lines worth two painting threads.
 inline constexpr std::size_t kLinesPerPass = 256;
 
-// The threads a step of a plate is worth: one for every so many agents, the
-// step's passes and its painting apart. Worth one, they run on the calling
-// thread; worth more, on every thread allowed (WorkThreads). Measured on 15
-// cores (step_bench): painting a 1,000-agent plate on fifteen threads cost
-// more than it saved (0.51 ms a step on one thread, 0.72 on fifteen), its
-// scan did not.
+// The threads a step of a plate is worth: one for every kAgentsPerThread
+// agents. Measured on 15 cores (step_bench, painted and not): a thread
+// woken for fewer agents costs more in waking and waiting than it takes
+// off the step (1,000 agents: 0.51 ms on one thread, 0.72 on fifteen;
+// 20,000: 11.1 ms on eight, 13.0 on fifteen).
 inline constexpr int kAgentsPerStepThread = 100, kAgentsPerPaintThread = 2500;
 inline int ThreadsWorth(int agents, int perThread) { return std::max(1, agents / perThread); }
 

@@ -200,10 +200,8 @@ thread_local int worth = 0;  // 0: no bound from the work
 }  // namespace
 
 int ThreadsInUse() {
-  // Work worth one thread runs on the calling one; any more takes every
-  // thread allowed, so the OpenMP runtime keeps one team of them.
   const int allowed = told > 0 ? told : DefaultThreads();
-  return worth == 1 ? 1 : allowed;
+  return worth > 0 && worth < allowed ? worth : allowed;
 }
 
 WorkThreads::WorkThreads(int threads) : before_(worth) { worth = threads > 0 ? threads : 1; }

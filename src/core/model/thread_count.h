@@ -32,16 +32,12 @@ int DefaultThreads();
 Reason DefaultThreadsNotice();
 
 // The threads a pass started on this thread shares its work between: those
-// allowed, or this thread alone while the work at hand is worth no more
-// (WorkThreads).
+// allowed, and no more than the work at hand is worth (WorkThreads).
 int ThreadsInUse();
 
-// While one lives with `worth` 1, passes on this thread run on it alone,
-// without entering the OpenMP runtime: a small plate's painting wakes no
-// thread it cannot keep busy. Any other worth leaves every allowed thread:
-// a team smaller than the last makes the runtime end the threads it leaves
-// out and start them again for the next larger one, every step. Nested,
-// the inner one holds.
+// While one lives, passes on this thread use at most `worth` threads however
+// many are allowed: a small plate's step wakes no threads it cannot keep
+// busy. Nested, the inner one holds.
 class WorkThreads {
  public:
   explicit WorkThreads(int worth);
