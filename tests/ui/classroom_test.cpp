@@ -21,7 +21,6 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <set>
-#include <sstream>
 
 #include "example_dialog.h"
 #include "experiment_fields.h"
@@ -29,23 +28,8 @@
 #include "language.h"
 #include "main_window_fixture.h"
 #include "plate_image.h"
-#include "script/parse.h"
-#include "script/scenario_run.h"
-#include "script/trace_lines.h"
 
 namespace {
-
-std::string RunnerStats(const QString& scenario) {
-  mp::ParseResult parsed = mp::ParseScenario(scenario.toStdString() + "stats\n");
-  if (!parsed.ok()) return "malformed: " + parsed.error.English();
-  mp::Plate plate;
-  plate.Start();
-  std::ostringstream trace;
-  mp::Reason problem;
-  mp::RunScenario(parsed.commands, plate, trace, problem);
-  const std::string out = trace.str();
-  return out.substr(out.rfind("stats "));
-}
 
 QStringList WordsOf(QString text) {
   text.remove(QRegularExpression("<[^>]*>"));
@@ -132,7 +116,7 @@ class ClassroomTest : public MainWindowFixture {
       QCOMPARE(asked, k > 0);  // the plate before the first holds no agents
       QVERIFY(w->Plate->Playing());
       QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
-      QCOMPARE(atEnd, QString::fromStdString(RunnerStats(e.Scenario())));
+      QCOMPARE(atEnd, QString::fromStdString(RunnerStats(e.Scenario().toStdString())));
       QVERIFY(w->ExampleDock->isVisible());
       QVERIFY(w->ExampleView->toPlainText().contains(e.german.title));
       QCOMPARE(PlateWindow::TempoAt(w->Plate->Controls().TempoBar->value()) > 0, e.tempo > 0);

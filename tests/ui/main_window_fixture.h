@@ -7,9 +7,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "main_window.h"
 #include "plate_window.h"
+#include "script/parse.h"
+#include "script/scenario_run.h"
+#include "script/script_input.h"
+#include "script/trace_lines.h"
 
 class MainWindowFixture : public QObject {
   Q_OBJECT
@@ -22,6 +28,20 @@ class MainWindowFixture : public QObject {
   // The menu's dialogs answer with this file.
   void Answer(const QString& path) {
     w->AskForFile = [path](const QString&, const QString&, bool) { return path; };
+  }
+  // The stats line the runner ends a scenario with, `stats` appended; a
+  // session's start state is looked for beside path, when given.
+  static std::string RunnerStats(const std::string& text, const std::string& path = {}) {
+    mp::ParseResult parsed = mp::ParseScenario(text + "stats\n");
+    if (!parsed.ok()) return "malformed: " + parsed.error.English();
+    if (!path.empty()) mp::LoadBesideScenario(parsed.commands, path);
+    mp::Plate plate;
+    plate.Start();
+    std::ostringstream trace;
+    mp::Reason problem;
+    mp::RunScenario(parsed.commands, plate, trace, problem);
+    const std::string out = trace.str();
+    return out.substr(out.rfind("stats "));
   }
   static QByteArray ReadAll(const QString& path) {
     QFile f(path);

@@ -300,17 +300,7 @@ class MainWindowTest : public MainWindowFixture {
 
   // What the runner makes of a scenario file with `stats` appended.
   static std::string RunnerStats(const QString& path) {
-    const std::string text = ReadAll(path).toStdString() + "stats\n";
-    mp::ParseResult parsed = mp::ParseScenario(text);
-    if (!parsed.ok()) return "malformed: " + parsed.error.English();
-    mp::LoadBesideScenario(parsed.commands, path.toStdString());  // a session's start state lies beside it
-    mp::Plate plate;
-    plate.Start();
-    std::ostringstream trace;
-    mp::Reason problem;
-    mp::RunScenario(parsed.commands, plate, trace, problem);
-    const std::string out = trace.str();
-    return out.substr(out.rfind("stats "));
+    return MainWindowFixture::RunnerStats(ReadAll(path).toStdString(), path.toStdString());
   }
   static std::string EndLine(const QString& path) {
     const std::string text = ReadAll(path).toStdString();
