@@ -349,7 +349,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 bool MainWindow::OpenExample(int index) {
   if (index < 0 || index >= static_cast<int>(Examples().size())) return false;
   const Example& example = Examples()[static_cast<std::size_t>(index)];
-  if (!MayPlay(Tr("Während eine Sitzung aufgezeichnet wird, lässt sich kein Beispiel öffnen."))) return false;
+  // An example still playing gives way to the next one; a scenario of the
+  // user's, or a session being recorded, does not.
+  if (examplePlaying_ < 0 || Recording())
+    if (!MayPlay(Tr("Während eine Sitzung aufgezeichnet wird, lässt sich kein Beispiel öffnen."))) return false;
   mp::ParseResult parsed = mp::ParseScenario(example.Scenario().toStdString());
   if (!Reported(Tr("Beispiel öffnen fehlgeschlagen"), example.file, parsed.ok(), parsed.error)) return false;
   const int agents = Plate->Plate().Agents().Count();

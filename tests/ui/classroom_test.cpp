@@ -121,6 +121,16 @@ class ClassroomTest : public MainWindowFixture {
       QVERIFY(w->ExampleView->toPlainText().contains(e.german.title));
       QCOMPARE(PlateWindow::TempoAt(w->Plate->Controls().TempoBar->value()) > 0, e.tempo > 0);
     }
+    // An example still playing gives way to the next, which asks first.
+    QVERIFY(w->OpenExample(0));
+    w->Plate->Controls().TempoBar->setValue(0);  // one step a second: it is still playing below
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Agents().Count() > 0, 30000);
+    QVERIFY(w->Plate->Playing());
+    asked = false;
+    QVERIFY(w->OpenExample(1));
+    QVERIFY(asked);
+    QCOMPARE(w->OpenedExample(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
     // Refused: the plate stays as it was.
     w->Confirm = [](const QString&) { return false; };
     const std::int64_t agents = plate().Agents().Count();
