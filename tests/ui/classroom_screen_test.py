@@ -44,6 +44,15 @@ def start(window_binary, env, folder, x, *args):
     return program, wait_for(lambda: x.find_main("MovePlate"), 30)
 
 
+def menu_open(x, window):
+    """Whether the menu "Beispiele" is open: its light grey under its title,
+    where the plate is otherwise."""
+    wx, wy = origin(x, window)
+    p = x.pixels(wx + 150, wy + 50, 1, 1)[0]
+    r, g, b = (p >> 16) & 255, (p >> 8) & 255, p & 255
+    return r == g == b and r > 200
+
+
 def example_shown(x, window, last):
     """(samples coloured on the plate, white ones in the text beside it, the
     picture) once an example has opened, played and shown its text: the
@@ -81,9 +90,14 @@ def examples(window_binary, runner, env, folder, x):
         for k in range(EXAMPLES):
             x.focus(window)
             x.key("b", "Alt_L")  # &Beispiele
-            time.sleep(0.3)
+            # Keys only once the menu is open: on a busy machine it opens late,
+            # and keys before it would go to the form.
+            if not wait_for(lambda: menu_open(x, window), 30):
+                print("FAIL: the menu Beispiele did not open")
+                return 1
             for _ in range(k):
                 x.key("Down")
+                time.sleep(0.05)
             x.key("Return")
             time.sleep(0.5)
             if k > 0:  # "the points of this plate are lost": yes
