@@ -37,41 +37,14 @@ def lit(x, left, top, w, h):
                if len({(p >> 16) & 255, (p >> 8) & 255, p & 255}) > 1)
 
 
-def start(window_binary, env, folder, x, *args):
-    """The program started, and its main window once it shows (None when it does not)."""
-    program = subprocess.Popen([os.path.abspath(window_binary), *args], env=env, cwd=folder,
-                               preexec_fn=die_with_parent)
-    return program, wait_for(lambda: x.find_main("MovePlate"), 30)
-
-
-def menu_open(x, window):
-    """Whether the menu "Beispiele" is open: its light grey under its title,
-    where the plate is otherwise."""
-    wx, wy = origin(x, window)
-    p = x.pixels(wx + 150, wy + 50, 1, 1)[0]
-    r, g, b = (p >> 16) & 255, (p >> 8) & 255, p & 255
-    return r == g == b and r > 200
-
-
-def example_shown(x, window, last):
-    """(samples coloured on the plate, white ones in the text beside it, the
-    picture) once an example has opened, played and shown its text: the
-    picture is coloured, differs from the last example's and the text is
-    there; None when that does not come within a minute."""
-    def shown():
-        wx, wy = origin(x, window)
-        ww, _ = size(x, window)
-        plate = lit(x, wx + 8, wy + 40, 777, 450)
-        # The text beside the plate: the dock at the window's right, on white.
-        text = sum(1 for p in x.pixels(wx + ww - 250, wy + 60, 200, 300, step=5) if p & 0xFFFFFF == 0xFFFFFF)
-        picture = x.pixels(wx + 8, wy + 40, 777, 450, step=9)
-        return (plate, text, picture) if plate >= 50 and text >= 500 and picture != last else None
-    return wait_for(shown, 60)
+def start(window_binary, env, folder, *args):
+    return subprocess.Popen([os.path.abspath(window_binary), *args], env=env, cwd=folder, preexec_fn=die_with_parent)
 
 
 def examples(window_binary, runner, env, folder, x):
-    program, window = start(window_binary, env, folder, x)
+    program = start(window_binary, env, folder)
     try:
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
         offer = wait_for(lambda: x.find("Beispiele"), 30)
         if not window or not offer:
             print("FAIL: the window or its offer of the examples did not appear")
@@ -90,14 +63,9 @@ def examples(window_binary, runner, env, folder, x):
         for k in range(EXAMPLES):
             x.focus(window)
             x.key("b", "Alt_L")  # &Beispiele
-            # Keys only once the menu is open: on a busy machine it opens late,
-            # and keys before it would go to the form.
-            if not wait_for(lambda: menu_open(x, window), 30):
-                print("FAIL: the menu Beispiele did not open")
-                return 1
+            time.sleep(0.3)
             for _ in range(k):
                 x.key("Down")
-                time.sleep(0.05)
             x.key("Return")
             time.sleep(0.5)
             if k > 0:  # "the points of this plate are lost": yes
@@ -107,12 +75,18 @@ def examples(window_binary, runner, env, folder, x):
                     return 1
                 x.focus(box)
                 x.key("Return")
-            seen = example_shown(x, window, last)
-            if not seen:
+            time.sleep(2.5)
+            wx, wy = origin(x, window)
+            ww, wh = size(x, window)
+            plate = lit(x, wx + 8, wy + 40, 777, 450)
+            # The text beside the plate: the dock at the window's right, on white.
+            text = sum(1 for p in x.pixels(wx + ww - 250, wy + 60, 200, 300, step=5) if p & 0xFFFFFF == 0xFFFFFF)
+            picture = x.pixels(wx + 8, wy + 40, 777, 450, step=9)
+            print("example %d: %d coloured samples on the plate, %d white beside it" % (k, plate, text))
+            if plate < 50 or text < 500 or picture == last:
                 print("FAIL: example %d did not open, play or show its text" % k)
                 return 1
-            plate, text, last = seen
-            print("example %d: %d coloured samples on the plate, %d white beside it" % (k, plate, text))
+            last = picture
             if k == 0:
                 keep(x, "window-100.png")  # the first example open, at 100 %
         # The guide opens whole on the screen, frame and all.
@@ -136,8 +110,9 @@ def examples(window_binary, runner, env, folder, x):
 
 def scaled_click(window_binary, runner, env, folder, x):
     session = os.path.join(folder, "scaled.mps")
-    program, window = start(window_binary, env, folder, x, "--record-session", session)
+    program = start(window_binary, env, folder, "--record-session", session)
     try:
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
         if not window:
             print("FAIL: no window")
             return 1
@@ -172,20 +147,24 @@ def scaled_click(window_binary, runner, env, folder, x):
 
 def scale_kept(window_binary, env, folder, x):
     """The next start comes back at 200 %; with an example open, the picture."""
-    program, window = start(window_binary, env, folder, x)
+    program = start(window_binary, env, folder)
     try:
+        window = wait_for(lambda: x.find_main("MovePlate"), 30)
         if not window:
             print("FAIL: no window")
             return 1
-        if not wait_for(lambda: size(x, window)[0] >= 1500, 30):
-            print("FAIL: the window did not come back at 200 %% (%d px wide)" % size(x, window)[0])
-            return 1
-        time.sleep(1.0)  # the window takes input
+        time.sleep(1.5)
         x.focus(window)
         x.key("b", "Alt_L")  # &Beispiele, its first entry
         time.sleep(0.3)
         x.key("Return")
-        if not wait_for(lambda: lit(x, origin(x, window)[0] + 16, origin(x, window)[1] + 60, 1500, 800) >= 200, 60):
+        time.sleep(4.0)
+        wx, wy = origin(x, window)
+        ww, wh = size(x, window)
+        if ww < 1500:
+            print("FAIL: the window did not come back at 200 %% (%d px wide)" % ww)
+            return 1
+        if lit(x, wx + 16, wy + 60, 1500, 800) < 200:
             print("FAIL: the example does not show at 200 %")
             return 1
         keep(x, "window-200.png")
