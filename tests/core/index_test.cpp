@@ -92,9 +92,10 @@ TEST(BandedIndex, ImageAfterEveryCommandIsWhatDrawingAllGives) {
   }
 }
 
-// Thousands of agents take the parallel scans, and tens of thousands of bond
-// lines are drawn in row bands and through the back-to-front painter: state
-// and image must not change.
+// Thousands of agents take the parallel scans and bond in parts of the list
+// side by side (as many as the threads, so that odd counts cut it unevenly),
+// and tens of thousands of bond lines are drawn in row bands and through the
+// back-to-front painter: state and image must not change.
 TEST(BandedIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
   std::string scenario;
   for (int k = 0; k < 30; ++k) scenario += "create-pts\n";
@@ -102,6 +103,10 @@ TEST(BandedIndex, LargePopulationMatchesTheReferenceInStateAndImage) {
   constexpr std::int64_t kDense = 20000;
   const std::string indexed = test::TraceOf(scenario, false, true, kDense);
   EXPECT_EQ(indexed, test::TraceOf(scenario, true, true));
+  for (const int threads : {1, 3, 7}) {
+    test::ThreadCount use(threads);
+    EXPECT_EQ(test::TraceOf(scenario, false, true, kDense), indexed) << "threads " << threads;
+  }
   EXPECT_EQ(test::TraceOf(scenario, false, true), indexed);  // in row bands
   const std::size_t bonds = indexed.find("bonds=");
   ASSERT_NE(bonds, std::string::npos);

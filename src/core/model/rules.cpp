@@ -129,7 +129,8 @@ void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, c
 void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
                      BondingScratch& scratch, std::uint32_t& generator) {
   const int n = agents.Count();
-  if (parallel::ThreadsFor(n >= parallel::kAgentsPerPass ? 2 : 1) < 2) {
+  const int parts = n >= parallel::kAgentsPerPass ? parallel::ThreadsFor(n / (parallel::kAgentsPerPass / 2)) : 1;
+  if (parts < 2) {
     for (int i = 0; i < n; ++i) {
       const auto si = static_cast<std::size_t>(i);
       if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans[si], generator);
@@ -137,26 +138,30 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
     }
     return;
   }
-  // First each half's draws, and every velocity as it is before any check.
+  // First each part's draws, and every velocity as it is before any check.
   scratch.before.resize(static_cast<std::size_t>(n));
-  std::uint64_t draws[2] = {};
-  parallel::ForParts(2, true, [&](int p) {
+  scratch.parts.resize(static_cast<std::size_t>(parts));
+  parallel::ForParts(parts, true, [&](int p) {
     std::uint64_t sum = 0;
-    for (int i = parallel::PartBegin(n, p, 2); i < parallel::PartEnd(n, p, 2); ++i) {
+    for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
       const Agent& a = *agents.Get(i);
       const auto si = static_cast<std::size_t>(i);
       scratch.before[si] = {a.VX, a.VY};
       sum += DrawsOf(a, step, plans[si], si);
     }
-    draws[p] = sum;
+    scratch.parts[static_cast<std::size_t>(p)].draws = sum;
   });
-  const std::uint32_t seeds[2] = {generator, SeedAfter(generator, draws[0])};
-  generator = SeedAfter(seeds[1], draws[1]);
-  scratch.late.clear();
-  parallel::ForParts(2, true, [&](int p) {
-    std::uint32_t seed = seeds[p];
-    const int begin = parallel::PartBegin(n, p, 2);
-    for (int i = begin; i < parallel::PartEnd(n, p, 2); ++i) {
+  // Each part's draws start where those of the parts before it end.
+  for (BondingScratch::Part& part : scratch.parts) {
+    part.seed = generator;
+    generator = SeedAfter(generator, part.draws);
+  }
+  parallel::ForParts(parts, true, [&](int p) {
+    BondingScratch::Part& part = scratch.parts[static_cast<std::size_t>(p)];
+    std::uint32_t seed = part.seed;
+    part.late.clear();
+    const int begin = parallel::PartBegin(n, p, parts);
+    for (int i = begin; i < parallel::PartEnd(n, p, parts); ++i) {
       Agent& a = *agents.Get(i);
       const auto si = static_cast<std::size_t>(i);
       if (step.Held[si]) HoldBack(a, seed);
@@ -164,38 +169,47 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
       const BondingPlan& plan = plans[si];
       BondFromPlanWith(a, step.MinDistance, plan, seed, [&] {
         // A leader later in the list has not had its check yet; one earlier
-        // in this half has; one in the first half is waited for.
+        // in this part has; one in an earlier part is waited for.
         if (plan.Leader > i) return scratch.before[static_cast<std::size_t>(plan.Leader)];
-        if (p == 0 || plan.Leader >= begin) {
+        if (plan.Leader >= begin) {
           const Agent& leader = *agents.Get(plan.Leader);
           return Velocity{leader.VX, leader.VY};
         }
-        scratch.late.push_back({i, seed});  // only the second half comes here
+        part.late.push_back({i, seed});
         return Velocity{0.0, 0.0};
       });
     }
   });
-  for (const BondingScratch::Late& late : scratch.late) {
-    Agent& a = *agents.Get(late.index);
-    const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].Leader);
-    a.VX = leader.VX;
-    a.VY = leader.VY;
-    std::uint32_t seed = late.seed;
-    if (step.MinDistance > a.NearestDistance) a.Jitter(kDampKick, seed);
-  }
+  // A leader is a red node, which follows no one: once every part is done its
+  // velocity is final, and each late attacher changes only itself.
+  parallel::ForParts(parts, true, [&](int p) {
+    for (const BondingScratch::Late& late : scratch.parts[static_cast<std::size_t>(p)].late) {
+      Agent& a = *agents.Get(late.index);
+      const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].Leader);
+      a.VX = leader.VX;
+      a.VY = leader.VY;
+      std::uint32_t seed = late.seed;
+      if (step.MinDistance > a.NearestDistance) a.Jitter(kDampKick, seed);
+    }
+  });
 }
 
 void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> checked,
                        std::span<const AgentKind> kinds, PartnerTally& tally) {
   const int n = agents.Count();
-  // Two halves of the list tally side by side, each into counters of its own.
-  const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
+  // Consecutive parts of the list tally side by side, each into counters of
+  // its own: memory for kMostTallies lists at most.
+  constexpr int kMostTallies = 16;
+  const int parts =
+      n >= parallel::kAgentsPerPass ? parallel::ThreadsFor(std::min(kMostTallies, n / (parallel::kAgentsPerPass / 2))) : 1;
   const auto size = static_cast<std::size_t>(n);
-  tally.bonds.assign(size * static_cast<std::size_t>(parts), 0);
-  tally.last.assign(size * static_cast<std::size_t>(parts), -1);
+  tally.bonds.resize(size * static_cast<std::size_t>(parts));
+  tally.last.resize(size * static_cast<std::size_t>(parts));
   parallel::ForParts(parts, true, [&](int p) {
     std::int32_t* bonds = tally.bonds.data() + size * static_cast<std::size_t>(p);
     std::int32_t* last = tally.last.data() + size * static_cast<std::size_t>(p);
+    std::fill(bonds, bonds + size, 0);
+    std::fill(last, last + size, -1);
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
       const auto si = static_cast<std::size_t>(i);
       if (!checked[si] || kinds[si] != AgentKind::Red) continue;
@@ -206,18 +220,20 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
     }
   });
   // Each partner's own sums and its own fields only.
-  parallel::For(n, parts > 1, [&](int partner) {
-    const auto j = static_cast<std::size_t>(partner);
-    std::int32_t bonds = 0, last = -1;
-    for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) {
-      bonds += tally.bonds[j + size * p];
-      last = std::max(last, tally.last[j + size * p]);
+  parallel::ForParts(parts, true, [&](int p) {
+    for (int partner = parallel::PartBegin(n, p, parts); partner < parallel::PartEnd(n, p, parts); ++partner) {
+      const auto j = static_cast<std::size_t>(partner);
+      std::int32_t bonds = 0, last = -1;
+      for (std::size_t q = 0; q < static_cast<std::size_t>(parts); ++q) {
+        bonds += tally.bonds[j + size * q];
+        last = std::max(last, tally.last[j + size * q]);
+      }
+      if (bonds == 0) continue;
+      Agent& a = *agents.Get(partner);
+      a.BondsLeft = WrapSub(a.BondsLeft, bonds);
+      const bool ownPass = checked[j] && a.AttachDistance > a.NearestDistance;
+      if (last > partner || !ownPass) a.BondState = 2;
     }
-    if (bonds == 0) return;
-    Agent& a = *agents.Get(partner);
-    a.BondsLeft = WrapSub(a.BondsLeft, bonds);
-    const bool ownPass = checked[j] && a.AttachDistance > a.NearestDistance;
-    if (last > partner || !ownPass) a.BondState = 2;
   });
 }
 

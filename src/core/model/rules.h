@@ -64,10 +64,11 @@ void BondFromPlan(Agent& agent, const AgentList& agents, std::int32_t minDistanc
 
 // BondFromPlan for every checked agent and HoldBack for every held one, with
 // the draws and the leaders' velocities that doing them in list order gives.
-// On large plates the two halves of the list go side by side: the second
-// half's draws start where the first half's end, a leader later in the list
-// lends the velocity it had before its own check, and an attacher whose
-// leader lies in the first half takes its velocity once that half is done.
+// On large plates consecutive parts of the list go side by side: each part's
+// draws start where the draws of the parts before it end, a leader later in
+// the list lends the velocity it had before its own check, and an attacher
+// whose leader lies in an earlier part takes its velocity once every part is
+// done. Scratch is kept between steps.
 struct BondingScratch {
   struct Velocity {
     double X, Y;
@@ -77,7 +78,12 @@ struct BondingScratch {
     std::int32_t index;
     std::uint32_t seed;  // the generator where its damping kick draws
   };
-  std::vector<Late> late;
+  struct Part {
+    std::uint64_t draws = 0;
+    std::uint32_t seed = 0;
+    std::vector<Late> late;
+  };
+  std::vector<Part> parts;
 };
 void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
                      BondingScratch& scratch, std::uint32_t& generator);

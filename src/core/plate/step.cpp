@@ -1,5 +1,6 @@
 // The simulation step as its phases: interaction, motion, field, publishing
 // the field, counting the bonds, the colours, presentation.
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -165,14 +166,17 @@ void Plate::CountBonds() {
 
 void Plate::TakeKindColours() {
   const int n = agents_.Count();
-  // Each half of the list on its own; the first whose colour changed is the least.
-  const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
-  int first[2] = {n, n};
+  // Consecutive parts of the list side by side; the first whose colour changed is the least.
+  const int parts = n >= parallel::kAgentsPerPass ? parallel::ThreadsFor(n / (parallel::kAgentsPerPass / 2)) : 1;
+  std::atomic<int> first{n};
   parallel::ForParts(parts, true, [&](int p) {
+    int mine = n;
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i)
-      if (TakeKindColour(*agents_.Get(i)) && first[p] == n) first[p] = i;
+      if (TakeKindColour(*agents_.Get(i)) && mine == n) mine = i;
+    for (int known = first.load(); mine < known && !first.compare_exchange_weak(known, mine);) {
+    }
   });
-  const int changed = std::min(first[0], first[1]);
+  const int changed = first.load();
   // From there on a disc shows a colour a second drawing would not.
   imageRedrawFrom_ = std::min(imageRedrawFrom_, changed);
   frameRedrawFrom_ = changed;
