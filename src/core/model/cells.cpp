@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/agent_list.h"
+#include "model/parallel_for.h"
 
 namespace mp {
 
@@ -29,11 +30,34 @@ std::int32_t CellGrid::IndexOf(std::int32_t p) {
 
 void CellGrid::StampKinds(const AgentList& agents) {
   const int n = agents.Count();
-  for (int i = 0; i < n; ++i) {
-    const Agent& a = *agents.Get(i);
-    const std::int32_t col = IndexOf(a.X), row = IndexOf(a.Y);
-    if (OnGrid(col, row)) At(row, col).State = static_cast<std::int32_t>(a.Kind);
+  const int parts = parallel::ListParts(n);
+  if (parts < 2) {
+    for (int i = 0; i < n; ++i) {
+      const Agent& a = *agents.Get(i);
+      const std::int32_t col = IndexOf(a.X), row = IndexOf(a.Y);
+      if (OnGrid(col, row)) At(row, col).State = static_cast<std::int32_t>(a.Kind);
+    }
+    return;
   }
+  // Consecutive parts of the list stamp side by side, each into a grid of its
+  // own (0: no agent there); a cell takes the stamp of the last part that
+  // has one, as stamping in list order leaves it.
+  const std::size_t size = cells_.size();
+  stamps_.assign(size * static_cast<std::size_t>(parts), 0);
+  parallel::ForParts(parts, true, [&](int p) {
+    std::uint8_t* mine = stamps_.data() + size * static_cast<std::size_t>(p);
+    for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
+      const Agent& a = *agents.Get(i);
+      const std::int32_t col = IndexOf(a.X), row = IndexOf(a.Y);
+      if (OnGrid(col, row)) mine[Index(row, col)] = static_cast<std::uint8_t>(static_cast<int>(a.Kind) + 1);
+    }
+  });
+  for (std::size_t k = 0; k < size; ++k)
+    for (std::size_t p = static_cast<std::size_t>(parts); p-- > 0;)
+      if (const std::uint8_t kind = stamps_[k + size * p]) {
+        cells_[k].State = kind - 1;
+        break;
+      }
 }
 
 void CellGrid::ComputeField() {

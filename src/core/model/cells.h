@@ -55,6 +55,7 @@ class CellGrid {
   std::vector<Cell> cells_;
   std::vector<std::int32_t> sums_;
   std::vector<std::int32_t> weights_;  // per cell: what its stamp adds to the sums
+  std::vector<std::uint8_t> stamps_;   // per part of the list and cell: the kind stamped + 1, or 0
 };
 
 }  // namespace mp

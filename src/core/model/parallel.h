@@ -38,6 +38,11 @@ inline Threads FramePasses(int agents) { return agents >= kAgentsPerScan ? Threa
 // nor than the user allows (--threads, OMP_NUM_THREADS) or the system starts.
 inline int ThreadsFor(int parts) { return std::max(1, std::min(parts, ThreadsInUse())); }
 
+// Parts for a pass over a list of n agents cut into consecutive parts, each
+// into results of its own: one part per thread in use, none smaller than half
+// of kAgentsPerPass; a single part below kAgentsPerPass.
+inline int ListParts(int n) { return n >= kAgentsPerPass ? ThreadsFor(n / (kAgentsPerPass / 2)) : 1; }
+
 // Part p of a range of n items cut into parts nearly equal parts: p * n / parts
 // up to (p + 1) * n / parts.
 inline int PartBegin(int n, int p, int parts) { return static_cast<int>(static_cast<std::int64_t>(n) * p / parts); }

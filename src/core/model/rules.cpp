@@ -129,7 +129,7 @@ void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, c
 void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
                      BondingScratch& scratch, std::uint32_t& generator) {
   const int n = agents.Count();
-  const int parts = n >= parallel::kAgentsPerPass ? parallel::ThreadsFor(n / (parallel::kAgentsPerPass / 2)) : 1;
+  const int parts = parallel::ListParts(n);
   if (parts < 2) {
     for (int i = 0; i < n; ++i) {
       const auto si = static_cast<std::size_t>(i);
@@ -200,8 +200,7 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
   // Consecutive parts of the list tally side by side, each into counters of
   // its own: memory for kMostTallies lists at most.
   constexpr int kMostTallies = 16;
-  const int parts =
-      n >= parallel::kAgentsPerPass ? parallel::ThreadsFor(std::min(kMostTallies, n / (parallel::kAgentsPerPass / 2))) : 1;
+  const int parts = std::min(kMostTallies, parallel::ListParts(n));
   const auto size = static_cast<std::size_t>(n);
   tally.bonds.resize(size * static_cast<std::size_t>(parts));
   tally.last.resize(size * static_cast<std::size_t>(parts));

@@ -1,6 +1,7 @@
 // What a user can do: create, click, delete, pause, the force direction and
 // the four settings.
 #include <algorithm>
+#include <atomic>
 
 #include "model/parallel_for.h"
 #include "plate/plate.h"
@@ -25,24 +26,28 @@ void Plate::Append(std::unique_ptr<Agent> agent) {
 
 std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
   const int n = agents_.Count();
-  // Every agent is read from wherever it lies in memory: two threads wait on
-  // that side by side, each half of the list into counters of its own.
-  const int parts = n >= parallel::kAgentsPerPass ? 2 : 1;
-  std::int64_t links[2] = {};
-  bool beyond[2] = {};
+  // Every agent is read from wherever it lies in memory: threads wait on
+  // that side by side, each part of the list into counters of its own.
+  std::atomic<std::int64_t> links{0};
+  std::atomic<bool> beyond{false};
+  const int parts = parallel::ListParts(n);
   parallel::ForParts(parts, true, [&](int p) {
+    std::int64_t mine = 0;
+    bool outside = false;
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
       const std::vector<std::int32_t>& ls = agents_.Get(i)->Links.Unordered();
       // Links found in this step's scans name agents of this list.
       const auto si = static_cast<std::size_t>(i);
       const bool fresh = step && si < step->Checked.size() && step->Checked[si];
       if (stale && !fresh)
-        for (const std::int32_t l : ls) beyond[p] = beyond[p] || l < 0 || l >= n;
-      links[p] += static_cast<std::int64_t>(ls.size());
+        for (const std::int32_t l : ls) outside = outside || l < 0 || l >= n;
+      mine += static_cast<std::int64_t>(ls.size());
     }
+    links += mine;
+    if (outside) beyond = true;
   });
-  if (stale) *stale = *stale || beyond[0] || beyond[1];
-  return links[0] + links[1];
+  if (stale) *stale = *stale || beyond.load();
+  return links.load();
 }
 
 void Plate::MoveMouse(std::int32_t x, std::int32_t y) {

@@ -167,7 +167,7 @@ void Plate::CountBonds() {
 void Plate::TakeKindColours() {
   const int n = agents_.Count();
   // Consecutive parts of the list side by side; the first whose colour changed is the least.
-  const int parts = n >= parallel::kAgentsPerPass ? parallel::ThreadsFor(n / (parallel::kAgentsPerPass / 2)) : 1;
+  const int parts = parallel::ListParts(n);
   std::atomic<int> first{n};
   parallel::ForParts(parts, true, [&](int p) {
     int mine = n;

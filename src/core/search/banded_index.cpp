@@ -109,43 +109,56 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
   bandShift_ = banded < 3000 ? 6 : banded < 10000 ? 4 : 3;
   cols_ = ((maxX_ - minX_) >> kColShift) + 1;
   bands_ = ((maxY_ - minY_) >> bandShift_) + 1;
-  // Sorted by x first; the stable sort by bucket below keeps that order.
-  count_.assign(static_cast<std::size_t>(maxX_ - minX_) + 2, 0);
-  for (int i = 0; i < n; ++i) {
-    const Pos& p = pos_[static_cast<std::size_t>(i)];
-    if (InReach(p, kReach)) ++count_[static_cast<std::size_t>(p.X - minX_) + 1];
-  }
-  for (std::size_t k = 1; k < count_.size(); ++k) count_[k] += count_[k - 1];
-  byX_.resize(static_cast<std::size_t>(n) - outliers_.size());
-  for (int i = 0; i < n; ++i) {
-    const Pos& p = pos_[static_cast<std::size_t>(i)];
-    if (InReach(p, kReach)) byX_[static_cast<std::size_t>(count_[static_cast<std::size_t>(p.X - minX_)]++)] = i;
-  }
   const std::size_t buckets = static_cast<std::size_t>(cols_) * static_cast<std::size_t>(bands_);
   auto bucketOf = [&](const Pos& p) {
     return static_cast<std::size_t>(((p.Y - minY_) >> bandShift_) * cols_ + ((p.X - minX_) >> kColShift));
   };
-  // The two layers side by side, each with its own fill positions.
-  parallel::ForParts(2, n >= parallel::kAgentsPerPass, [&](int red) {
-    Layer& layer = layers_[red ? 0 : 1];
-    std::vector<std::int32_t>& fill = fill_[red];
-    auto mine = [&](std::int32_t i) { return (kinds[static_cast<std::size_t>(i)] == AgentKind::Red) == (red == 1); };
-    layer.start.assign(buckets + 1, 0);
-    for (const std::int32_t i : byX_)
-      if (mine(i)) ++layer.start[bucketOf(pos_[static_cast<std::size_t>(i)]) + 1];
+  // Each layer ordered by bucket, then list position (what a scan finds in a
+  // bucket is taken as a set, so no order within it is needed). Each thread
+  // takes a stretch of bands: it walks the whole list in order (positions
+  // lie side by side, cheap to read again) and sorts the agents in its own
+  // buckets only, into entries no other thread writes.
+  bucket_.resize(static_cast<std::size_t>(n));
+  const bool shared = n >= parallel::kAgentsPerPass;
+  parallel::For(n, shared, [&](int i) {
+    const auto si = static_cast<std::size_t>(i);
+    const Pos& q = pos_[si];
+    const std::int32_t layer = kinds[si] == AgentKind::Red ? 0 : 1;
+    bucket_[si] = InReach(q, kReach) ? static_cast<std::int32_t>(bucketOf(q)) * 2 + layer : -1;
+  });
+  const int stretches = shared ? parallel::ThreadsFor(bands_) : 1;
+  auto bucketsOf = [&](int stretch) {
+    const auto first = static_cast<std::size_t>(parallel::PartBegin(bands_, stretch, stretches));
+    const auto last = static_cast<std::size_t>(parallel::PartEnd(bands_, stretch, stretches));
+    return std::pair{static_cast<std::int32_t>(first * static_cast<std::size_t>(cols_) * 2),
+                     static_cast<std::int32_t>(last * static_cast<std::size_t>(cols_) * 2)};
+  };
+  for (Layer& layer : layers_) layer.start.assign(buckets + 1, 0);
+  parallel::ForParts(stretches, shared, [&](int stretch) {
+    const auto [lo, hi] = bucketsOf(stretch);
+    for (const std::int32_t key : bucket_)
+      if (key >= lo && key < hi) ++layers_[key & 1].start[static_cast<std::size_t>(key >> 1) + 1];
+  });
+  for (int l = 0; l < 2; ++l) {
+    Layer& layer = layers_[l];
     for (std::size_t b = 0; b < buckets; ++b) layer.start[b + 1] += layer.start[b];
     const auto size = static_cast<std::size_t>(layer.start[buckets]);
     // Spare entries at the end, for the counting loop to read past.
     layer.x.assign(size + kPad, 0);
     layer.y.assign(size + kPad, 0);
     layer.index.assign(size + kPad, -1);
-    fill.assign(layer.start.begin(), layer.start.end() - 1);
-    for (const std::int32_t i : byX_) {
-      if (!mine(i)) continue;
-      const Pos& p = pos_[static_cast<std::size_t>(i)];
-      const auto slot = static_cast<std::size_t>(fill[bucketOf(p)]++);
-      layer.x[slot] = p.X;
-      layer.y[slot] = p.Y;
+    fill_[l].assign(layer.start.begin(), layer.start.end() - 1);
+  }
+  parallel::ForParts(stretches, shared, [&](int stretch) {
+    const auto [lo, hi] = bucketsOf(stretch);
+    for (int i = 0; i < n; ++i) {
+      const std::int32_t key = bucket_[static_cast<std::size_t>(i)];
+      if (key < lo || key >= hi) continue;
+      Layer& layer = layers_[key & 1];
+      const Pos& q = pos_[static_cast<std::size_t>(i)];
+      const auto slot = static_cast<std::size_t>(fill_[key & 1][static_cast<std::size_t>(key >> 1)]++);
+      layer.x[slot] = q.X;
+      layer.y[slot] = q.Y;
       layer.index[slot] = i;
     }
   });

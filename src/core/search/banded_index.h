@@ -46,7 +46,8 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   };
 
  private:
-  // The banded agents of one class, ordered by bucket (band, 8-pixel column) and x.
+  // The banded agents of one class, ordered by bucket (band, 8-pixel column)
+  // and list position.
   struct Layer {
     std::vector<std::int32_t> start;  // bucket b holds entries start[b] .. start[b+1]-1
     std::vector<std::int32_t> x, y, index;
@@ -77,8 +78,10 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   int cols_ = 0, bands_ = 0;
   Layer layers_[2];  // red nodes, then the others
   std::vector<std::int32_t> outliers_;
-  std::vector<std::int32_t> byX_, count_;
-  std::vector<std::int32_t> fill_[2];  // per layer, while building
+  // While building: each agent's bucket * 2 + its layer (-1 for outliers),
+  // and per layer where the next agent of each bucket goes.
+  std::vector<std::int32_t> bucket_;
+  std::vector<std::int32_t> fill_[2];
   std::vector<BondingPlan> plans_;
   BondingScratch bonding_;
   PartnerTally tally_;
