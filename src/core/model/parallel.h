@@ -18,12 +18,14 @@ inline constexpr std::int64_t kPixelsPerPass = 100000;
 // Queued lines or edge lines worth two painting threads.
 inline constexpr std::size_t kLinesPerPass = 256;
 
-// The threads a step of a plate is worth: one for every kAgentsPerThread
+// The threads a step of a plate is worth: one for every kAgentsPer...Thread
 // agents. Measured on 15 cores (step_bench, painted and not): a thread
 // woken for fewer agents costs more in waking and waiting than it takes
-// off the step (1,000 agents: 0.51 ms on one thread, 0.72 on fifteen;
-// 20,000: 11.1 ms on eight, 13.0 on fifteen).
-inline constexpr int kAgentsPerStepThread = 100, kAgentsPerPaintThread = 2500;
+// off the step (1,000 agents: 0.51 ms on one thread, 0.72 on fifteen).
+// Teams of changing sizes cost too: the OpenMP runtime ends the threads a
+// smaller team leaves out and starts them again for the next larger one, so
+// a large plate's painting takes the step's threads.
+inline constexpr int kAgentsPerStepThread = 100, kAgentsPerPaintThread = 1250;
 inline int ThreadsWorth(int agents, int perThread) { return std::max(1, agents / perThread); }
 
 // Whether a pass runs on the calling thread alone or shares its work.

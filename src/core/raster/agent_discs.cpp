@@ -40,32 +40,41 @@ void DiscDrawer::Draw(Canvas& canvas, const AgentList& agents, std::span<const C
     for (int i = from; i < n; ++i) DrawDisc(canvas, *agents.Get(i), fills[static_cast<std::size_t>(i)]);
     return;
   }
-  // Agents are independent: the two halves of the list are sorted side by
+  // Agents are independent: consecutive parts of the list are sorted side by
   // side into the row bands their discs reach, with the pen and brush each
-  // drawing takes (as DrawDisc sets them). Then the two bands are drawn side
-  // by side, each in list order.
+  // drawing takes (as DrawDisc sets them). Then the bands are drawn side by
+  // side, each in list order.
   discs_.resize(static_cast<std::size_t>(n));
   const int count = n - from;
   Bitmap& bitmap = canvas.GetBitmap();
   const int h = bitmap.Height();
-  const int bandLo[2] = {0, h / 2}, bandHi[2] = {h / 2 - 1, h - 1};
-  parallel::ForParts(2, true, [&](int part) {
-    auto& bands = bandDiscs_[part].value;
-    for (std::vector<std::int32_t>& band : bands) band.clear();
-    for (int i = from + parallel::PartBegin(count, part, 2); i < from + parallel::PartEnd(count, part, 2); ++i) {
+  const int parts = std::max(1, parallel::ListParts(count)), bands = parallel::ThreadsFor(std::max(1, h / kBandRows));
+  if (bandDiscs_.size() < static_cast<std::size_t>(parts)) bandDiscs_.resize(static_cast<std::size_t>(parts));
+  auto bandLo = [&](int b) { return parallel::PartBegin(h, b, bands); };
+  parallel::ForParts(parts, true, [&](int part) {
+    auto& lists = bandDiscs_[static_cast<std::size_t>(part)].value;
+    if (lists.size() < static_cast<std::size_t>(bands)) lists.resize(static_cast<std::size_t>(bands));
+    for (std::vector<std::int32_t>& band : lists) band.clear();
+    for (int i = from + parallel::PartBegin(count, part, parts); i < from + parallel::PartEnd(count, part, parts); ++i) {
       const Disc box = DiscBox(*agents.Get(i));
       discs_[static_cast<std::size_t>(i)] = {box, kGreen, fills[static_cast<std::size_t>(i)], 1};
       const std::int64_t top = std::min(box.y1, box.y2), bottom = std::max<std::int64_t>(box.y1, box.y2) - 1;
-      for (int b = 0; b < 2; ++b)
-        if (top <= bandHi[b] && bottom >= bandLo[b]) bands[static_cast<std::size_t>(b)].push_back(i);
+      if (bottom < 0 || top >= h) continue;
+      // Bands are nearly equal: the first one the disc reaches is found by
+      // guess and a step either way.
+      const std::int64_t first = std::max<std::int64_t>(top, 0);
+      int b = static_cast<int>(first * bands / h);
+      while (b > 0 && bandLo(b) > first) --b;
+      while (b + 1 < bands && bandLo(b + 1) <= first) ++b;
+      for (; b < bands && bandLo(b) <= bottom; ++b) lists[static_cast<std::size_t>(b)].push_back(i);
     }
   });
-  parallel::ForParts(2, true, [&](int b) {
-    for (const std::vector<std::int32_t>* part : {&bandDiscs_[0].value[b], &bandDiscs_[1].value[b]})
-      for (const std::int32_t i : *part) {
+  parallel::ForParts(bands, true, [&](int b) {
+    for (int part = 0; part < parts; ++part)
+      for (const std::int32_t i : bandDiscs_[static_cast<std::size_t>(part)].value[static_cast<std::size_t>(b)]) {
         const DiscDraw& d = discs_[static_cast<std::size_t>(i)];
-        FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(d.pen), PixelOf(d.brush), bandLo[b],
-                    bandHi[b]);
+        FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(d.pen), PixelOf(d.brush), bandLo(b),
+                    bandLo(b + 1) - 1);
       }
   });
   const DiscDraw& last = discs_.back();

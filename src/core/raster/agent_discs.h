@@ -5,7 +5,6 @@
 // agents it added).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -36,7 +35,7 @@ bool TakeKindColour(Agent& agent);
 bool DrawAgent(Canvas& canvas, Agent& agent);
 
 // The discs of the agents from `from` on, in list order, agent i filled with
-// fills[i]; many in two row bands side by side.
+// fills[i]; many in row bands side by side.
 class DiscDrawer {
  public:
   void Draw(Canvas& canvas, const AgentList& agents, std::span<const ColorRef> fills, int from = 0);
@@ -48,8 +47,9 @@ class DiscDrawer {
     int penWidth;
   };
   std::vector<DiscDraw> discs_;
-  // Per half of the list and row band: the discs that reach the band.
-  Apart<std::array<std::vector<std::int32_t>, 2>> bandDiscs_[2];
+  // Per part of the list and row band: the discs that reach the band.
+  std::vector<Apart<std::vector<std::vector<std::int32_t>>>> bandDiscs_;
+  static constexpr int kBandRows = 16;  // the fewest rows a band has
 };
 
 }  // namespace mp

@@ -108,10 +108,12 @@ void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& fra
   if (!in.Step) return;  // only the step draws the discs over the lines
   const std::int64_t w = frame.Width(), h = frame.Height();
   const int n = in.Agents.Count();
-  // The two halves of the list side by side.
-  parallel::ForParts(2, n >= parallel::kAgentsPerPass, [&](int part) {
+  // Consecutive parts of the list side by side.
+  const int parts = parallel::ListParts(n);
+  covered_.resize(std::max(covered_.size(), static_cast<std::size_t>(parts)));
+  parallel::ForParts(parts, true, [&](int part) {
     std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
-    for (int i = parallel::PartBegin(n, part, 2); i < parallel::PartEnd(n, part, 2); ++i) {
+    for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
       const Disc d = DiscBox(*in.Agents.Get(i));
       const std::int64_t ax = d.x1, bx = d.x2, ay = d.y1, by = d.y2;
       const std::int64_t x1 = std::min(ax, bx), y1 = std::min(ay, by);

@@ -35,10 +35,11 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
   const int tilesX = cols_.Tiles(), tilesY = rows_.Tiles();
   painted_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
   open_.assign(static_cast<std::size_t>(tilesX) * static_cast<std::size_t>(tilesY), 0);
-  // Two halves of the tile rows side by side, each taking the covered runs
-  // in its own rows.
-  parallel::ForParts(2, std::int64_t{width_} * height_ >= parallel::kPixelsPerPass, [&](int part) {
-    const int first = tilesY * part / 2, end = tilesY * (part + 1) / 2;
+  // Stretches of tile rows side by side, each taking the covered runs in its
+  // own rows.
+  const int stretches = std::int64_t{width_} * height_ >= parallel::kPixelsPerPass ? parallel::ThreadsFor(tilesY) : 1;
+  parallel::ForParts(stretches, true, [&](int part) {
+    const int first = parallel::PartBegin(tilesY, part, stretches), end = parallel::PartEnd(tilesY, part, stretches);
     const int rowLo = rows_.First(first), rowHi = rows_.LastBefore(end);
     // The edge strips count as painted: only PaintEdges draws there.
     for (int y = rowLo; y <= rowHi; ++y) {
@@ -72,14 +73,21 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
   openBox_.resize(open_.size());
   NoteOpenTiles();
   bandOf_.resize(static_cast<std::size_t>(height_));
-  for (int b = 0; b < kBands; ++b) {
-    const int first = tilesY * b / kBands, end = tilesY * (b + 1) / kBands;
-    bandLo_[b] = rows_.First(first);
-    bandHi_[b] = rows_.LastBefore(end);
-    for (int y = bandLo_[b]; y <= bandHi_[b]; ++y) bandOf_[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
+  // A band for each thread: a line crossing bands is queued in each, so
+  // more bands than threads only cost.
+  bands_ = std::min(kMostBands, parallel::ThreadsFor(tilesY));
+  bandLo_.resize(static_cast<std::size_t>(bands_));
+  bandHi_.resize(static_cast<std::size_t>(bands_));
+  for (int b = 0; b < bands_; ++b) {
+    const auto sb = static_cast<std::size_t>(b);
+    bandLo_[sb] = rows_.First(parallel::PartBegin(tilesY, b, bands_));
+    bandHi_[sb] = rows_.LastBefore(parallel::PartEnd(tilesY, b, bands_));
+    for (int y = bandLo_[sb]; y <= bandHi_[sb]; ++y) bandOf_[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
   }
-  for (auto& part : queue_)
+  for (auto& part : queue_) {
+    part.value.resize(static_cast<std::size_t>(bands_));
     for (std::vector<Op>& q : part.value) q.clear();
+  }
 }
 
 void LinkPainter::PaintPixel(std::int64_t offset, std::uint32_t pixel) {
@@ -159,7 +167,7 @@ void LinkPainter::Flush() {
   std::size_t queued = 0;
   for (const auto& part : queue_)
     for (const std::vector<Op>& q : part.value) queued += q.size();
-  parallel::ForDynamic(kBands, 1, queued >= parallel::kLinesPerPass, [&](int b) { Paint(b); });
+  parallel::ForDynamic(bands_, 1, queued >= parallel::kLinesPerPass, [&](int b) { Paint(b); });
   for (auto& part : queue_)
     for (std::vector<Op>& q : part.value) q.clear();
   NoteOpenTiles();
@@ -207,7 +215,7 @@ bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
 
 
 void LinkPainter::Paint(int band) {
-  const int rowLo = bandLo_[band], rowHi = bandHi_[band];
+  const int rowLo = bandLo_[static_cast<std::size_t>(band)], rowHi = bandHi_[static_cast<std::size_t>(band)];
   for (const auto& part : queue_) {
     for (const Op& op : part.value[static_cast<std::size_t>(band)]) {
       if (op.dot) {

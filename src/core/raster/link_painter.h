@@ -12,7 +12,6 @@
 // point outside the inner rectangle reach the strips, and they are few.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -40,7 +39,7 @@ class LinkPainter {
   // Queues a line or dot unless every pixel it could reach is painted
   // already. Lines come latest first: in each part, and the parts in turn;
   // parts may be filled side by side. Queued lines are sorted into row bands.
-  static constexpr int kParts = 8;
+  static constexpr int kParts = 16;
   void Add(const Op& op, int part);
   // Paints what is queued, the row bands side by side.
   void Flush();
@@ -80,7 +79,8 @@ class LinkPainter {
 
   template <typename Visit>
   bool ForOpenWords(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Visit&& visit) const;
-  static constexpr int kBands = 4;
+  static constexpr int kMostBands = 64;
+  int bands_ = 1;
   void Paint(int band);
   void PaintLine(const Op& op, int rowLo, int rowHi);
   // Paints a pixel not painted yet; kept out of the line loops, which only
@@ -103,9 +103,9 @@ class LinkPainter {
   std::vector<std::uint8_t> changed_;
   void NoteOpenTiles();
   Rect TileRect(int tx, int ty) const;
-  int bandLo_[kBands] = {}, bandHi_[kBands] = {};  // rows, on tile boundaries
+  std::vector<int> bandLo_, bandHi_;  // rows, on tile boundaries
   std::vector<std::uint8_t> bandOf_;                // per row
-  Apart<std::array<std::vector<Op>, kBands>> queue_[kParts];
+  Apart<std::vector<std::vector<Op>>> queue_[kParts];  // per part, per band
 };
 
 }  // namespace mp
