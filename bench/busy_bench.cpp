@@ -5,8 +5,6 @@
 // steps (about S seconds' worth), so that both do the same work on the same
 // machine.
 //   busy_bench [--seconds S] [--rounds R] [SIZE...]      (default 100 1000 20000)
-// Set GOMP_SPINCOUNT or OMP_WAIT_POLICY to measure another way of waiting.
-#include <omp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +19,7 @@
 #include <vector>
 
 #include "competing_load.h"
-#include "startup/thread_runtime.h"
+#include "model/thread_count.h"
 #include "plate/plate.h"
 #include "plate/state_file.h"
 #include "population.h"
@@ -72,7 +70,6 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mp::SettleThreadRuntime(argv);
   double seconds = 1.0;
   int rounds = 6;
   std::vector<int> sizes;
@@ -82,11 +79,9 @@ int main(int argc, char** argv) {
     else sizes.push_back(std::atoi(argv[i]));
   }
   if (sizes.empty()) sizes = {100, 1000, 20000};
-  const int threads = omp_get_max_threads();
-  const char* spin = std::getenv("GOMP_SPINCOUNT");
-  const char* policy = std::getenv("OMP_WAIT_POLICY");
-  std::printf("threads %d, GOMP_SPINCOUNT=%s, OMP_WAIT_POLICY=%s, %d cores; median of %d rounds of the same steps (about %.1f s)\n", threads,
-              spin ? spin : "-", policy ? policy : "-", mp::test::CompetingLoad::Cores(), rounds, seconds);
+  const int threads = mp::DefaultThreads();
+  std::printf("threads %d, %d cores; median of %d rounds of the same steps (about %.1f s)\n", threads,
+              mp::test::CompetingLoad::Cores(), rounds, seconds);
   std::printf("%8s %6s %8s %14s %14s %10s\n", "agents", "load", "steps", "default/s", "one/s", "ratio");
   const std::string state =
       (std::filesystem::temp_directory_path() / ("busy_bench-" + std::to_string(getpid()) + ".state")).string();
@@ -97,17 +92,18 @@ int main(int argc, char** argv) {
     for (const bool busy : {false, true}) {
       std::optional<mp::test::CompetingLoad> load;
       if (busy) load.emplace(mp::test::CompetingLoad::Cores());
-      omp_set_num_threads(threads);
+      mp::UseDefaultThreads();
       const long steps = StepsFor(*plate, state, seconds);
       std::vector<double> many, one;
       // The two take turns at going first, so that a change in the machine
       // favours neither.
       for (int r = 0; r < rounds; ++r)
         for (const bool shared : {r % 2 == 0, r % 2 != 0}) {
-          omp_set_num_threads(shared ? threads : 1);
+          if (shared) mp::UseDefaultThreads();
+          else mp::UseOneThread();
           (shared ? many : one).push_back(StepsPerSecond(*plate, state, steps));
         }
-      omp_set_num_threads(threads);
+      mp::UseDefaultThreads();
       const double m = Median(many), o = Median(one);
       std::printf("%8d %6s %8ld %14.1f %14.1f %10.2f\n", size, busy ? "busy" : "idle", steps, m, o, m / o);
       std::fflush(stdout);

@@ -10,7 +10,6 @@
 #include <new>
 
 #include "model/clusters.h"
-#include "startup/thread_runtime.h"
 #include "plate/plate.h"
 #include "population.h"
 #include "search/banded_index.h"
@@ -135,7 +134,6 @@ BENCHMARK(BM_NeighbourSearch)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Uni
 
 // Measured as the program runs: its threads spin briefly, then sleep.
 int main(int argc, char** argv) {
-  mp::SettleThreadRuntime(argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -22,7 +22,6 @@
 #include <QDir>
 
 #include "main_window.h"
-#include "startup/thread_runtime.h"
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
@@ -156,7 +155,6 @@ int XcbMain(int argc, char** argv, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mp::SettleThreadRuntime(argv);
   if (argc > 1 && !std::strcmp(argv[1], "--xcb")) {
     const int ms = (argc > 2 ? std::atoi(argv[2]) : 3) * 1000;
     return XcbMain(argc, argv, ms);

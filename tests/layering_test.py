@@ -12,7 +12,7 @@ import sys
 
 CORE = ["model", "io", "search", "raster", "plate"]
 # A quoted include's first folder, as the include roots (src/core, src) name it.
-LAYER_OF = {name: name for name in CORE + ["script", "video", "startup"]}
+LAYER_OF = {name: name for name in CORE + ["script", "video"]}
 # Files of a folder that name its own headers without a folder.
 SOURCES = (".h", ".cpp")
 

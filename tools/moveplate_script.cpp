@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 
-#include "startup/thread_runtime.h"
 #include "model/thread_count.h"
 #include "plate/plate.h"
 #include "script/parse.h"
@@ -177,7 +176,6 @@ int main(int argc, char** argv) {
   // trace (or messages) would go into them.
   if (::fcntl(STDERR_FILENO, F_GETFD) < 0) ::open("/dev/null", O_WRONLY);
   if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) return TraceLost(EBADF);
-  mp::SettleThreadRuntime(argv);
 
   CLI::App app("Runs a MovePlate scenario on a headless plate and prints its trace.", "moveplate-script");
   app.set_version_flag("--version", "moveplate-script " MOVEPLATE_VERSION);

@@ -20,17 +20,11 @@ import os as _os
 import warnings as _warnings
 from typing import TYPE_CHECKING, Any, Callable, Dict, Optional, Set, Tuple, Union
 
-# Waiting threads spin briefly, then sleep, as in the programs: the OpenMP
-# runtime reads this when the core is loaded, just below. A user's own
-# setting is kept.
-if "OMP_WAIT_POLICY" not in _os.environ and "GOMP_SPINCOUNT" not in _os.environ:
-    _os.environ["GOMP_SPINCOUNT"] = "10000"
-
-from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError  # noqa: E402
-from ._core import Plate as _CorePlate  # noqa: E402
-from ._core import _settings  # noqa: E402
-from .sweep import _WORDS, sweep  # noqa: E402
-from .view import PlateView, measured  # noqa: E402
+from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError
+from ._core import Plate as _CorePlate
+from ._core import _settings
+from .sweep import _WORDS, sweep
+from .view import PlateView, measured
 
 if TYPE_CHECKING:
     import numpy

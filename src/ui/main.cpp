@@ -12,7 +12,6 @@
 #include "language.h"
 #include "main_window.h"
 #include "model/thread_count.h"
-#include "startup/thread_runtime.h"
 
 namespace {
 
@@ -63,7 +62,6 @@ int Parse(int argc, char** argv, Arguments& args) {
 int main(int argc, char** argv) {
   Arguments args;
   if (const int status = Parse(argc, argv, args)) return status < 0 ? 0 : status;
-  mp::SettleThreadRuntime(argv);
   // Qt sees only the program name: the options above are the program's own.
   int qtArgc = 1;
   QApplication app(qtArgc, argv);

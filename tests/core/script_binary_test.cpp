@@ -164,45 +164,6 @@ TEST(ScriptBinary, StopsOnSignalsWithTheTraceKept) {
   }
 }
 
-// The runner makes its threads spin briefly, then sleep, on small stacks,
-// unless the user chose how they wait or how big their stacks are: what it
-// runs with, read from /proc while it runs.
-TEST(ScriptBinary, SetsHowThreadsWaitAndTheirStacksUnlessTheUserDid) {
-  struct Case {
-    const char* policy;  // OMP_WAIT_POLICY, or null for unset
-    const char* spin;    // GOMP_SPINCOUNT, or null for unset
-    const char* stack;   // OMP_STACKSIZE, or null for unset
-    const char* expectedSpin;   // GOMP_SPINCOUNT it runs with, or "" for unset
-    const char* expectedStack;  // OMP_STACKSIZE it runs with
-  };
-  for (const Case& c : {Case{nullptr, nullptr, nullptr, "10000", "2M"}, Case{"active", nullptr, nullptr, "", "2M"},
-                        Case{nullptr, "5", nullptr, "5", "2M"}, Case{nullptr, nullptr, "16M", "10000", "16M"},
-                        Case{"active", nullptr, "16M", "", "16M"}}) {
-    const Running r = StartRunner("stats\nstep 100000000\n", [&c] {
-      for (const auto& [name, value] : {std::pair{"OMP_WAIT_POLICY", c.policy}, std::pair{"GOMP_SPINCOUNT", c.spin},
-                                        std::pair{"OMP_STACKSIZE", c.stack}, std::pair<const char*, const char*>{"GOMP_STACKSIZE", nullptr}})
-        value ? setenv(name, value, 1) : unsetenv(name);
-    });
-    ASSERT_NE(r.out, nullptr);
-    char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, r.out), nullptr);  // running the scenario now
-    std::istringstream environ(ReadFile("/proc/" + std::to_string(r.pid) + "/environ"));
-    kill(r.pid, SIGTERM);
-    Slurp(r.out);
-    fclose(r.out);
-    waitpid(r.pid, nullptr, 0);
-    std::string spin, stack;
-    for (std::string variable; std::getline(environ, variable, '\0');) {
-      if (variable.starts_with("GOMP_SPINCOUNT=")) spin = variable.substr(15);
-      if (variable.starts_with("OMP_STACKSIZE=")) stack = variable.substr(14);
-    }
-    const std::string name = std::string(c.policy ? c.policy : "-") + ' ' + (c.spin ? c.spin : "-") + ' ' +
-                             (c.stack ? c.stack : "-");
-    EXPECT_EQ(spin, c.expectedSpin) << name;
-    EXPECT_EQ(stack, c.expectedStack) << name;
-  }
-}
-
 // The CPUs this test may run on, as taskset names them.
 std::vector<int> OwnCpus() {
   cpu_set_t set;

@@ -1,9 +1,10 @@
-// Exceptions must not leave an OpenMP region (the runtime would terminate the
-// program): each region's work runs under a guard that keeps the first one
-// thrown, and the region's owner throws it again once the region has ended.
+// Exceptions must not leave a helper thread (nothing there would catch them):
+// each chunk of a pass runs under a guard that keeps the first one thrown,
+// and the pass's owner throws it again once every chunk is done.
 #pragma once
 
 #include <exception>
+#include <mutex>
 
 namespace mp {
 
@@ -14,7 +15,7 @@ class RegionErrors {
     try {
       work();
     } catch (...) {
-#pragma omp critical(mp_region_errors)
+      const std::lock_guard<std::mutex> lock(mutex_);
       if (!first_) first_ = std::current_exception();
     }
   }
@@ -23,6 +24,7 @@ class RegionErrors {
   }
 
  private:
+  std::mutex mutex_;
   std::exception_ptr first_;
 };
 

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include "model/worker_pool.h"
 
 namespace mp {
 
@@ -66,34 +64,14 @@ int QuotaCores() {
   return least;
 }
 
-// What the OpenMP runtime gives each of its threads as a stack: OMP_STACKSIZE
-// (a size with B, K, M or G; K when bare), GOMP_STACKSIZE (kilobytes), else 0,
-// the system's default.
-std::size_t RuntimeStackBytes() {
-  auto parse = [](const char* text, char unit) -> std::size_t {
-    char* end = nullptr;
-    const unsigned long long n = std::strtoull(text, &end, 10);
-    if (end == text) return 0;
-    while (*end == ' ') ++end;
-    const char u = *end ? static_cast<char>(std::toupper(static_cast<unsigned char>(*end))) : unit;
-    const int shift = u == 'B' ? 0 : u == 'K' ? 10 : u == 'M' ? 20 : u == 'G' ? 30 : -1;
-    if (shift < 0 || n > (SIZE_MAX >> shift)) return 0;
-    return static_cast<std::size_t>(n) << shift;
-  };
-  if (const char* omp = std::getenv("OMP_STACKSIZE")) return parse(omp, 'K');
-  if (const char* gomp = std::getenv("GOMP_STACKSIZE")) return parse(gomp, 'K');
-  return 0;
-}
-
-// Starts up to `helpers` threads (the caller is one more) with the runtime's
+// Starts up to `helpers` threads (the caller is one more) with the pool's
 // stack and waits for them: the count that started side by side is the count
-// the runtime's pool has room for now. error holds why the next one did not.
+// the pool has room for now. error holds why the next one did not.
 int HelpersThatStart(int helpers, int& error) {
   error = 0;
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return 0;
-  if (const std::size_t stack = RuntimeStackBytes(); stack >= static_cast<std::size_t>(PTHREAD_STACK_MIN))
-    pthread_attr_setstacksize(&attr, stack);
+  pthread_attr_setstacksize(&attr, parallel::HelperStackBytes());
   std::vector<pthread_t> started;
   started.reserve(static_cast<std::size_t>(std::max(0, helpers)));
   for (int k = 0; k < helpers; ++k) {
@@ -108,7 +86,7 @@ int HelpersThatStart(int helpers, int& error) {
   return static_cast<int>(started.size());
 }
 
-// The threads the runtime has shown it can run: a count already tried needs
+// The threads the system has shown it can run: a count already tried needs
 // no new try (front ends set their count before every command).
 std::atomic<int> tried{1};
 
@@ -118,7 +96,6 @@ void Tried(int threads) {
   }
 }
 
-#ifdef _OPENMP
 // OMP_NUM_THREADS's first count, or 0 when it is unset or no count.
 int AskedByEnvironment() {
   const char* text = std::getenv("OMP_NUM_THREADS");
@@ -127,7 +104,6 @@ int AskedByEnvironment() {
   const long n = std::strtol(text, &end, 10);
   return end != text && n > 0 ? static_cast<int>(std::min<long>(n, 1L << 30)) : 0;
 }
-#endif
 
 struct Settled {
   int threads = 1;
@@ -137,7 +113,7 @@ struct Settled {
 const Settled& SettledDefault() {
   static const Settled settled = [] {
     Settled s;
-#ifdef _OPENMP
+    if (!parallel::PoolBuilt()) return s;
     const int asked = AskedByEnvironment();
     int wanted = asked > 0 ? asked : UsableCores();
     if (wanted > MostThreads()) {
@@ -151,7 +127,6 @@ const Settled& SettledDefault() {
       s.notice = Reason::FromErrno(error).Within(ReasonCode::ThreadsFellBack,
                                                  {std::to_string(wanted), std::to_string(s.threads)});
     Tried(s.threads);
-#endif
     return s;
   }();
   return settled;
@@ -160,12 +135,7 @@ const Settled& SettledDefault() {
 // The count this thread was told, 0 for the default.
 thread_local int told = 0;
 
-void Tell(int threads) {
-  told = threads;
-#ifdef _OPENMP
-  omp_set_num_threads(threads > 0 ? threads : DefaultThreads());
-#endif
-}
+void Tell(int threads) { told = threads; }
 
 }  // namespace
 
@@ -210,12 +180,10 @@ WorkThreads::~WorkThreads() { worth = before_; }
 bool UseThreads(int asked, Reason& lowered, Reason& why) {
   lowered = Reason();
   int threads = std::max(1, asked);
-#ifndef _OPENMP
-  if (threads > 1) {
+  if (threads > 1 && !parallel::PoolBuilt()) {
     why = Reason(ReasonCode::ThreadsNotBuilt, {std::to_string(threads)});
     return false;
   }
-#endif
   if (threads > MostThreads()) {
     lowered = Reason(ReasonCode::ThreadsLowered,
                      {std::to_string(asked), std::to_string(MostThreads()), std::to_string(UsableCores())});

@@ -1,9 +1,8 @@
 // How many threads a step may use. The default is what this process may run
 // on, not what the machine has: a job pinned to two cores, or given a CPU
 // quota, gets that many. More threads than a few per core only take turns and
-// cost a stack each; thousands of them exhaust memory, and the OpenMP runtime
-// ends the process when it cannot start one. So a count is capped, and tried
-// before the runtime is told.
+// cost a stack each; thousands of them exhaust memory. So a count is capped,
+// and tried before passes use it.
 #pragma once
 
 #include <string>

@@ -1,0 +1,194 @@
+#include "model/worker_pool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace mp::parallel {
+
+std::size_t HelperStackBytes() {
+  constexpr std::size_t kDefault = std::size_t{2} << 20;
+  const char* text = std::getenv("OMP_STACKSIZE");
+  if (!text) return kDefault;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text, &end, 10);
+  if (end == text) return kDefault;
+  while (*end == ' ') ++end;
+  const char unit = *end ? static_cast<char>(std::toupper(static_cast<unsigned char>(*end))) : 'K';
+  const int shift = unit == 'B' ? 0 : unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : -1;
+  if (shift < 0 || n > (SIZE_MAX >> shift)) return kDefault;
+  return std::max(static_cast<std::size_t>(n) << shift, static_cast<std::size_t>(PTHREAD_STACK_MIN));
+}
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+
+bool PoolBuilt() { return false; }
+
+void RunChunks(int chunks, int, ChunkTask task, void* context) {
+  for (int c = 0; c < chunks; ++c) task(context, c);
+}
+
+#else
+
+namespace {
+
+// Spins of a waiting thread before it sleeps: some tens of microseconds,
+// about the gap between the passes of a step.
+constexpr int kSpins = 4000;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// A pass's claims in one word, so that a helper that read it late can never
+// claim a chunk of the next pass: the pass's number (32 bits), its chunks and
+// the next chunk to claim (16 bits each).
+std::uint64_t ClaimWord(std::uint32_t pass, int chunks, int next) {
+  return std::uint64_t{pass} << 32 | static_cast<std::uint64_t>(chunks) << 16 | static_cast<std::uint64_t>(next);
+}
+
+struct alignas(64) Helper {
+  std::atomic<std::uint32_t> pass{0};  // the last pass it was called to
+  std::atomic<bool> sleeping{false};
+};
+
+struct Pool {
+  std::atomic<bool> held{false};  // a pass is under way
+  std::vector<std::unique_ptr<Helper>> helpers;
+  std::uint32_t passes = 0;
+  alignas(64) std::atomic<std::uint64_t> claims{0};
+  std::atomic<ChunkTask> task{nullptr};
+  std::atomic<void*> context{nullptr};
+  alignas(64) std::atomic<int> done{0};
+  std::atomic<bool> callerSleeping{false};
+};
+
+Pool& ThePool() {
+  static Pool* const pool = new Pool;  // helpers outlive every static: never destroyed
+  return *pool;
+}
+
+thread_local bool inPass = false;
+
+// Claims and runs chunks of pass `pass` until none is left; false when the pass
+// is over or another one began.
+void Work(Pool& pool, std::uint32_t pass) {
+  for (;;) {
+    std::uint64_t word = pool.claims.load(std::memory_order_acquire);
+    int chunk = 0, chunks = 0;
+    do {
+      if (static_cast<std::uint32_t>(word >> 32) != pass) return;
+      chunks = static_cast<int>(word >> 16 & 0xFFFF);
+      chunk = static_cast<int>(word & 0xFFFF);
+      if (chunk >= chunks) return;
+    } while (!pool.claims.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
+    pool.task.load(std::memory_order_relaxed)(pool.context.load(std::memory_order_relaxed), chunk);
+    if (pool.done.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks && pool.callerSleeping.load())
+      pool.done.notify_one();
+  }
+}
+
+void* HelperLoop(void* argument) {
+  Helper& self = *static_cast<Helper*>(argument);
+  Pool& pool = ThePool();
+  inPass = true;  // a helper's tasks never start passes of their own
+  std::uint32_t seen = 0;
+  for (;;) {
+    std::uint32_t pass = self.pass.load(std::memory_order_acquire);
+    for (int spins = 0; pass == seen; pass = self.pass.load(std::memory_order_acquire)) {
+      if (++spins < kSpins) {
+        Pause();
+        continue;
+      }
+      self.sleeping.store(true);
+      if (self.pass.load() == seen) self.pass.wait(seen);
+      self.sleeping.store(false);
+      spins = 0;
+    }
+    seen = pass;
+    Work(pool, pass);
+  }
+  return nullptr;
+}
+
+// Starts helpers until there are `wanted`; the count there is.
+int GrowTo(Pool& pool, int wanted) {
+  while (static_cast<int>(pool.helpers.size()) < wanted) {
+    auto helper = std::make_unique<Helper>();
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) break;
+    pthread_attr_setstacksize(&attr, HelperStackBytes());
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int error = pthread_create(&thread, &attr, HelperLoop, helper.get());
+    pthread_attr_destroy(&attr);
+    if (error != 0) break;
+    pool.helpers.push_back(std::move(helper));
+  }
+  return static_cast<int>(pool.helpers.size());
+}
+
+}  // namespace
+
+bool PoolBuilt() { return true; }
+
+void RunChunks(int chunks, int helpers, ChunkTask task, void* context) {
+  Pool& pool = ThePool();
+  helpers = std::min(helpers, chunks - 1);
+  if (helpers <= 0 || inPass || pool.held.exchange(true, std::memory_order_acquire)) {
+    for (int c = 0; c < chunks; ++c) task(context, c);
+    return;
+  }
+  struct Release {
+    Pool& pool;
+    ~Release() {
+      inPass = false;
+      pool.held.store(false, std::memory_order_release);
+    }
+  } release{pool};
+  inPass = true;
+  helpers = std::min(helpers, GrowTo(pool, helpers));
+  const std::uint32_t pass = ++pool.passes;
+  pool.task.store(task, std::memory_order_relaxed);
+  pool.context.store(context, std::memory_order_relaxed);
+  pool.done.store(0, std::memory_order_relaxed);
+  pool.claims.store(ClaimWord(pass, chunks, 0), std::memory_order_release);
+  for (int k = 0; k < helpers; ++k) {
+    Helper& helper = *pool.helpers[static_cast<std::size_t>(k)];
+    helper.pass.store(pass);
+    if (helper.sleeping.load()) helper.pass.notify_one();
+  }
+  Work(pool, pass);
+  // Only chunks someone claimed are left to finish.
+  for (int spins = 0, done = pool.done.load(std::memory_order_acquire); done < chunks;
+       done = pool.done.load(std::memory_order_acquire)) {
+    if (++spins < kSpins) {
+      Pause();
+      continue;
+    }
+    pool.callerSleeping.store(true);
+    if (pool.done.load() == done) pool.done.wait(done);
+    pool.callerSleeping.store(false);
+    spins = 0;
+  }
+}
+
+#endif
+
+}  // namespace mp::parallel
