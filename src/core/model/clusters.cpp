@@ -36,7 +36,7 @@ std::int32_t ClusterFinder::Forest::JoinRoots(std::int32_t a, std::int32_t b) {
 const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
   const std::int32_t n = agents.Count();
   const auto un = static_cast<std::size_t>(n);
-  const int parts = Parts > 0 ? Parts : n >= parallel::kAgentsPerScan ? parallel::ThreadsFor(2) : 1;
+  const int parts = Parts > 0 ? Parts : parallel::ListParts(n);
   forests_.resize(static_cast<std::size_t>(parts));
   parallel::ForParts(parts, parts > 1, [&](int part) {
     Forest& forest = forests_[static_cast<std::size_t>(part)];
@@ -48,13 +48,20 @@ const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
         if (l >= 0 && l < n) root = forest.JoinRoots(root, forest.Root(l));  // a stale link joins nothing
     }
   });
-  // Each other forest's joins, as joins of every position to its root there.
+  // The forests joined in pairs, the pairs side by side: each forest's joins
+  // taken into the one before it as joins of every position to its root.
+  for (int gap = 1; gap < parts; gap *= 2) {
+    const int pairs = (parts - gap + 2 * gap - 1) / (2 * gap);
+    parallel::ForParts(pairs, pairs > 1, [&](int pair) {
+      Forest& into = forests_[static_cast<std::size_t>(2 * gap * pair)];
+      Forest& from = forests_[static_cast<std::size_t>(2 * gap * pair + gap)];
+      for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t root = from.Root(i);
+        if (root != i) into.JoinRoots(into.Root(i), into.Root(root));
+      }
+    });
+  }
   Forest& joined = forests_.front();
-  for (std::size_t part = 1; part < forests_.size(); ++part)
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t root = forests_[part].Root(i);
-      if (root != i) joined.JoinRoots(joined.Root(i), joined.Root(root));
-    }
   // One cluster per root of two or more.
   clusters_.clear();
   slot_.assign(un, -1);
