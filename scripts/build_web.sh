@@ -16,5 +16,10 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}  # emscripten's opti
 
 (cd web && npm ci --ignore-scripts --no-audit --no-fund --silent)
 native=${MOVEPLATE_NATIVE_RUNNER:-$PWD/build/moveplate-script}
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOVEPLATE_NATIVE_RUNNER="$native" > /dev/null
+# The plate on WebAssembly threads, for pages that are cross-origin isolated:
+# every object built for shared memory, so a build of its own.
+emcmake cmake -S . -B build-web-threads -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOVEPLATE_WEB_THREADS=ON > /dev/null
+cmake --build build-web-threads --target moveplate-core
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOVEPLATE_NATIVE_RUNNER="$native" \
+  -DMOVEPLATE_THREADS_CORE="$PWD/build-web-threads/moveplate-core-threads.js" > /dev/null
 cmake --build build-web

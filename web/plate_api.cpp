@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "page_plate.h"
+#include "model/thread_count.h"
 #include "plate/cluster_reading.h"
 #include "plate/picture_snapshot.h"
 #include "plate/series.h"
@@ -92,7 +93,7 @@ MP_EXPORT void mp_free(WebPlate* p) { delete p; }
 
 // The plate's sizes and the page's bounds: 0 width, 1 height (pixels),
 // 2 the steps a link replays before the page asks, 3 the largest state and
-// 4 the largest scenario, in bytes.
+// 4 the largest scenario, in bytes; 5 the threads a step runs on.
 MP_EXPORT double mp_limit(int what) {
   switch (what) {
     case 0: return 777;
@@ -100,6 +101,7 @@ MP_EXPORT double mp_limit(int what) {
     case 2: return static_cast<double>(mp::PagePlate::kStepsToAskAbove);
     case 3: return static_cast<double>(mp::PagePlate::kMostStateBytes);
     case 4: return static_cast<double>(mp::kMaxScenarioBytes);
+    case 5: return mp::ThreadsInUse();
     default: return 0;
   }
 }

@@ -24,11 +24,19 @@ def wait(condition, seconds=60):
 
 
 @contextlib.contextmanager
-def served_page(page):
-    """Yields (driver, address of the page); driver.page_server is the server."""
+def served_page(page, isolated=False):
+    """Yields (driver, address of the page); driver.page_server is the server.
+    isolated: every response carries the headers that isolate the page across
+    origins, as a host configured for it sends them."""
     class Quiet(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
             pass
+
+        def end_headers(self):
+            if isolated:
+                self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+                self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+            super().end_headers()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=page))
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -24,7 +24,7 @@
 //     answer {go}               whether a long link is to be replayed
 //     cancel                    ends a replay where it is
 //   worker -> page
-//     ready {settings, stats, limits}
+//     ready {settings, stats, limits}   limits.threads: the threads the plate steps on
 //     picture {id, stats, pixels} | snapshot {id, stats, words} | skipped {id}
 //     monitors {monitors}
 //     session {id, session, end, renamed}  renamed: states the session names otherwise
@@ -34,8 +34,23 @@
 //     error {text}              the error box's text
 // While a replay runs, the page's input (commands, steps, loads, replays)
 // waits and is taken in its order when the replay ends.
-// A page made into one file has the core in this worker's own script.
-if (typeof MovePlateCore === "undefined") importScripts("moveplate-core.js");
+// A page made into one file has the core in this worker's own script. A page
+// that is cross-origin isolated may share memory between workers: there the
+// plate steps on a thread for each core (moveplate-core-threads.js, whose
+// helpers are workers that load it again by this name).
+const THREADED = "moveplate-core-threads.js";
+let threaded = false;
+if (typeof MovePlateCore === "undefined") {
+  if (self.crossOriginIsolated) {
+    try {
+      importScripts(THREADED);
+      threaded = true;
+    } catch (e) {
+      // not served here: one thread
+    }
+  }
+  if (!threaded) importScripts("moveplate-core.js");
+}
 
 let core, plate, limits;
 const early = [];  // messages that came before the core was ready
@@ -62,8 +77,19 @@ function withText(f, ...args) {
   }
 }
 
+// Views of the core's memory. With threads it may grow on another thread,
+// which leaves the module's own views behind: they are made again then
+// (the module without threads keeps its views itself).
+let views;
+function heap() {
+  const buffer = (core.wasmMemory || core.HEAPU8).buffer;
+  if (!views || views.u8.buffer !== buffer)
+    views = { u8: new Uint8Array(buffer), i32: new Int32Array(buffer), u32: new Uint32Array(buffer) };
+  return views;
+}
+
 const said = () => core.UTF8ToString(core._mp_text(plate));
-const counters = (at, n) => Array.from(new BigInt64Array(core.HEAPU8.buffer, at, n), Number);
+const counters = (at, n) => Array.from(new BigInt64Array(heap().u8.buffer, at, n), Number);
 
 function showShown() {
   if (core._mp_shown(plate) > 0) postMessage({ type: "error", text: said() });
@@ -79,7 +105,7 @@ function command(line) {
 function intoRoom(size, bytes) {
   const at = core._mp_room(plate, size);
   if (!at) return false;
-  if (bytes) core.HEAPU8.set(new Uint8Array(bytes), at);
+  if (bytes) heap().u8.set(new Uint8Array(bytes), at);
   return true;
 }
 
@@ -187,7 +213,7 @@ function handle(m) {
       return postMessage({ type: "stateOpened", id: m.id });
     case "saveState": {
       const size = core._mp_save(plate);
-      const bytes = core.HEAPU8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);
+      const bytes = heap().u8.slice(core._mp_bytes(plate), core._mp_bytes(plate) + size);
       return postMessage({ type: "state", id: m.id, bytes: bytes.buffer }, [bytes.buffer]);
     }
     case "loadState": return loadState(m);
@@ -218,11 +244,11 @@ function picture(m) {
   const words = m.always || m.direct ? 0 : core._mp_snapshot(plate);
   if (words > 0) {
     const at = core._mp_words(plate) / 4;
-    const snapshot = core.HEAP32.slice(at, at + words);
+    const snapshot = heap().i32.slice(at, at + words);
     postMessage({ type: "snapshot", id: m.id, stats: stats(), words: snapshot.buffer }, [snapshot.buffer]);
   } else {
     const at = core._mp_image(plate) / 4;
-    const pixels = core.HEAPU32.slice(at, at + limits.width * limits.height);
+    const pixels = heap().u32.slice(at, at + limits.width * limits.height);
     postMessage({ type: "picture", id: m.id, stats: stats(), pixels: pixels.buffer }, [pixels.buffer]);
   }
   lastPicture = performance.now();
@@ -240,11 +266,11 @@ function monitors() {
 
 onmessage = (e) => (core ? handle(e.data) : early.push(e.data));
 
-MovePlateCore().then((c) => {
+MovePlateCore(threaded ? { mainScriptUrlOrBlob: THREADED } : {}).then((c) => {
   core = c;
   plate = core._mp_new(0);
   limits = { width: core._mp_limit(0), height: core._mp_limit(1), askAbove: core._mp_limit(2), mostState: core._mp_limit(3),
-             mostScenario: core._mp_limit(4) };
+             mostScenario: core._mp_limit(4), threads: core._mp_limit(5) };
   const settings = [];
   for (let k = 0; k < core._mp_settings(); k++)
     settings.push({ word: core.UTF8ToString(core._mp_setting_word(k)), value: core._mp_setting(plate, k, 0),

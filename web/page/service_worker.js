@@ -5,7 +5,7 @@
 // effect as soon as it is reachable; the kept copy answers when it is not.
 const KEPT = "moveplate-page";
 const FILES = ["./", "index.html", "page.css", "page.js", "plate_worker.js", "paint_worker.js", "moveplate-core.js",
-               "examples.json", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+               "moveplate-core-threads.js", "moveplate-core-threads.worker.js", "examples.json", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (e) => {
   e.waitUntil(caches.open(KEPT).then((kept) => kept.addAll(FILES)).then(() => self.skipWaiting()));
