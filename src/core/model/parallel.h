@@ -25,7 +25,13 @@ inline constexpr std::size_t kLinesPerPass = 256;
 // Teams of changing sizes cost too: the OpenMP runtime ends the threads a
 // smaller team leaves out and starts them again for the next larger one, so
 // a large plate's painting takes the step's threads.
+#ifdef __EMSCRIPTEN__
+// A browser wakes a worker far more slowly, and the page's own threads (its
+// picture painter, the page) share the cores: a thread pays from more agents.
+inline constexpr int kAgentsPerStepThread = 1000, kAgentsPerPaintThread = 2500;
+#else
 inline constexpr int kAgentsPerStepThread = 100, kAgentsPerPaintThread = 1250;
+#endif
 inline int ThreadsWorth(int agents, int perThread) { return std::max(1, agents / perThread); }
 
 // Whether a pass runs on the calling thread alone or shares its work.

@@ -1,5 +1,7 @@
 #include "model/worker_pool.h"
 
+#include "model/apart.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -56,12 +58,15 @@ void Pause() {
 #endif
 }
 
-// A pass's claims in one word, so that a helper that read it late can never
-// claim a chunk of the next pass: the pass's number (32 bits), its chunks and
-// the next chunk to claim (16 bits each).
-std::uint64_t ClaimWord(std::uint32_t pass, int chunks, int next) {
-  return std::uint64_t{pass} << 32 | static_cast<std::uint64_t>(chunks) << 16 | static_cast<std::uint64_t>(next);
+// The claims of one stretch of a pass's chunks in one word, so that a helper
+// that read it late can never claim a chunk of the next pass: the pass's
+// number (32 bits), the end of the stretch and its next chunk (16 bits each).
+std::uint64_t ClaimWord(std::uint32_t pass, int end, int next) {
+  return std::uint64_t{pass} << 32 | static_cast<std::uint64_t>(end) << 16 | static_cast<std::uint64_t>(next);
 }
+
+// Threads of a pass, the caller among them: each has a stretch of its own.
+constexpr int kMostParticipants = 1024;
 
 struct alignas(64) Helper {
   std::atomic<std::uint32_t> pass{0};  // the last pass it was called to
@@ -72,10 +77,15 @@ struct Pool {
   std::atomic<bool> held{false};  // a pass is under way
   std::vector<std::unique_ptr<Helper>> helpers;
   std::uint32_t passes = 0;
-  alignas(64) std::atomic<std::uint64_t> claims{0};
+  // A stretch of the chunks for each thread of the pass, in order: thread k
+  // claims from its own first, so that a list's part stays with the thread
+  // (and in its core's cache) from pass to pass, then from the others'.
+  Apart<std::atomic<std::uint64_t>> stretches[kMostParticipants];
+  std::atomic<int> participants{1};
   std::atomic<ChunkTask> task{nullptr};
   std::atomic<void*> context{nullptr};
   alignas(64) std::atomic<int> done{0};
+  std::atomic<int> chunks{0};
   std::atomic<bool> callerSleeping{false};
 };
 
@@ -86,26 +96,39 @@ Pool& ThePool() {
 
 thread_local bool inPass = false;
 
-// Claims and runs chunks of pass `pass` until none is left; false when the pass
-// is over or another one began.
-void Work(Pool& pool, std::uint32_t pass) {
-  for (;;) {
-    std::uint64_t word = pool.claims.load(std::memory_order_acquire);
-    int chunk = 0, chunks = 0;
-    do {
-      if (static_cast<std::uint32_t>(word >> 32) != pass) return;
-      chunks = static_cast<int>(word >> 16 & 0xFFFF);
-      chunk = static_cast<int>(word & 0xFFFF);
-      if (chunk >= chunks) return;
-    } while (!pool.claims.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
-    pool.task.load(std::memory_order_relaxed)(pool.context.load(std::memory_order_relaxed), chunk);
-    if (pool.done.fetch_add(1, std::memory_order_acq_rel) + 1 == chunks && pool.callerSleeping.load())
-      pool.done.notify_one();
+// Claims and runs chunks of pass `pass`, from the stretch of participant
+// `self` first, until none is left; returns at once when the pass is over or
+// another one began.
+void Work(Pool& pool, std::uint32_t pass, int self) {
+  const int participants = pool.participants.load(std::memory_order_relaxed);
+  for (int k = 0; k < participants; ++k) {
+    std::atomic<std::uint64_t>& stretch = pool.stretches[(self + k) % participants].value;
+    for (;;) {
+      std::uint64_t word = stretch.load(std::memory_order_acquire);
+      int chunk = 0;
+      do {
+        if (static_cast<std::uint32_t>(word >> 32) != pass) return;
+        chunk = static_cast<int>(word & 0xFFFF);
+        if (chunk >= static_cast<int>(word >> 16 & 0xFFFF)) break;
+      } while (!stretch.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
+      if (chunk >= static_cast<int>(word >> 16 & 0xFFFF)) break;  // this stretch is taken
+      pool.task.load(std::memory_order_relaxed)(pool.context.load(std::memory_order_relaxed), chunk);
+      if (pool.done.fetch_add(1, std::memory_order_acq_rel) + 1 == pool.chunks.load(std::memory_order_relaxed) &&
+          pool.callerSleeping.load())
+        pool.done.notify_one();
+    }
   }
 }
 
+struct HelperStart {
+  Helper* self;
+  int index;  // its participant number, the caller being 0
+};
+
 void* HelperLoop(void* argument) {
-  Helper& self = *static_cast<Helper*>(argument);
+  const HelperStart start = *static_cast<HelperStart*>(argument);
+  delete static_cast<HelperStart*>(argument);
+  Helper& self = *start.self;
   Pool& pool = ThePool();
   inPass = true;  // a helper's tasks never start passes of their own
   std::uint32_t seen = 0;
@@ -122,7 +145,7 @@ void* HelperLoop(void* argument) {
       spins = 0;
     }
     seen = pass;
-    Work(pool, pass);
+    Work(pool, pass, start.index);
   }
   return nullptr;
 }
@@ -136,9 +159,13 @@ int GrowTo(Pool& pool, int wanted) {
     pthread_attr_setstacksize(&attr, HelperStackBytes());
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
-    const int error = pthread_create(&thread, &attr, HelperLoop, helper.get());
+    auto* start = new HelperStart{helper.get(), static_cast<int>(pool.helpers.size()) + 1};
+    const int error = pthread_create(&thread, &attr, HelperLoop, start);
     pthread_attr_destroy(&attr);
-    if (error != 0) break;
+    if (error != 0) {
+      delete start;
+      break;
+    }
     pool.helpers.push_back(std::move(helper));
   }
   return static_cast<int>(pool.helpers.size());
@@ -163,18 +190,23 @@ void RunChunks(int chunks, int helpers, ChunkTask task, void* context) {
     }
   } release{pool};
   inPass = true;
-  helpers = std::min(helpers, GrowTo(pool, helpers));
+  helpers = std::min({helpers, kMostParticipants - 1, GrowTo(pool, helpers)});
   const std::uint32_t pass = ++pool.passes;
+  const int participants = helpers + 1;
   pool.task.store(task, std::memory_order_relaxed);
   pool.context.store(context, std::memory_order_relaxed);
   pool.done.store(0, std::memory_order_relaxed);
-  pool.claims.store(ClaimWord(pass, chunks, 0), std::memory_order_release);
+  pool.chunks.store(chunks, std::memory_order_relaxed);
+  pool.participants.store(participants, std::memory_order_relaxed);
+  for (int k = 0; k < participants; ++k)
+    pool.stretches[k].value.store(ClaimWord(pass, (k + 1) * chunks / participants, k * chunks / participants),
+                                  std::memory_order_release);
   for (int k = 0; k < helpers; ++k) {
     Helper& helper = *pool.helpers[static_cast<std::size_t>(k)];
     helper.pass.store(pass);
     if (helper.sleeping.load()) helper.pass.notify_one();
   }
-  Work(pool, pass);
+  Work(pool, pass, 0);
   // Only chunks someone claimed are left to finish.
   for (int spins = 0, done = pool.done.load(std::memory_order_acquire); done < chunks;
        done = pool.done.load(std::memory_order_acquire)) {
