@@ -30,7 +30,7 @@ inline constexpr std::size_t kLinesPerPass = 256;
 // picture painter, the page) share the cores: a thread pays from more agents.
 inline constexpr int kAgentsPerStepThread = 1000, kAgentsPerPaintThread = 2500;
 #else
-inline constexpr int kAgentsPerStepThread = 100, kAgentsPerPaintThread = 1250;
+inline constexpr int kAgentsPerStepThread = 250, kAgentsPerPaintThread = 1250;
 #endif
 inline int ThreadsWorth(int agents, int perThread) { return std::max(1, agents / perThread); }
 

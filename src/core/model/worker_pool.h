@@ -1,7 +1,9 @@
 // The threads a pass shares its work with: started once, waiting between
 // passes (a short spin, then asleep), and woken only as many as a pass uses.
-// A pass is cut into chunks that its threads claim one at a time. The caller
-// claims chunks too and then waits only for chunks someone has claimed: a
+// A pass is cut into chunks that its threads claim one at a time, each from
+// a stretch of its own first (the same part of a list in every pass, warm in
+// its core's cache), then from the others'. The caller claims chunks too and
+// then waits only for chunks someone has claimed: a
 // helper that a busy machine has not run yet holds no one up, it finds the
 // pass done when it wakes. (A fork-join team waits for every member to
 // arrive, which on a loaded machine costs a time slice a pass.)
