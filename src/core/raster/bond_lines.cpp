@@ -152,13 +152,16 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
   });
   edgeOps_.clear();
   constexpr int kParts = LinkPainter::kParts;
+  // Each batch costs its passes' start and end: with more threads to share
+  // it, a batch takes more lines.
+  const std::size_t batch = kLineBatch * static_cast<std::size_t>(std::max(1, ThreadsInUse() / 4));
   for (int hi = n; hi > 0;) {
     // The batch cut into parts of about equal lines, the latest agents first.
     int bound[kParts + 1] = {hi}, lo = hi, cut = 1;
     std::size_t lines = 0;
-    while (lo > 0 && lines < kLineBatch) {
+    while (lo > 0 && lines < batch) {
       lines += lineCounts_[static_cast<std::size_t>(--lo)];
-      for (; cut < kParts && lines >= kLineBatch * static_cast<std::size_t>(cut) / kParts; ++cut) bound[cut] = lo;
+      for (; cut < kParts && lines >= batch * static_cast<std::size_t>(cut) / kParts; ++cut) bound[cut] = lo;
     }
     for (; cut <= kParts; ++cut) bound[cut] = lo;
     // Taken as threads come free: how much of a part is skipped varies.
