@@ -133,24 +133,35 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
     return std::pair{static_cast<std::int32_t>(first * static_cast<std::size_t>(cols_) * 2),
                      static_cast<std::int32_t>(last * static_cast<std::size_t>(cols_) * 2)};
   };
-  for (Layer& layer : layers_) layer.start.assign(buckets + 1, 0);
+  // Nothing is filled on one thread that the stretches can fill side by side:
+  // each zeroes its own counts and takes its own fill positions.
+  for (Layer& layer : layers_) {
+    layer.start.resize(buckets + 1);
+    layer.start[0] = 0;
+  }
+  for (std::vector<std::int32_t>& fill : fill_) fill.resize(buckets);
   parallel::ForParts(stretches, shared, [&](int stretch) {
     const auto [lo, hi] = bucketsOf(stretch);
+    for (Layer& layer : layers_)
+      std::fill(layer.start.begin() + (lo >> 1) + 1, layer.start.begin() + (hi >> 1) + 1, 0);
     for (const std::int32_t key : bucket_)
       if (key >= lo && key < hi) ++layers_[key & 1].start[static_cast<std::size_t>(key >> 1) + 1];
   });
-  for (int l = 0; l < 2; ++l) {
-    Layer& layer = layers_[l];
+  for (Layer& layer : layers_) {
     for (std::size_t b = 0; b < buckets; ++b) layer.start[b + 1] += layer.start[b];
     const auto size = static_cast<std::size_t>(layer.start[buckets]);
+    layer.x.resize(size + kPad);
+    layer.y.resize(size + kPad);
+    layer.index.resize(size + kPad);
     // Spare entries at the end, for the counting loop to read past.
-    layer.x.assign(size + kPad, 0);
-    layer.y.assign(size + kPad, 0);
-    layer.index.assign(size + kPad, -1);
-    fill_[l].assign(layer.start.begin(), layer.start.end() - 1);
+    std::fill(layer.x.begin() + static_cast<std::ptrdiff_t>(size), layer.x.end(), 0);
+    std::fill(layer.y.begin() + static_cast<std::ptrdiff_t>(size), layer.y.end(), 0);
+    std::fill(layer.index.begin() + static_cast<std::ptrdiff_t>(size), layer.index.end(), -1);
   }
   parallel::ForParts(stretches, shared, [&](int stretch) {
     const auto [lo, hi] = bucketsOf(stretch);
+    for (int l = 0; l < 2; ++l)
+      std::copy(layers_[l].start.begin() + (lo >> 1), layers_[l].start.begin() + (hi >> 1), fill_[l].begin() + (lo >> 1));
     for (int i = 0; i < n; ++i) {
       const std::int32_t key = bucket_[static_cast<std::size_t>(i)];
       if (key < lo || key >= hi) continue;
