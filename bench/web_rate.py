@@ -9,33 +9,17 @@ alone.
 
     /usr/bin/python3 bench/web_rate.py build-web/page [SECONDS] [ROUNDS]
 """
-import functools
-import http.server
 import os
 import statistics
 import subprocess
 import sys
-import threading
 import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
-
-def serve(page, isolated):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-
-        def end_headers(self):
-            if isolated:
-                self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-                self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-            super().end_headers()
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=page))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from page_driver import serve  # noqa: E402
 
 
 def rate(driver, page, isolated, agents, seconds):

@@ -23,11 +23,10 @@ def wait(condition, seconds=60):
     return value
 
 
-@contextlib.contextmanager
-def served_page(page, isolated=False):
-    """Yields (driver, address of the page); driver.page_server is the server.
-    isolated: every response carries the headers that isolate the page across
-    origins, as a host configured for it sends them."""
+def serve(page, isolated=False):
+    """The page's folder served on 127.0.0.1 and a free port, quietly, from a
+    thread. isolated: every response carries the headers that isolate the
+    page across origins, as a host configured for it sends them."""
     class Quiet(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
             pass
@@ -40,6 +39,14 @@ def served_page(page, isolated=False):
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=page))
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+@contextlib.contextmanager
+def served_page(page, isolated=False):
+    """Yields (driver, address of the page); driver.page_server is the server
+    (see serve for isolated)."""
+    server = serve(page, isolated)
     # Chromium's singleton socket lives in the scratch folder, and a socket's
     # path holds 108 bytes: under a long TMPDIR the folder is made in /tmp.
     base = tempfile.gettempdir()

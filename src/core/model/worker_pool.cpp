@@ -58,6 +58,25 @@ void Pause() {
 #endif
 }
 
+// Waits while waiting(word) holds: spins a while, then sleeps until the
+// word changes, with `sleeping` set so that whoever changes it knows to
+// wake this thread. The word as it was when waiting ended.
+template <typename T, typename Waiting>
+T SpinThenSleep(std::atomic<T>& word, std::atomic<bool>& sleeping, Waiting&& waiting) {
+  T value = word.load(std::memory_order_acquire);
+  for (int spins = 0; waiting(value); value = word.load(std::memory_order_acquire)) {
+    if (++spins < kSpins) {
+      Pause();
+      continue;
+    }
+    sleeping.store(true);
+    if (word.load() == value) word.wait(value);
+    sleeping.store(false);
+    spins = 0;
+  }
+  return value;
+}
+
 // The claims of one stretch of a pass's chunks in one word, so that a helper
 // that read it late can never claim a chunk of the next pass: the pass's
 // number (32 bits), the end of the stretch and its next chunk (16 bits each).
@@ -131,21 +150,9 @@ void* HelperLoop(void* argument) {
   Helper& self = *start.self;
   Pool& pool = ThePool();
   inPass = true;  // a helper's tasks never start passes of their own
-  std::uint32_t seen = 0;
-  for (;;) {
-    std::uint32_t pass = self.pass.load(std::memory_order_acquire);
-    for (int spins = 0; pass == seen; pass = self.pass.load(std::memory_order_acquire)) {
-      if (++spins < kSpins) {
-        Pause();
-        continue;
-      }
-      self.sleeping.store(true);
-      if (self.pass.load() == seen) self.pass.wait(seen);
-      self.sleeping.store(false);
-      spins = 0;
-    }
-    seen = pass;
-    Work(pool, pass, start.index);
+  for (std::uint32_t seen = 0;;) {
+    seen = SpinThenSleep(self.pass, self.sleeping, [seen](std::uint32_t pass) { return pass == seen; });
+    Work(pool, seen, start.index);
   }
   return nullptr;
 }
@@ -208,17 +215,7 @@ void RunChunks(int chunks, int helpers, ChunkTask task, void* context) {
   }
   Work(pool, pass, 0);
   // Only chunks someone claimed are left to finish.
-  for (int spins = 0, done = pool.done.load(std::memory_order_acquire); done < chunks;
-       done = pool.done.load(std::memory_order_acquire)) {
-    if (++spins < kSpins) {
-      Pause();
-      continue;
-    }
-    pool.callerSleeping.store(true);
-    if (pool.done.load() == done) pool.done.wait(done);
-    pool.callerSleeping.store(false);
-    spins = 0;
-  }
+  SpinThenSleep(pool.done, pool.callerSleeping, [chunks](int done) { return done < chunks; });
 }
 
 #endif
