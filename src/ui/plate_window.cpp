@@ -204,7 +204,7 @@ void PlateWindow::Guarded(const std::function<void()>& work) {
     plate_.Reset();
     SyncFromPlate();
     emit PlateReset();
-    ShowShownError(CurrentLanguage() == Language::German
+    ShowErrorText(CurrentLanguage() == Language::German
                        ? std::string(mp::kOutOfMemoryMessage) + ". Die Platte wurde zurückgesetzt."
                        : Tr("Zu wenig Arbeitsspeicher. Die Platte wurde zurückgesetzt.").toStdString());
   }
@@ -228,12 +228,12 @@ void PlateWindow::IdleStep() {
   if (session_ && !plate_.Paused) session_->Stepped();
   mp::StepOutcome outcome;
   TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
-  After(outcome);
-  ComeBack(outcome.kind == mp::StepOutcome::Paused);
+  ReportOutcome(outcome);
+  ScheduleNextStep(outcome.kind == mp::StepOutcome::Paused);
   SyncFromPlate();
 }
 
-void PlateWindow::ComeBack(bool sleep) {
+void PlateWindow::ScheduleNextStep(bool sleep) {
   if (sleep) {
     idleTimer_.stop();  // until the next event
   } else if (pacer_.Tempo() > 0 && !showingError_) {
@@ -303,7 +303,7 @@ void PlateWindow::Play(std::vector<mp::Command> commands) {
   });
   trace_ = std::make_unique<std::ostream>(traceSink_.get());
   player_ = std::make_unique<ScenarioPlayer>(plate_, std::move(commands), *trace_);
-  player_->OnError([this](const std::string& shown) { ShowShownError(shown); });
+  player_->OnError([this](const std::string& shown) { ShowErrorText(shown); });
   player_->AfterCommand = [this](mp::Op op) { emit PlayedCommand(op); };
   Sync();
   WakeIdle();
@@ -322,10 +322,10 @@ void PlateWindow::PlayOne() {
     Sync();
     emit PlayEnded(problem);
     // The plate goes on as before the play: at the Tempo, unless paused.
-    ComeBack(plate_.Paused);
+    ScheduleNextStep(plate_.Paused);
     return;
   }
-  ComeBack(player_->Held);
+  ScheduleNextStep(player_->Held);
   Sync();
 }
 
@@ -343,16 +343,16 @@ void PlateWindow::ButtonStepClick() {
   Note(mp::Command::Of(mp::Op::Pause));
   mp::StepOutcome outcome;
   Handle([&] { outcome = mp::TakeStep(plate_); });
-  After(outcome);
+  ReportOutcome(outcome);
   if (c_.Monitors) c_.Monitors->Refresh();
 }
 
 void PlateWindow::ShowError(const mp::Reason& why) {
   // German as the original shows it; English in the catalogue's words.
-  ShowShownError(mp::ErrorDisplayText(CurrentLanguage() == Language::German ? why.German() : why.English()));
+  ShowErrorText(mp::ErrorDisplayText(CurrentLanguage() == Language::German ? why.German() : why.English()));
 }
 
-void PlateWindow::ShowShownError(const std::string& text) {
+void PlateWindow::ShowErrorText(const std::string& text) {
   // No step and no input while the box is up; it does not pause the plate.
   const bool wasIdle = idleTimer_.isActive();
   idleTimer_.stop();
@@ -368,11 +368,11 @@ void PlateWindow::WakeIdle() {
   if (!idleTimer_.isActive() && !showingError_) idleTimer_.start();
 }
 
-void PlateWindow::After(const mp::StepOutcome& outcome) {
+void PlateWindow::ReportOutcome(const mp::StepOutcome& outcome) {
   if (outcome.kind == mp::StepOutcome::Stepped) emit Stepped();
   if (outcome.kind == mp::StepOutcome::Failed) {
     SyncFromPlate();
-    if (CurrentLanguage() == Language::German || outcome.why.Empty()) ShowShownError(outcome.shown);
+    if (CurrentLanguage() == Language::German || outcome.why.Empty()) ShowErrorText(outcome.shown);
     else ShowError(outcome.why);
   }
 }

@@ -137,9 +137,10 @@ class PlateWindow : public QWidget {
 
  private:
   void ShowError(const mp::Reason& why);
-  void ShowShownError(const std::string& text);  // text as the box shows it
+  void ShowErrorText(const std::string& text);  // text as the box shows it
   void SyncFromPlate() { Sync(); }
-  void After(const mp::StepOutcome& outcome);
+  // A step's outcome to the window: the signal of a step, the box of a failure.
+  void ReportOutcome(const mp::StepOutcome& outcome);
   void WakeIdle();
   void CreateExtras();
   void SetTempo(int position);
@@ -148,7 +149,7 @@ class PlateWindow : public QWidget {
   void PlayOne();
   // After a pass of the idle loop: sleep until the next event, or come back
   // when the Tempo allows (at once without one).
-  void ComeBack(bool sleep);
+  void ScheduleNextStep(bool sleep);
   void Note(const mp::Command& command) {
     if (session_) session_->Record(command);
   }

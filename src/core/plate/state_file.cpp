@@ -518,7 +518,7 @@ constexpr std::uint64_t kMostRatio = 1032;
 Reason Damaged(Reason inner) { return inner.Within(ReasonCode::Damaged); }
 
 // a + b in decimal, also where the sum passes 2^64 - 1.
-std::string Sum(std::uint64_t a, std::uint64_t b) {
+std::string DecimalSum(std::uint64_t a, std::uint64_t b) {
   UInt128 sum = UInt128(a) + b;
   std::string digits;
   do {
@@ -577,7 +577,7 @@ bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
   if (S_ISREG(info.st_mode)) {
     const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
     if (packedSize > size - kHeaderSize) {
-      why = Reason(ReasonCode::Truncated, {std::to_string(size), Sum(kHeaderSize, packedSize)});
+      why = Reason(ReasonCode::Truncated, {std::to_string(size), DecimalSum(kHeaderSize, packedSize)});
       return false;
     }
     if (packedSize < size - kHeaderSize) {

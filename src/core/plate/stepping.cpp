@@ -8,7 +8,7 @@ namespace mp {
 namespace {
 
 template <typename F>
-StepOutcome Taking(F&& step) {
+StepOutcome OutcomeOf(F&& step) {
   StepOutcome outcome;
   if (std::optional<Reason> why = RaisedReason([&] { outcome.kind = step(); })) {
     outcome.kind = StepOutcome::Failed;
@@ -21,11 +21,11 @@ StepOutcome Taking(F&& step) {
 }  // namespace
 
 StepOutcome TakeIdleStep(Plate& plate) {
-  return Taking([&] { return plate.IdleStep() == Plate::Idle::Stepped ? StepOutcome::Stepped : StepOutcome::Paused; });
+  return OutcomeOf([&] { return plate.IdleStep() == Plate::Idle::Stepped ? StepOutcome::Stepped : StepOutcome::Paused; });
 }
 
 StepOutcome TakeStep(Plate& plate) {
-  return Taking([&] {
+  return OutcomeOf([&] {
     plate.Step();
     return StepOutcome::Stepped;
   });
