@@ -10,11 +10,13 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
 
 #include "io/fd_io.h"
+#include "io/unique_fd.h"
 #include "model/thread_count.h"
 #include "io/output_file.h"
 #include "script/parse.h"
@@ -172,6 +174,103 @@ CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
   return sweep;
 }
 
+namespace {
+
+// A worker process and the read end of its pipe.
+struct Worker {
+  pid_t pid = -1;
+  UniqueFd fd;
+  std::string pending;  // bytes of messages not yet whole
+};
+
+// Forks up to `workers` workers over the runs from `first` on; fewer where
+// the system refuses one (said once).
+std::vector<Worker> StartWorkers(const SweepPlan& plan, std::int64_t first, const std::vector<Command>& scenario,
+                                 int workers, const std::function<void(const std::string&)>& say) {
+  std::vector<Worker> running;
+  std::cout.flush();
+  std::cerr.flush();
+  for (int w = 0; w < workers && first < plan.endRun; ++w) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      say(std::string("cannot start a worker: ") + std::strerror(errno));
+      break;
+    }
+    UniqueFd readEnd(ends[0]), writeEnd(ends[1]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      readEnd.Reset();
+      for (Worker& other : running) other.fd.Reset();  // only the parent reads the others
+      Work(plan, first, scenario, w, workers, writeEnd.Get());
+    }
+    writeEnd.Reset();
+    if (pid < 0) {
+      say(std::string("cannot start a worker: ") + std::strerror(errno));
+      break;
+    }
+    running.push_back({pid, std::move(readEnd), {}});
+  }
+  return running;
+}
+
+// Takes whole runs as they come until every worker has closed its pipe; a
+// signal, a failed run once every run before it has come in, or a write that
+// failed stops the workers.
+void Collect(std::vector<Worker>& running, SweepResults& results, std::map<std::int64_t, std::string>& failed,
+             bool& writeFailed, Reason& why, std::int64_t total, const volatile std::sig_atomic_t* stop) {
+  const bool progress = ::isatty(STDERR_FILENO);
+  const auto start = std::chrono::steady_clock::now();
+  bool stopped = false;
+  for (;;) {
+    // (Each worker sends its runs in order and stops at its first failure,
+    // so the runs before a failed one all come.)
+    const bool failedAfterPrefix = !failed.empty() && results.Next() >= failed.begin()->first;
+    if (((stop && *stop) || failedAfterPrefix || writeFailed) && !stopped) {
+      stopped = true;
+      for (const Worker& w : running) ::kill(w.pid, SIGTERM);
+    }
+    std::vector<pollfd> polls;
+    std::vector<Worker*> which;
+    for (Worker& w : running)
+      if (w.fd.Valid()) {
+        polls.push_back({w.fd.Get(), POLLIN, 0});
+        which.push_back(&w);
+      }
+    if (polls.empty()) break;
+    if (::poll(polls.data(), polls.size(), 200) < 0 && errno != EINTR) break;
+    for (std::size_t p = 0; p < polls.size(); ++p) {
+      if (!(polls[p].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Worker& w = *which[p];
+      char buf[1 << 16];
+      const ssize_t n = ReadSome(w.fd.Get(), buf, sizeof buf);
+      if (n > 0) {
+        w.pending.append(buf, static_cast<std::size_t>(n));
+        if (!writeFailed && !TakeMessages(w.pending, results, failed, why)) writeFailed = true;
+      } else {
+        w.fd.Reset();
+      }
+    }
+    if (progress) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ShowProgress(results.Written(), total, seconds);
+    }
+  }
+  if (progress) std::fputs("\n", stderr);
+}
+
+// Waits for every worker; whether each exited with status 0.
+bool AllExitedWell(const std::vector<Worker>& running) {
+  bool well = true;
+  for (const Worker& w : running) {
+    int status = 0;
+    ::waitpid(w.pid, &status, 0);
+    well = well && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return well;
+}
+
+}  // namespace
+
 int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop) {
   const auto say = [](const std::string& m) { std::cerr << "moveplate-script: " << m << std::endl; };
   ExperimentPlan experiment;
@@ -248,83 +347,11 @@ int RunSweep(const SweepOptions& options, const volatile std::sig_atomic_t* stop
         std::to_string(plan.endRun - first) + " left");
   workers = std::max<std::int64_t>(1, std::min(workers, plan.endRun - first));
 
-  std::vector<pid_t> pids;
-  std::vector<int> fds;
-  std::cout.flush();
-  std::cerr.flush();
-  for (int w = 0; w < workers && first < plan.endRun; ++w) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-      say(std::string("cannot start a worker: ") + std::strerror(errno));
-      break;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(pipeFds[0]);
-      for (const int fd : fds) ::close(fd);
-      Work(plan, first, scenario, w, static_cast<int>(workers), pipeFds[1]);
-    }
-    ::close(pipeFds[1]);
-    if (pid < 0) {
-      ::close(pipeFds[0]);
-      say(std::string("cannot start a worker: ") + std::strerror(errno));
-      break;
-    }
-    pids.push_back(pid);
-    fds.push_back(pipeFds[0]);
-  }
-
-  // Collect whole runs as they come; a signal stops the workers.
+  std::vector<Worker> running = StartWorkers(plan, first, scenario, static_cast<int>(workers), say);
   std::map<std::int64_t, std::string> failed;
   bool writeFailed = false;
-  std::vector<std::string> pending(fds.size());
-  std::vector<bool> open(fds.size(), true);
-  const bool progress = ::isatty(STDERR_FILENO);
-  const auto start = std::chrono::steady_clock::now();
-  bool stopped = false;
-  for (std::size_t left = fds.size(); left > 0;) {
-    // Ctrl-C, or a failed run once every run before it has come in: the
-    // runs after it no longer matter. (Each worker sends its runs in order
-    // and stops at its first failure, so those before it all come.)
-    const bool failedAfterPrefix = !failed.empty() && results.Next() >= failed.begin()->first;
-    if (((stop && *stop) || failedAfterPrefix || writeFailed) && !stopped) {
-      stopped = true;
-      for (const pid_t pid : pids) ::kill(pid, SIGTERM);
-    }
-    std::vector<pollfd> polls;
-    std::vector<std::size_t> which;
-    for (std::size_t k = 0; k < fds.size(); ++k)
-      if (open[k]) {
-        polls.push_back({fds[k], POLLIN, 0});
-        which.push_back(k);
-      }
-    if (::poll(polls.data(), polls.size(), 200) < 0 && errno != EINTR) break;
-    for (std::size_t p = 0; p < polls.size(); ++p) {
-      if (!(polls[p].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const std::size_t k = which[p];
-      char buf[1 << 16];
-      const ssize_t n = ReadSome(fds[k], buf, sizeof buf);
-      if (n > 0) {
-        pending[k].append(buf, static_cast<std::size_t>(n));
-        if (!writeFailed && !TakeMessages(pending[k], results, failed, why)) writeFailed = true;
-      } else {
-        open[k] = false;
-        ::close(fds[k]);
-        --left;
-      }
-    }
-    if (progress) {
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      ShowProgress(results.Written(), total, seconds);
-    }
-  }
-  bool workersFailed = false;
-  for (const pid_t pid : pids) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    workersFailed = workersFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-  }
-  if (progress) std::fputs("\n", stderr);
+  Collect(running, results, failed, writeFailed, why, total, stop);
+  const bool workersFailed = !AllExitedWell(running);
 
   // Whole runs only, in run order, up to the first that is missing: a
   // prefix of the sweep, whatever stopped it.
