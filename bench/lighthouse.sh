@@ -22,7 +22,7 @@ address="http://127.0.0.1:$(cat "$out/port")/"
 for form in mobile desktop; do
   preset=()
   [ "$form" = desktop ] && preset=(--preset=desktop)
-  CHROME_PATH=/usr/bin/chromium bench/lighthouse/node_modules/.bin/lighthouse "$address" "${preset[@]}" --quiet \
+  TMPDIR="$out" CHROME_PATH=/usr/bin/chromium bench/lighthouse/node_modules/.bin/lighthouse "$address" "${preset[@]}" --quiet \
     --chrome-flags="--headless=new --no-sandbox --disable-gpu --user-data-dir=$out/profile-$form" \
     --output=json --output-path="$out/$form.json"
   /usr/bin/python3 -c '

@@ -13,6 +13,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 from selenium import webdriver
@@ -60,14 +61,18 @@ def table(driver, page, seconds, rounds, load):
 
 
 def main(page, seconds=5.0, rounds=3):
+    # Chromium's profile and scratch in a folder of its own, removed after.
+    scratch = tempfile.TemporaryDirectory(prefix="mp-chromium-", dir="/tmp")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for argument in ("--headless=new", "--window-size=1000,1100", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync"):
+                     "--disable-component-update", "--disable-sync",
+                     "--user-data-dir=" + os.path.join(scratch.name, "profile")):
         options.add_argument(argument)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root with its sandbox
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    service = Service("/usr/bin/chromedriver", env=dict(os.environ, TMPDIR=scratch.name))
+    driver = webdriver.Chrome(service=service, options=options)
     hogs = []
     try:
         server = serve(page, False)
@@ -87,6 +92,7 @@ def main(page, seconds=5.0, rounds=3):
             hog.kill()
             hog.wait()
         driver.quit()
+        scratch.cleanup()
 
 
 if __name__ == "__main__":
