@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import X, on_xvfb, stop, wait_for, without_offer  # noqa: E402
+from smoke_test import X, on_xvfb, shown_window, stop, wait_for, without_offer  # noqa: E402
 from experiment_window_test import die_with_parent, origin, size, write_png  # noqa: E402
 from screens_test import frame_of  # noqa: E402
 from session_test import closed_session  # noqa: E402
@@ -112,9 +112,8 @@ def scaled_click(window_binary, runner, env, folder, x):
     session = os.path.join(folder, "scaled.mps")
     program = start(window_binary, env, folder, "--record-session", session)
     try:
-        window = wait_for(lambda: x.find_main("MovePlate"), 30)
+        window = shown_window(x)
         if not window:
-            print("FAIL: no window")
             return 1
         time.sleep(1.0)
         x.focus(window)
@@ -149,9 +148,8 @@ def scale_kept(window_binary, env, folder, x):
     """The next start comes back at 200 %; with an example open, the picture."""
     program = start(window_binary, env, folder)
     try:
-        window = wait_for(lambda: x.find_main("MovePlate"), 30)
+        window = shown_window(x)
         if not window:
-            print("FAIL: no window")
             return 1
         time.sleep(1.5)
         x.focus(window)

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import without_offer, X, on_xvfb, stop, wait_for  # noqa: E402
+from smoke_test import without_offer, X, on_xvfb, shown_window, stop  # noqa: E402
 from experiment_window_test import die_with_parent, origin, size, write_png  # noqa: E402
 
 
@@ -64,9 +64,8 @@ def one_screen(window_binary, width, height):
             program = subprocess.Popen([os.path.abspath(window_binary)], env=env, cwd=folder,
                                        preexec_fn=die_with_parent)
             x = X(display)
-            window = wait_for(lambda: x.find_main("MovePlate"), 30)
+            window = shown_window(x, "no window at %dx%d" % (width, height))
             if not window:
-                print("FAIL: no window at %dx%d" % (width, height))
                 return 1
             time.sleep(1.0)
             large = width >= 1600

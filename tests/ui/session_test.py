@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import without_offer, X, on_xvfb, stop, wait_for  # noqa: E402
+from smoke_test import without_offer, X, on_xvfb, shown_window, stop, wait_for  # noqa: E402
 
 
 def main(window_binary, runner):
@@ -49,9 +49,8 @@ def run(window_binary, runner, display, folder):
     program = subprocess.Popen([os.path.abspath(window_binary), "--record-session", session], env=env, cwd=folder)
     x = X(display)
     try:
-        window = wait_for(lambda: x.find_main("MovePlate"), 30)
+        window = shown_window(x, "no window named MovePlate appeared")
         if not window:
-            print("FAIL: no window named MovePlate appeared")
             return 1
         top = wait_for(x.client_top, 30)
         if not top:
@@ -108,9 +107,8 @@ def run(window_binary, runner, display, folder):
     program = subprocess.Popen([os.path.abspath(window_binary), state, "--record-session", second], env=env,
                                cwd=folder)
     try:
-        window = wait_for(lambda: x.find_main("MovePlate"), 30)
+        window = shown_window(x, "no window for the state")
         if not window:
-            print("FAIL: no window for the state")
             return 1
         time.sleep(1)
         text = closed_session(program, x, window, second)

@@ -223,6 +223,15 @@ def wait_for(condition, seconds):
     return None
 
 
+def shown_window(x, failure="no window"):
+    """The main window once it is shown (30 s at most); None, after saying
+    FAIL: failure, when it is not."""
+    window = wait_for(lambda: x.find_main("MovePlate"), 30)
+    if not window:
+        print("FAIL: " + failure)
+    return window
+
+
 def save_through_dialog(x, main, shortcut, title, path):
     """Opens a file dialog by its shortcut and gives it a path. Without a window
     manager a key can reach a window before it has the keyboard, so each stage
