@@ -23,6 +23,7 @@
 #include "io/output_file.h"
 #include "plate/state_file.h"
 #include "raster/png.h"
+#include "script/commands.h"
 #include "script/parse.h"
 #include "script/experiment_plan.h"
 #include "script/script_input.h"
@@ -33,8 +34,37 @@ using namespace moveplate_python;
 
 namespace {
 
-void SetSetting(PyPlate& p, mp::SettingId id, int value) { p.Command([&] { p.Plate().Set(id, value); }); }
-int Setting(PyPlate& p, mp::SettingId id) { return p.Plate().Get(id).Value; }
+// The table's commands that take nothing but the plate, as methods by their
+// Python names; each setting as an attribute "_" + its Python name (the
+// package makes the public one, which warns of a value outside the range).
+void BindCommandsAndSettings(py::class_<PyPlate>& plate) {
+  for (const mp::CommandInfo& c : mp::Commands()) {
+    if (!c.python || c.args != mp::Args::None || !c.run) continue;
+    const mp::Command command = mp::Command::Of(c.op);
+    const auto run = c.run;
+    plate.def(c.python, [command, run](py::handle self) {
+      PyPlate& p = LivePlate(self);
+      const PlateLock held(p);
+      p.Command([&] { run(p.Plate(), command); });
+    }, (std::string("The scenario's `") + c.word + "`.").c_str());
+  }
+  for (const mp::SettingInfo& s : mp::Settings()) {
+    const mp::SettingId id = s.Id;
+    plate.def_property(
+        ("_" + std::string(s.Python)).c_str(),
+        [id](py::handle self) {
+          PyPlate& p = LivePlate(self);
+          const PlateLock held(p);
+          return p.Plate().Get(id).Value;
+        },
+        [id](py::handle self, int value) {
+          PyPlate& p = LivePlate(self);
+          const PlateLock held(p);
+          p.Command([&] { p.Plate().Set(id, value); });
+        },
+        (std::string(s.Tip.English) + " (clamped into its range)").c_str());
+  }
+}
 
 // True and False only (NumPy's too): None, numbers and NaN are not switches.
 bool StrictBool(const py::object& v, const char* name) {
@@ -365,14 +395,13 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "_settings",
       [] {
-        py::dict ranges;
-        for (const mp::SettingId id : mp::kSettings) {
-          const mp::Setting s = mp::DefaultSetting(id);
-          ranges[mp::SettingWord(id)] = py::make_tuple(s.Min, s.Max, s.Value);
-        }
-        return ranges;
+        py::list rows;
+        for (const mp::SettingInfo& s : mp::Settings())
+          rows.append(py::make_tuple(s.Word, s.Python, s.Start.Min, s.Start.Max, s.Start.Value, s.Caption.German,
+                                     s.Tip.English));
+        return rows;
       },
-      "Each setting's word and (least, most, default), from the command table.");
+      "Each setting as (word, attribute, least, most, default, caption, what it does), from the settings table.");
   m.def(
       "_write_output",
       [](const std::string& path, py::bytes data) {
@@ -392,50 +421,21 @@ PYBIND11_MODULE(_core, m) {
   m.def("_usable_cores", &mp::UsableCores,
         "The CPUs this process may run on: its affinity mask, lowered to a cgroup's CPU quota.");
 
-  py::class_<PyPlate>(m, "Plate", "The plate: agents, cells and field, the settings, and its own generator.")
-      .def(py::init<std::uint32_t, std::optional<int>>(), py::arg("seed") = 0, py::arg("threads") = py::none(),
+  py::class_<PyPlate> plate(m, "Plate", "The plate: agents, cells and field, the settings, and its own generator.");
+  plate.def(py::init<std::uint32_t, std::optional<int>>(), py::arg("seed") = 0, py::arg("threads") = py::none(),
            "A fresh plate whose generator starts at seed (0 is the original program); threads limits the "
            "threads its steps use (default: one per CPU this process may use, as many as start; above 4 per core "
            "it is lowered, with a warning).")
       .def("_live", &IsLive, "Whether __init__ ran.")
-      .def("create_points", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().CreatePoints(); }); }),
-           "\"Create Pts\": 100 agents, 24 red, 25 blue, 51 yellow.")
-      .def("create_blues", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().CreateBlues(); }); }),
-           "\"Create Blues\": 50 blue agents.")
-      .def("create_yellows", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().CreateYellows(); }); }),
-           "\"Create Yellows\": 50 yellow agents.")
       .def("move_mouse",
            OnPlate(+[](PyPlate& p, std::int32_t x, std::int32_t y) { p.Command([&] { p.Plate().MoveMouse(x, y); }); }),
            py::arg("x"), py::arg("y"), "The mouse moves to (x, y) on the plate.")
-      .def("click", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().Click(); }); }),
-           "A red node where the mouse is.")
-      .def("delete_hundred", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().DeleteHundred(); }); }),
-           "\"Delete 100 Pts\": the 100 agents created last.")
-      .def("toggle_pause", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().TogglePause(); }); }), "\"Pause\".")
-      .def("toggle_force", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().ToggleForce(); }); }),
-           "\"Attract/Repel\": the mouse between pushing and pulling.")
       .def("step", OnPlate(+[](PyPlate& p, std::int64_t n) { p.Step(n); }), py::arg("n") = 1,
            "n passes of the idle loop: a step each unless paused. The GIL is released meanwhile; Ctrl-C "
            "(KeyboardInterrupt) ends it after the step under way.")
-      .def("reset", OnPlate(+[](PyPlate& p) { p.Command([&] { p.Plate().Reset(); }); }),
-           "The simulation's start-up state; settings, field switch, pause, force, mouse and seed stay.")
       .def_property("_seed", OnPlate(+[](PyPlate& p) { return p.Plate().Seed(); }),
                     OnPlate(+[](PyPlate& p, std::uint32_t seed) { p.Plate().SetSeed(seed); }),
                     "The generator's start: set now and at every reset.")
-      .def_property("_mouse_radius", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MouseRadius); }),
-                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MouseRadius, v); }),
-                    "\"MausRadius\", 0 to 200 (clamped as the scroll bar clamps).")
-      .def_property("_min_distance", OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::MinDistance); }),
-                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::MinDistance, v); }),
-                    "\"Mindestabstand\", 1 to 50 (clamped).")
-      .def_property("_yellow_attach_distance",
-                    OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::YellowAttachDistance); }),
-                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::YellowAttachDistance, v); }),
-                    "\"Anlager Dist. Gelb\", 5 to 100 (clamped): sets every yellow agent's attach distance.")
-      .def_property("_blue_attach_distance",
-                    OnPlate(+[](PyPlate& p) { return Setting(p, mp::SettingId::BlueAttachDistance); }),
-                    OnPlate(+[](PyPlate& p, int v) { SetSetting(p, mp::SettingId::BlueAttachDistance, v); }),
-                    "\"Anlager Dist. Blau\", 5 to 100 (clamped): sets every blue agent's attach distance.")
       .def_property("_field_on", OnPlate(+[](PyPlate& p) { return p.Plate().FieldOn; }),
                     OnPlate(+[](PyPlate& p, py::object on) { p.Plate().FieldOn = StrictBool(on, "field_on"); }),
                     "\"Zellen markieren\": the field on or off (True or False).")
@@ -477,6 +477,7 @@ PYBIND11_MODULE(_core, m) {
       .def("run", OnPlate(+[](PyPlate& p, std::string text) { return p.Run(text); }), py::arg("text"),
            "Runs a scenario on this plate and returns the trace the runner prints for it; Ctrl-C "
            "(KeyboardInterrupt) ends it after the step under way.");
+  BindCommandsAndSettings(plate);
 
   py::class_<PySweep>(m, "_Sweep", "One sweep as the runner plans it.")
       .def(py::init<const std::string&, const PySweep::Vary&, std::pair<std::int64_t, std::int64_t>, std::int64_t,

@@ -16,7 +16,7 @@ namespace {
 
 // Whether the command writes a file: the page has no folder to write to.
 bool WritesFile(const mp::Command& c) {
-  switch (InfoOf(c.op).args) {
+  switch (InfoOf(c).args) {
     case Args::File: return c.op != Op::Load;
     case Args::FileEvery: return true;
     case Args::OptionalFile: return !c.file.empty();
@@ -54,7 +54,7 @@ int PagePlate::Command(std::string_view line) {
   const ParseResult parsed = ParseScenario(line);
   if (!parsed.ok()) return Refuse(parsed.error);
   for (const mp::Command& c : parsed.commands) {
-    if (WritesFile(c) || c.op == Op::Load) return Refuse(Reason(ReasonCode::PageWritesNoFiles, {WordOf(c.op)}));
+    if (WritesFile(c) || c.op == Op::Load) return Refuse(Reason(ReasonCode::PageWritesNoFiles, {WordOf(c)}));
     if (c.op == Op::Mouse)
       lines_.Mouse(c.a, c.b);
     else
@@ -133,7 +133,7 @@ int PagePlate::Begin(std::string_view text, bool fromLink) {
   std::int64_t total = 0;
   for (mp::Command& c : parsed.commands) {
     if (WritesFile(c))
-      return Refuse(Reason(ReasonCode::PageWritesNoFiles, {WordOf(c.op)}).Within(ReasonCode::AtLine, {std::to_string(c.line)}));
+      return Refuse(Reason(ReasonCode::PageWritesNoFiles, {WordOf(c)}).Within(ReasonCode::AtLine, {std::to_string(c.line)}));
     if (c.op == Op::Load) {
       if (fromLink) return Refuse(Reason(ReasonCode::LinkLoadsNoState, {c.file}));
       // Chosen by its name, or by the name the page recorded for it.

@@ -254,14 +254,18 @@ MP_EXPORT const std::int64_t* mp_stats(WebPlate* p) {
   return p->counters;
 }
 
-// The settings' scenario words, in the order mp_setting numbers them.
-MP_EXPORT int mp_settings() { return static_cast<int>(std::size(mp::kSettings)); }
-MP_EXPORT const char* mp_setting_word(int k) { return mp::SettingWord(mp::kSettings[k]); }
+// The settings, from the plate's table: the page makes a control for each.
+MP_EXPORT int mp_settings() { return static_cast<int>(mp::Settings().size()); }
+// Setting k's scenario word (what 0), caption (1) or tip (2), in German.
+MP_EXPORT const char* mp_setting_text(int k, int what) {
+  const mp::SettingInfo& s = mp::Settings()[static_cast<std::size_t>(k)];
+  return what == 0 ? s.Word : what == 1 ? s.Caption.German : s.Tip.German;
+}
 
-// Setting k's value (what 0), least (1) or most (2).
+// Setting k's value (what 0), least (1), most (2) or page step (3).
 MP_EXPORT int mp_setting(WebPlate* p, int k, int what) {
-  const mp::Setting& s = p->page.plate().Get(mp::kSettings[k]);
-  return what == 0 ? s.Value : what == 1 ? s.Min : s.Max;
+  const mp::Setting& s = p->page.plate().Get(mp::Settings()[static_cast<std::size_t>(k)].Id);
+  return what == 0 ? s.Value : what == 1 ? s.Min : what == 2 ? s.Max : s.Page;
 }
 
 MP_EXPORT int mp_paused(WebPlate* p) { return p->page.plate().Paused ? 1 : 0; }

@@ -23,7 +23,7 @@ from typing import TYPE_CHECKING, Any, Callable, Dict, Optional, Set, Tuple, Uni
 from ._core import IMAGE_HEIGHT, IMAGE_WIDTH, PlateError
 from ._core import Plate as _CorePlate
 from ._core import _settings
-from .sweep import _WORDS, sweep
+from .sweep import sweep
 from .view import PlateView, measured
 
 if TYPE_CHECKING:
@@ -38,19 +38,15 @@ __all__ = ["Plate", "PlateError", "PlateView", "sweep", "IMAGE_WIDTH", "IMAGE_HE
 Path = Union[str, bytes, "_os.PathLike[str]", "_os.PathLike[bytes]"]
 Measure = Callable[[PlateView], Dict[str, Any]]
 
-# The settings' ranges, from the command table, by the runner's word
-# (sweep's _WORDS: a Plate attribute's word).
-_RANGES = _settings()
 _warned: Set[Tuple[str, int]] = set()
 
 KINDS = ("red", "blue", "yellow")
 BOND_STATES = ("free", "attached", "bonded")
 
 
-def _clamped(name: str, value: int) -> None:
+def _clamped(name: str, least: int, most: int, value: int) -> None:
     """Says once per setting and value that the plate takes a value outside
     the scroll bar's range to its nearest end."""
-    least, most, _ = _RANGES[_WORDS[name]]
     if isinstance(value, int) and not least <= value <= most and (name, value) not in _warned:
         _warned.add((name, value))
         _warnings.warn("%s %d is outside %d..%d: the plate takes %d, as the scroll bar would"
@@ -130,45 +126,14 @@ class Plate(_CorePlate):
     def seed(self, value: int) -> None:
         self._seed = value
 
-    @property
-    def mouse_radius(self) -> int:
-        """"MausRadius", 0 to 200; outside, the nearest end (with a warning)."""
-        return int(self._mouse_radius)
-
-    @mouse_radius.setter
-    def mouse_radius(self, value: int) -> None:
-        _clamped("mouse_radius", value)
-        self._mouse_radius = value
-
-    @property
-    def min_distance(self) -> int:
-        """"Mindestabstand", 1 to 50; outside, the nearest end (with a warning)."""
-        return int(self._min_distance)
-
-    @min_distance.setter
-    def min_distance(self, value: int) -> None:
-        _clamped("min_distance", value)
-        self._min_distance = value
-
-    @property
-    def yellow_attach_distance(self) -> int:
-        """"Anlager Dist. Gelb", 5 to 100: every yellow agent's attach distance."""
-        return int(self._yellow_attach_distance)
-
-    @yellow_attach_distance.setter
-    def yellow_attach_distance(self, value: int) -> None:
-        _clamped("yellow_attach_distance", value)
-        self._yellow_attach_distance = value
-
-    @property
-    def blue_attach_distance(self) -> int:
-        """"Anlager Dist. Blau", 5 to 100: every blue agent's attach distance."""
-        return int(self._blue_attach_distance)
-
-    @blue_attach_distance.setter
-    def blue_attach_distance(self, value: int) -> None:
-        _clamped("blue_attach_distance", value)
-        self._blue_attach_distance = value
+    # The settings (mouse_radius, min_distance, yellow_attach_distance,
+    # blue_attach_distance, ...) are made from the settings table below the
+    # class; declared here for type checkers.
+    if TYPE_CHECKING:
+        mouse_radius: int
+        min_distance: int
+        yellow_attach_distance: int
+        blue_attach_distance: int
 
     @property
     def field_on(self) -> bool:
@@ -336,3 +301,23 @@ def _path(path: Path) -> str:
     if isinstance(path, bytes):
         path = _os.fsdecode(path)
     return path
+
+
+def _setting(word: str, attribute: str, least: int, most: int, caption: str, does: str) -> property:
+    """A setting of the table as a Plate attribute: its value, set within
+    its range (outside, the nearest end, with a warning)."""
+    raw = "_" + attribute
+
+    def get(self: Plate) -> int:
+        return int(getattr(self, raw))
+
+    def put(self: Plate, value: int) -> None:
+        _clamped(attribute, least, most, value)
+        setattr(self, raw, value)
+
+    return property(get, put, doc='"%s", %d to %d; outside, the nearest end (with a warning). %s (the runner\'s %s).'
+                    % (caption.rstrip(":"), least, most, does, word))
+
+
+for _word, _attribute, _least, _most, _start, _caption, _does in _settings():
+    setattr(Plate, _attribute, _setting(_word, _attribute, _least, _most, _caption, _does))

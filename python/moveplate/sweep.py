@@ -7,6 +7,8 @@ import os
 import warnings
 from typing import TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Mapping, Optional, Tuple, Union
 
+from ._core import _settings
+
 if TYPE_CHECKING:
     import pandas
 
@@ -19,8 +21,8 @@ PlanArgs = Tuple[Any, ...]
 # Each setting's word in the runner, its plans and CSV files, and its name as
 # a Plate attribute: Python takes either, and names the DataFrame's columns
 # by the attribute (a valid identifier: rows.set_yellow_attach_distance).
-_ATTRIBUTES = {"radius": "mouse_radius", "min-dist": "min_distance", "dist-gelb": "yellow_attach_distance",
-               "dist-blau": "blue_attach_distance", "cells": "field_on"}
+_ATTRIBUTES = {row[0]: row[1] for row in _settings()}
+_ATTRIBUTES["cells"] = "field_on"
 _WORDS = {attribute: word for word, attribute in _ATTRIBUTES.items()}
 
 

@@ -5,6 +5,8 @@ from __future__ import annotations
 
 from typing import TYPE_CHECKING, Any, Callable, Dict, Tuple
 
+from ._core import _settings
+
 if TYPE_CHECKING:
     import numpy
     import numpy.typing
@@ -21,8 +23,7 @@ class PlateView:
     __slots__ = ("_plate",)
     _plate: "Plate"
 
-    _READINGS = ("seed", "mouse_radius", "min_distance", "yellow_attach_distance", "blue_attach_distance",
-                 "field_on", "paused", "force")
+    _READINGS = ("seed",) + tuple(row[1] for row in _settings()) + ("field_on", "paused", "force")
 
     def __init__(self, plate: "Plate") -> None:
         object.__setattr__(self, "_plate", plate)

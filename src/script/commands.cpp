@@ -1,31 +1,37 @@
 #include "script/commands.h"
 
+#include <iterator>
 #include <utility>
 
 namespace mp {
 
 namespace {
 
-constexpr CommandInfo kCommands[] = {
-    {"create-pts", Op::CreatePts, Args::None, {}},
-    {"create-blues", Op::CreateBlues, Args::None, {}},
-    {"create-yellows", Op::CreateYellows, Args::None, {}},
-    {"mouse", Op::Mouse, Args::Point, {}},
-    {"click", Op::Click, Args::None, {}},
-    {"delete", Op::Delete, Args::None, {}},
-    {"pause", Op::Pause, Args::None, {}},
-    {"attract-repel", Op::AttractRepel, Args::None, {}},
-    {"radius", Op::MouseRadius, Args::Value, SettingId::MouseRadius},
-    {"min-dist", Op::MinDistance, Args::Value, SettingId::MinDistance},
-    {"dist-gelb", Op::YellowAttachDistance, Args::Value, SettingId::YellowAttachDistance},
-    {"dist-blau", Op::BlueAttachDistance, Args::Value, SettingId::BlueAttachDistance},
-    {"cells", Op::FieldSwitch, Args::OnOff, {}},
+template <void (Plate::*handler)()>
+void RunOn(Plate& plate, const Command&) {
+  (plate.*handler)();
+}
+
+// The commands before the settings, and after them; the settings' rows
+// stand between, as help lists them.
+const CommandInfo kBefore[] = {
+    {"create-pts", Op::CreatePts, Args::None, {}, "create_points", RunOn<&Plate::CreatePoints>},
+    {"create-blues", Op::CreateBlues, Args::None, {}, "create_blues", RunOn<&Plate::CreateBlues>},
+    {"create-yellows", Op::CreateYellows, Args::None, {}, "create_yellows", RunOn<&Plate::CreateYellows>},
+    {"mouse", Op::Mouse, Args::Point, {}, nullptr, [](Plate& p, const Command& c) { p.MoveMouse(c.a, c.b); }},
+    {"click", Op::Click, Args::None, {}, "click", RunOn<&Plate::Click>},
+    {"delete", Op::Delete, Args::None, {}, "delete_hundred", RunOn<&Plate::DeleteHundred>},
+    {"pause", Op::Pause, Args::None, {}, "toggle_pause", RunOn<&Plate::TogglePause>},
+    {"attract-repel", Op::AttractRepel, Args::None, {}, "toggle_force", RunOn<&Plate::ToggleForce>},
+};
+const CommandInfo kAfter[] = {
+    {"cells", Op::FieldSwitch, Args::OnOff, {}, nullptr, [](Plate& p, const Command& c) { p.FieldOn = c.a != 0; }},
     {"step", Op::Step, Args::OptionalCount, {}},
     {"dump", Op::Dump, Args::None, {}},
     {"png", Op::Png, Args::File, {}},
     {"stats", Op::Stats, Args::None, {}},
-    {"seed", Op::Seed, Args::Seed, {}},
-    {"reset", Op::Reset, Args::None, {}},
+    {"seed", Op::Seed, Args::Seed, {}, nullptr, [](Plate& p, const Command& c) { p.SetSeed(c.seed); }},
+    {"reset", Op::Reset, Args::None, {}, "reset", RunOn<&Plate::Reset>},
     {"record", Op::Record, Args::FileEvery, {}},
     {"save", Op::Save, Args::File, {}},
     {"load", Op::Load, Args::File, {}},
@@ -33,11 +39,30 @@ constexpr CommandInfo kCommands[] = {
     {"clusters", Op::Clusters, Args::OptionalFile, {}},
 };
 
+// A placed value is applied even when the plate has it already.
+void RunSetting(Plate& plate, const Command& c) {
+  c.placed ? plate.Apply(c.setting, c.a) : plate.Set(c.setting, c.a);
+}
+
+std::vector<CommandInfo> MakeTable() {
+  std::vector<CommandInfo> rows(std::begin(kBefore), std::end(kBefore));
+  for (const SettingInfo& s : Settings()) rows.push_back({s.Word, Op::Set, Args::Value, s.Id, nullptr, RunSetting});
+  rows.insert(rows.end(), std::begin(kAfter), std::end(kAfter));
+  return rows;
+}
+
+const std::vector<CommandInfo>& Table() {
+  static const std::vector<CommandInfo> rows = MakeTable();
+  return rows;
+}
+
 }  // namespace
+
+std::span<const CommandInfo> Commands() { return Table(); }
 
 std::string CommandSynopsis() {
   std::string text;
-  for (const CommandInfo& c : kCommands) {
+  for (const CommandInfo& c : Table()) {
     std::string line = c.word;
     switch (c.args) {
       case Args::None: break;
@@ -61,7 +86,7 @@ std::string CommandSynopsis() {
 
 std::string ClampedNotice(const std::vector<Command>& commands) {
   for (const Command& c : commands) {
-    const CommandInfo& info = InfoOf(c.op);
+    const CommandInfo& info = InfoOf(c);
     if (info.args != Args::Value || c.placed) continue;  // a placed value is checked where it is varied
     const Setting& s = DefaultSetting(*info.setting);
     if (c.a >= s.Min && c.a <= s.Max) continue;
@@ -81,7 +106,8 @@ Command Command::MouseAt(std::int32_t x, std::int32_t y) {
 }
 
 Command Command::Set(SettingId id, std::int32_t value) {
-  Command c = Of(OpOf(id));
+  Command c = Of(Op::Set);
+  c.setting = id;
   c.a = value;
   return c;
 }
@@ -114,35 +140,35 @@ Command Command::WithFile(Op op, std::string file, std::int32_t every) {
 const CommandInfo& InfoOf(Op op) {
   if (op == Op::RecordOff) op = Op::Record;
   if (op == Op::VideoOff) op = Op::Video;
-  for (const CommandInfo& info : kCommands)
+  for (const CommandInfo& info : Table())
     if (info.op == op) return info;
-  return kCommands[0];  // every operation has its row
+  return Table()[0];  // every operation has its row
+}
+
+const CommandInfo& InfoOf(const Command& command) {
+  if (command.op != Op::Set) return InfoOf(command.op);
+  for (const CommandInfo& info : Table())
+    if (info.setting == command.setting) return info;
+  return Table()[0];  // every setting has its row
 }
 
 const CommandInfo* FindCommand(std::string_view word) {
-  for (const CommandInfo& info : kCommands)
+  for (const CommandInfo& info : Table())
     if (word == info.word) return &info;
   return nullptr;
 }
 
 const char* WordOf(Op op) { return InfoOf(op).word; }
-
-Op OpOf(SettingId id) {
-  for (const CommandInfo& info : kCommands)
-    if (info.setting == id) return info.op;
-  return Op::MouseRadius;
-}
-
-const char* SettingWord(SettingId id) { return WordOf(OpOf(id)); }
+const char* WordOf(const Command& command) { return InfoOf(command).word; }
 
 std::string FormatCommand(const Command& c) {
-  std::string line = WordOf(c.op);
+  std::string line = WordOf(c);
   const auto then = [&line](const std::string& word) {
     line += ' ';
     line += word;
   };
   const bool off = c.op == Op::RecordOff || c.op == Op::VideoOff;
-  switch (off ? Args::None : InfoOf(c.op).args) {
+  switch (off ? Args::None : InfoOf(c).args) {
     case Args::None: break;
     case Args::Point:
       then(std::to_string(c.a));

@@ -1,10 +1,13 @@
 // The scenario language's commands as values: what every front end builds,
 // runs, records and prints. One table holds each command's word, operation,
-// setting and arguments; a command goes to text and back only through it.
+// arguments, Python name and the plate's handler; a setting's rows come from
+// the plate's settings (plate/settings.h). A command goes to text and back
+// only through it, and the front ends bind their controls by walking it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +18,8 @@ namespace mp {
 
 enum class Op {
   CreatePts, CreateBlues, CreateYellows, Mouse, Click, Delete, Pause, AttractRepel,
-  MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance, FieldSwitch, Step, Dump, Png, Stats,
-  Seed, Reset, Record, RecordOff, Save, Load, Video, VideoOff, Clusters,
+  Set,  // a setting: which one is the command's setting
+  FieldSwitch, Step, Dump, Png, Stats, Seed, Reset, Record, RecordOff, Save, Load, Video, VideoOff, Clusters,
 };
 
 // What follows a command's word.
@@ -37,6 +40,7 @@ struct Command {
   Op op{};
   std::int32_t a = 0, b = 0;  // Mouse: x, y; a setting: its value; FieldSwitch: 1 for on; Step: the count; Record, Video: every
   std::uint32_t seed = 0;     // Seed
+  SettingId setting{};        // Set
   std::string file;           // Png, Record, Save, Load, Video, Clusters (empty: the trace line only)
   // A setting's or cells' value written '$' in a sweep's scenario: the run's
   // varied value goes here, and is applied whatever the plate showed before.
@@ -60,17 +64,28 @@ struct CommandInfo {
   Op op;
   Args args;
   std::optional<SettingId> setting;
+  // The Python method of a command that takes nothing but the plate; null
+  // when Python gives it another form or none.
+  const char* python = nullptr;
+  // What the command does to the plate alone (null: the runner does more,
+  // as steps, files and traces). A plate's error propagates.
+  void (*run)(Plate& plate, const Command& command) = nullptr;
 };
 
-// The table's row for an operation (RecordOff and VideoOff share their word's).
-const CommandInfo& InfoOf(Op op);
+// Every row, in the order help lists them: a setting's row where the
+// settings stand, one for each.
+std::span<const CommandInfo> Commands();
+// The table's row for a command (RecordOff and VideoOff share their word's;
+// Set, its setting's).
+const CommandInfo& InfoOf(const Command& command);
+const CommandInfo& InfoOf(Op op);  // not Set
 // The row whose word this is, or null.
 const CommandInfo* FindCommand(std::string_view word);
-const char* WordOf(Op op);
-Op OpOf(SettingId id);
+const char* WordOf(const Command& command);
+const char* WordOf(Op op);  // not Set
 
 // The runner's word for a setting's command ("radius", "min-dist", "dist-gelb", "dist-blau").
-const char* SettingWord(SettingId id);
+inline const char* SettingWord(SettingId id) { return InfoOf(id).Word; }
 
 // Every command's line as help shows it, one a line ("radius N (0..200; ...)").
 std::string CommandSynopsis();

@@ -76,6 +76,7 @@ Reason ParseLine(std::string_view line, std::int64_t lineNo, Placeholders placeh
   if (args < least) return Reason(ReasonCode::MissingArgument, {info->word});
   if (args > most) return Reason(ReasonCode::ExtraArgument, {info->word});
   Command c = Command::Of(info->op);
+  if (info->setting) c.setting = *info->setting;
   c.line = lineNo;
   const auto integer = [&](std::size_t k, std::int32_t& to) {
     return ParseInt32(words[k], to) ? Reason() : Reason(ReasonCode::NotInt32, {Printable(words[k])});

@@ -54,7 +54,7 @@ class RunState {
       return Dispatch(c);
     } catch (const std::bad_alloc&) {
       Shown(ErrorDisplayText(kOutOfMemoryMessage));
-      problem_ = Reason(ReasonCode::MemoryRanOutIn, {WordOf(c.op), std::to_string(plate_.Agents().Count())})
+      problem_ = Reason(ReasonCode::MemoryRanOutIn, {WordOf(c), std::to_string(plate_.Agents().Count())})
                      .Within(ReasonCode::AtLine, {std::to_string(c.line)});
       return RunEnd::OutOfMemory;
     }
@@ -87,22 +87,12 @@ class RunState {
     // The trace so far goes out before a file is written: the file may be
     // the one the trace goes to.
     if (!c.file.empty()) out_.flush();
+    // A command on the plate alone: its row's handler.
+    if (const auto run = InfoOf(c).run) {
+      Guarded([&] { run(plate, c); });
+      return RunEnd::Finished;
+    }
     switch (c.op) {
-      case Op::CreatePts: Guarded([&] { plate.CreatePoints(); }); break;
-      case Op::CreateBlues: Guarded([&] { plate.CreateBlues(); }); break;
-      case Op::CreateYellows: Guarded([&] { plate.CreateYellows(); }); break;
-      case Op::Mouse: Guarded([&] { plate.MoveMouse(c.a, c.b); }); break;
-      case Op::Click: Guarded([&] { plate.Click(); }); break;
-      case Op::Delete: Guarded([&] { plate.DeleteHundred(); }); break;
-      case Op::Pause: Guarded([&] { plate.TogglePause(); }); break;
-      case Op::AttractRepel: Guarded([&] { plate.ToggleForce(); }); break;
-      case Op::MouseRadius:
-      case Op::MinDistance:
-      case Op::YellowAttachDistance:
-      case Op::BlueAttachDistance:
-        Guarded([&] { c.placed ? plate.Apply(*InfoOf(c.op).setting, c.a) : plate.Set(*InfoOf(c.op).setting, c.a); });
-        break;
-      case Op::FieldSwitch: plate.FieldOn = c.a != 0; break;
       case Op::Step:
         for (std::int32_t k = 0; k < c.a; ++k) {
           if (k > 0 && Stopping()) return RunEnd::Stopped;
@@ -127,8 +117,6 @@ class RunState {
       case Op::Png:
         if (!WritePng(plate.Image(), c.file, &why)) return Failed(c.line, ReasonCode::CannotWrite, c.file, why);
         break;
-      case Op::Seed: plate.SetSeed(c.seed); break;
-      case Op::Reset: plate.Reset(); break;
       case Op::Record:
         if (!recorder_.Open(c.file, c.a, why)) return Failed(c.line, ReasonCode::CannotWrite, c.file, why);
         break;
@@ -151,6 +139,7 @@ class RunState {
       case Op::Load:
         if (!LoadState(plate, c.file, why)) return Failed(c.line, ReasonCode::CannotLoad, c.file, why);
         break;
+      default: break;  // ran by its row above
     }
     return RunEnd::Finished;
   }

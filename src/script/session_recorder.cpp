@@ -18,8 +18,8 @@ namespace {
 std::vector<Command> SettingsOf(const Plate& p) {
   std::vector<Command> commands;
   if (p.Seed() != 0) commands.push_back(Command::SeedTo(p.Seed()));
-  for (const SettingId id : kSettings)
-    if (p.Get(id).Value != DefaultSetting(id).Value) commands.push_back(Command::Set(id, p.Get(id).Value));
+  for (const SettingInfo& s : Settings())
+    if (p.Get(s.Id).Value != s.Start.Value) commands.push_back(Command::Set(s.Id, p.Get(s.Id).Value));
   if (p.FieldOn != kDefaultFieldOn) commands.push_back(Command::Cells(p.FieldOn));
   if (p.ForceSign != kDefaultForceSign) commands.push_back(Command::Of(Op::AttractRepel));
   if (p.MouseX != 0 || p.MouseY != 0) commands.push_back(Command::MouseAt(p.MouseX, p.MouseY));

@@ -63,8 +63,7 @@ std::int32_t Variable::Least() const { return setting ? DefaultSetting(*setting)
 std::int32_t Variable::Most() const { return setting ? DefaultSetting(*setting).Max : 1; }
 
 std::optional<Variable> VariableNamed(const std::string& word) {
-  for (const SettingId id : kSettings)
-    if (word == SettingWord(id)) return Variable{id};
+  if (const SettingInfo* s = FindSetting(word)) return Variable{s->Id};
   if (word == WordOf(Op::FieldSwitch)) return Variable{};
   return std::nullopt;
 }
@@ -282,7 +281,7 @@ namespace {
 // Whether c is a '$' that takes v's value.
 bool Places(const Command& c, const Variable& v) {
   if (!c.placed) return false;
-  return v.setting ? c.op != Op::FieldSwitch && InfoOf(c.op).setting == v.setting : c.op == Op::FieldSwitch;
+  return v.setting ? c.op == Op::Set && c.setting == *v.setting : c.op == Op::FieldSwitch;
 }
 
 }  // namespace
@@ -311,7 +310,7 @@ bool CheckSweepScenario(const SweepPlan& plan, const std::vector<Command>& scena
   for (const Command& c : scenario) {
     if (!c.placed) continue;
     if (std::none_of(plan.varied.begin(), plan.varied.end(), [&c](const Varied& v) { return Places(c, v.variable); })) {
-      why = Reason(ReasonCode::PlaceholderNotVaried, {WordOf(c.op)}).Within(ReasonCode::AtLine, {std::to_string(c.line)});
+      why = Reason(ReasonCode::PlaceholderNotVaried, {WordOf(c)}).Within(ReasonCode::AtLine, {std::to_string(c.line)});
       return false;
     }
   }

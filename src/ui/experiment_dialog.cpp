@@ -19,9 +19,12 @@
 
 namespace {
 
-// The window's captions, each with a key (Alt and the underlined letter).
-constexpr const char* kCaptions[] = {"Maus&Radius:", "Min&destabstand:", "Anlager Dist. &Gelb:", "Anlager Dist. &Blau:",
-                                     "&Zellen markieren:"};
+// The field after the settings' fields.
+constexpr std::size_t kCells = mp::kSettingCount;
+
+mp::Variable VariableOf(std::size_t k) {
+  return k == kCells ? mp::Variable{} : mp::Variable{mp::Settings()[k].Id};
+}
 
 // A step's cost per agent on this machine, from a plate of 1,000 agents:
 // enough for an estimate that says "about".
@@ -61,10 +64,10 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   form->addRow(Tr(""), openScenario);
   for (std::size_t k = 0; k < values.size(); ++k) {
     values[k] = new QLineEdit(this);
-    const bool cells = k == 4;
-    const int now = cells ? int(plate.FieldOn) : plate.Get(mp::kSettings[k]).Value;
+    const bool cells = k == kCells;
+    const int now = cells ? int(plate.FieldOn) : plate.Get(mp::Settings()[k].Id).Value;
     values[k]->setPlaceholderText(cells ? Tr("fest: %1").arg(now ? "an" : "aus") : Tr("fest: %1").arg(now));
-    const mp::Setting range = cells ? mp::Setting{0, 1, 0, 1} : mp::DefaultSetting(mp::kSettings[k]);
+    const mp::Setting range = cells ? mp::Setting{0, 1, 0, 1} : mp::Settings()[k].Start;
     values[k]->setToolTip(cells ? Tr("leer: fest; „an, aus“: beide")
                                 : Tr("leer: fest; eine Liste „10, 30, 50“ oder „10 bis 90, Schritt 10“ "
                                           "(von %1 bis %2)")
@@ -73,7 +76,9 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
     refusals[k] = new QLabel(this);
     refusals[k]->setStyleSheet("color: #c00000");
     refusals[k]->hide();
-    auto* label = Worded(new QLabel(this), kCaptions[k]);
+    auto* label = new QLabel(this);
+    if (cells) SetWords(label, "&Zellen markieren:");
+    else SetWords(label, mp::Settings()[k].Keyed);
     label->setBuddy(values[k]);
     form->addRow(label, values[k]);
     form->addRow(Tr(""), refusals[k]);
@@ -142,8 +147,8 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
 void ExperimentDialog::Take(const mp::ExperimentPlan& plan) {
   for (std::size_t k = 0; k < values.size(); ++k) values[k]->clear();
   for (const mp::Varied& v : plan.sweep.varied) {
-    const std::size_t k = v.variable.setting ? static_cast<std::size_t>(*v.variable.setting) : 4;
-    values[k]->setText(experiment::ValuesText(std::vector<std::int64_t>(v.values.begin(), v.values.end()), k == 4));
+    const std::size_t k = v.variable.setting ? static_cast<std::size_t>(*v.variable.setting) : kCells;
+    values[k]->setText(experiment::ValuesText(std::vector<std::int64_t>(v.values.begin(), v.values.end()), k == kCells));
   }
   std::vector<std::int64_t> seedValues(plan.sweep.seedList.begin(), plan.sweep.seedList.end());
   if (seedValues.empty())
@@ -171,11 +176,11 @@ bool ExperimentDialog::Plan(mp::ExperimentPlan& plan, const std::string& current
   plan = {};
   std::string fixed;  // today's values that a scenario start would not have
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const bool cells = k == 4;
-    const mp::Variable variable = cells ? mp::Variable{} : mp::Variable{mp::kSettings[k]};
+    const bool cells = k == kCells;
+    const mp::Variable variable = VariableOf(k);
     if (values[k]->text().trimmed().isEmpty()) {
-      const int now = cells ? int(plate_.FieldOn) : plate_.Get(mp::kSettings[k]).Value;
-      const int start = cells ? int(mp::kDefaultFieldOn) : mp::DefaultSetting(mp::kSettings[k]).Value;
+      const int now = cells ? int(plate_.FieldOn) : plate_.Get(mp::Settings()[k].Id).Value;
+      const int start = cells ? int(mp::kDefaultFieldOn) : mp::Settings()[k].Start.Value;
       if (now != start) fixed += std::string(variable.Word()) + " " + (cells ? (now ? "on" : "off") : std::to_string(now)) + "\n";
       continue;
     }
@@ -225,8 +230,8 @@ double ExperimentDialog::SecondsPerRun() const {
 void ExperimentDialog::Check() {
   bool ok = true;
   for (std::size_t k = 0; k < values.size(); ++k) {
-    const bool cells = k == 4;
-    const mp::Variable variable = cells ? mp::Variable{} : mp::Variable{mp::kSettings[k]};
+    const bool cells = k == kCells;
+    const mp::Variable variable = VariableOf(k);
     const QString text = values[k]->text();
     const experiment::FieldValues parsed =
         text.trimmed().isEmpty() ? experiment::FieldValues{}

@@ -37,8 +37,8 @@ class ExperimentDialog : public QDialog {
   QPlainTextEdit* scenario;
   QPushButton* openScenario;
   // The four settings in the order of SettingId, then "Zellen markieren".
-  std::array<QLineEdit*, 5> values;
-  std::array<QLabel*, 5> refusals;
+  std::array<QLineEdit*, mp::kSettingCount + 1> values;
+  std::array<QLabel*, mp::kSettingCount + 1> refusals;
   QLineEdit* seeds;
   QLabel* seedsRefusal;
   QSpinBox *steps, *every, *jobs;

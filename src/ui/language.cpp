@@ -15,23 +15,30 @@
 namespace {
 
 constexpr char kWords[] = "moveplateWords", kTitle[] = "moveplateTitle", kTip[] = "moveplateTip";
+// A text's own English, for texts that bring both languages (the settings'
+// captions): used in place of the translator's.
+constexpr char kWordsEnglish[] = "moveplateWordsEnglish", kTipEnglish[] = "moveplateTipEnglish";
 
 Language current = Language::German;
 QTranslator* qtGerman = nullptr;
 QTranslator* english = nullptr;
 
-QString Source(const QObject* o, const char* key) { return Tr(o->property(key).toByteArray().constData()); }
+QString Source(const QObject* o, const char* key, const char* englishKey = nullptr) {
+  if (englishKey && current == Language::English && o->property(englishKey).isValid())
+    return QString::fromUtf8(o->property(englishKey).toByteArray());
+  return Tr(o->property(key).toByteArray().constData());
+}
 
 void PutWords(QWidget* w) {
   if (w->property(kWords).isValid()) {
-    const QString text = Source(w, kWords);
+    const QString text = Source(w, kWords, kWordsEnglish);
     if (auto* label = qobject_cast<QLabel*>(w)) SetFittingText(label, text);
     else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
     else if (auto* menu = qobject_cast<QMenu*>(w)) menu->setTitle(text);
     else if (auto* box = qobject_cast<QGroupBox*>(w)) box->setTitle(text);
   }
   if (w->property(kTitle).isValid()) w->setWindowTitle(Source(w, kTitle));
-  if (w->property(kTip).isValid()) w->setToolTip(Source(w, kTip));
+  if (w->property(kTip).isValid()) w->setToolTip(Source(w, kTip, kTipEnglish));
 }
 
 void PutWords(QAction* a) {
@@ -91,6 +98,17 @@ bool SwitchLanguage(Language language) {
 
 void SetWords(QWidget* widget, const char* german) {
   widget->setProperty(kWords, QByteArray(german));
+  PutWords(widget);
+}
+
+void SetWords(QWidget* widget, mp::Wording words) {
+  widget->setProperty(kWordsEnglish, QByteArray(words.English));
+  SetWords(widget, words.German);
+}
+
+void SetTip(QWidget* widget, mp::Wording words) {
+  widget->setProperty(kTipEnglish, QByteArray(words.English));
+  widget->setProperty(kTip, QByteArray(words.German));
   PutWords(widget);
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "model/reason.h"
+#include "plate/settings.h"
 
 class QAction;
 class QWidget;
@@ -42,6 +43,9 @@ void SetWords(QAction* action, const char* german);
 void SetTitle(QWidget* window, const char* german);
 void SetTip(QWidget* widget, const char* german);
 void SetTip(QAction* action, const char* german);
+// The same for a text that brings its own English.
+void SetWords(QWidget* widget, mp::Wording words);
+void SetTip(QWidget* widget, mp::Wording words);
 // The same, for an action or menu just made: gives it back.
 template <class T>
 T* Worded(T* made, const char* german) {

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/errors.h"
 #include "force_button.h"
@@ -25,6 +28,34 @@ QColor ToQColor(mp::ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >>
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kTitle = "MovePlate";  // the caption and the application's title
+
+// Where a setting's caption, value and bar stand, with their object names.
+struct FormPlace {
+  std::string captionName, valueName, barName;
+  QRect caption, value;
+  QPoint bar;
+};
+
+// The form's places for its settings (its object names kept); a setting
+// not on it gets a row of its own right of the bars, under the monitors.
+FormPlace PlaceOf(std::string_view word, int& added) {
+  struct Laid {
+    const char* word;
+    FormPlace place;
+  };
+  static const Laid kForm[] = {
+      {"radius", {"Label3", "Label_Radius", "ScrollBar1", {420, 473, 61, 13}, {480, 473, 24, 13}, {512, 469}}},
+      {"dist-gelb", {"Label4", "LabelInterakt", "ScrollBar_DistGelb", {17, 575, 90, 13}, {114, 575, 24, 13}, {144, 571}}},
+      {"min-dist", {"Label5", "Label_MinDist", "ScrollBar_MinDist", {27, 539, 80, 13}, {114, 539, 24, 13}, {144, 535}}},
+      {"dist-blau", {"Label6", "Label_Sichtfeld", "ScrollBar_DistBlau", {18, 557, 89, 13}, {114, 557, 24, 13}, {144, 553}}},
+  };
+  for (const Laid& laid : kForm)
+    if (word == laid.word) return laid.place;
+  const int y = 540 + 18 * added++;
+  const std::string name(word);
+  return {"Label_" + name, "Label_Value_" + name, "ScrollBar_" + name, {420, y + 4, 61, 13}, {480, y + 4, 24, 13},
+          {512, y}};
+}
 
 }  // namespace
 
@@ -80,25 +111,26 @@ void PlateWindow::CreateControls() {
   };
   c_.CountCaption = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
   c_.Count = value("Label2", "0000", 116, 468, 24, 13);
-  c_.RadiusCaption = label("Label3", "MausRadius:", 420, 473, 61, 13);
-  c_.RadiusValue = value("Label_Radius", "____", 480, 473, 24, 13);
-  c_.YellowCaption = label("Label4", "Anlager Dist. Gelb:", 17, 575, 90, 13);
-  c_.YellowValue = value("LabelInterakt", "____", 114, 575, 24, 13);
-  c_.MinDistCaption = label("Label5", "Mindestabstand:", 27, 539, 80, 13);
-  c_.MinDistValue = value("Label_MinDist", "____", 114, 539, 24, 13);
-  c_.BlueCaption = label("Label6", "Anlager Dist. Blau:", 18, 557, 89, 13);
-  c_.BlueValue = value("Label_Sichtfeld", "____", 114, 557, 24, 13);
-
-  auto scrollBar = [this](const char* name, mp::SettingId id, int x, int y) {
-    const mp::Setting& s = plate_.Get(id);
-    return MakeScrollBar(this, name, s.Min, s.Max, s.Value, s.Page, QPoint(x, y));
-  };
+  // Each setting's caption, value and bar: in its place on the form, or in a
+  // row of its own in the free space right of the bars.
+  int added = 0;
+  for (const mp::SettingInfo& info : mp::Settings()) {
+    SettingControls& made = c_.Settings[static_cast<int>(info.Id)];
+    const FormPlace place = PlaceOf(info.Word, added);
+    made.Caption = label(place.captionName.c_str(), "", place.caption.x(), place.caption.y(), place.caption.width(),
+                         place.caption.height());
+    SetWords(made.Caption, info.Caption);
+    made.Value = value(place.valueName.c_str(), "____", place.value.x(), place.value.y(), place.value.width(),
+                       place.value.height());
+    const mp::Setting& s = plate_.Get(info.Id);
+    made.Bar = MakeScrollBar(this, place.barName.c_str(), s.Min, s.Max, s.Value, s.Page, place.bar);
+    SetTip(made.Bar, info.Tip);
+  }
   auto button = [this](QPushButton* b, const char* name, int x, int y, int w) {
     b->setObjectName(name);
     b->setGeometry(x, y, w, 15);
     return b;
   };
-  c_.RadiusBar = scrollBar("ScrollBar1", mp::SettingId::MouseRadius, 512, 469);
   c_.DeleteButton = button(new QPushButton("Delete 100 Pts", this), "Button_Delete", 216, 469, 68);
   c_.ForceToggle = new ForceButton("Attract/Repel", this);
   button(c_.ForceToggle, "Button2", 342, 469, 67);
@@ -113,9 +145,6 @@ void PlateWindow::CreateControls() {
   c_.CellsBox->setChecked(plate_.FieldOn);
   c_.CellsBox->setGeometry(6, 492, 97, 13);
   c_.CreateButton = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
-  c_.YellowBar = scrollBar("ScrollBar_DistGelb", mp::SettingId::YellowAttachDistance, 144, 571);
-  c_.MinDistBar = scrollBar("ScrollBar_MinDist", mp::SettingId::MinDistance, 144, 535);
-  c_.BlueBar = scrollBar("ScrollBar_DistBlau", mp::SettingId::BlueAttachDistance, 144, 553);
   c_.PauseButton = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
   c_.CreateBluesButton = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
   c_.CreateYellowsButton = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
@@ -128,17 +157,16 @@ void PlateWindow::CreateControls() {
   SetTip(c_.PauseButton, "Hält die Platte an (das Fenster wird rot) oder lässt sie weiterlaufen");
   SetTip(c_.ForceToggle, "Die Maus stößt die Punkte in ihrem Radius ab oder zieht sie an");
   SetTip(c_.CellsBox, "Zeigt das Feld der Zellen und schaltet seine Regel ein oder aus");
-  SetTip(c_.RadiusBar, "Radius, in dem die Maus die Punkte anstößt (0: keine Kraft)");
-  SetTip(c_.MinDistBar, "Wer einem anderen Punkt näher kommt, wird gebremst");
-  SetTip(c_.BlueBar, "Reichweite, in der blaue Punkte sich an rote anlagern");
-  SetTip(c_.YellowBar, "Reichweite, in der gelbe Punkte sich an rote anlagern");
   c_.Image->setToolTip(QString());  // the plate shows its own circle, no text over it
 
-  // Tab goes through the form's rows, left to right.
-  QWidget* order[] = {c_.CreateButton, c_.DeleteButton, c_.ForceToggle, c_.RadiusBar, c_.CellsBox,
-                      c_.CreateBluesButton, c_.PauseButton, c_.CreateYellowsButton, c_.MinDistBar, c_.BlueBar,
-                      c_.YellowBar};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  // Tab goes through the form's rows, left to right; settings added later after them.
+  std::vector<QWidget*> order = {c_.CreateButton, c_.DeleteButton, c_.ForceToggle, Bar(mp::SettingId::MouseRadius),
+                                 c_.CellsBox, c_.CreateBluesButton, c_.PauseButton, c_.CreateYellowsButton,
+                                 Bar(mp::SettingId::MinDistance), Bar(mp::SettingId::BlueAttachDistance),
+                                 Bar(mp::SettingId::YellowAttachDistance)};
+  for (const SettingControls& made : c_.Settings)
+    if (std::find(order.begin(), order.end(), made.Bar) == order.end()) order.push_back(made.Bar);
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void PlateWindow::ConnectControls() {
@@ -172,17 +200,14 @@ void PlateWindow::ConnectControls() {
   onClick(c_.CreateYellowsButton, &mp::Plate::CreateYellows, mp::Op::CreateYellows);
   onClick(c_.DeleteButton, &mp::Plate::DeleteHundred, mp::Op::Delete);
   connect(c_.PauseButton, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
-  auto onChange = [this](QScrollBar* s, mp::SettingId id) {
-    connect(s, &QScrollBar::valueChanged, this, [this, id](int v) {
+  for (const mp::SettingInfo& info : mp::Settings()) {
+    const mp::SettingId id = info.Id;
+    connect(Bar(id), &QScrollBar::valueChanged, this, [this, id](int v) {
       if (player_) return Sync();
       Note(mp::Command::Set(id, v));
       Handle([&] { plate_.Set(id, v); });
     });
-  };
-  onChange(c_.RadiusBar, mp::SettingId::MouseRadius);
-  onChange(c_.MinDistBar, mp::SettingId::MinDistance);
-  onChange(c_.YellowBar, mp::SettingId::YellowAttachDistance);
-  onChange(c_.BlueBar, mp::SettingId::BlueAttachDistance);
+  }
   // The check box has no handler: the step reads its state.
   connect(c_.CellsBox, &QCheckBox::toggled, this, [this](bool on) {
     if (player_) return Sync();
@@ -256,9 +281,9 @@ void PlateWindow::CreateExtras() {
   SetTip(c_.TempoBar, "Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
   connect(c_.TempoBar, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
   // Step beside "Anlager Dist. Blau", Tempo beside "Anlager Dist. Gelb".
-  setTabOrder(c_.BlueBar, c_.StepButton);
-  setTabOrder(c_.StepButton, c_.YellowBar);
-  setTabOrder(c_.YellowBar, c_.TempoBar);
+  setTabOrder(Bar(mp::SettingId::BlueAttachDistance), c_.StepButton);
+  setTabOrder(c_.StepButton, Bar(mp::SettingId::YellowAttachDistance));
+  setTabOrder(Bar(mp::SettingId::YellowAttachDistance), c_.TempoBar);
 }
 
 int PlateWindow::TempoAt(int position) {
@@ -380,22 +405,16 @@ void PlateWindow::ReportOutcome(const mp::StepOutcome& outcome) {
 void PlateWindow::Sync() {
   // The count shows "0000" until a command first shows it.
   SetFittingText(c_.Count, plate_.CountShown() ? QString::number(plate_.Agents().Count()) : QString("0000"));
-  const auto value = [this](mp::SettingId id) { return QString::number(plate_.Get(id).Value); };
-  SetFittingText(c_.RadiusValue, value(mp::SettingId::MouseRadius));
-  SetFittingText(c_.MinDistValue, value(mp::SettingId::MinDistance));
-  SetFittingText(c_.YellowValue, value(mp::SettingId::YellowAttachDistance));
-  SetFittingText(c_.BlueValue, value(mp::SettingId::BlueAttachDistance));
   // After a load the settings may differ from the bars: the bars follow
   // without running their handlers again.
-  const auto follow = [this](QScrollBar* bar, mp::SettingId id) {
-    if (bar->value() == plate_.Get(id).Value) return;
-    const QSignalBlocker quiet(bar);
-    bar->setValue(plate_.Get(id).Value);
-  };
-  follow(c_.RadiusBar, mp::SettingId::MouseRadius);
-  follow(c_.MinDistBar, mp::SettingId::MinDistance);
-  follow(c_.YellowBar, mp::SettingId::YellowAttachDistance);
-  follow(c_.BlueBar, mp::SettingId::BlueAttachDistance);
+  for (const mp::SettingInfo& info : mp::Settings()) {
+    const int now = plate_.Get(info.Id).Value;
+    const SettingControls& shown = c_.Of(info.Id);
+    SetFittingText(shown.Value, QString::number(now));
+    if (shown.Bar->value() == now) continue;
+    const QSignalBlocker quiet(shown.Bar);
+    shown.Bar->setValue(now);
+  }
   if (c_.CellsBox->isChecked() != plate_.FieldOn) {
     const QSignalBlocker quiet(c_.CellsBox);
     c_.CellsBox->setChecked(plate_.FieldOn);

@@ -12,6 +12,7 @@
 
 #include "step_pacer.h"
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -26,16 +27,20 @@ class ScenarioPlayer;
 class MonitorPanel;
 class PlateImage;
 
+// A setting's caption, its value and its scroll bar.
+struct SettingControls {
+  QLabel *Caption = nullptr, *Value = nullptr;
+  QScrollBar* Bar = nullptr;
+};
+
 // The window's controls, named for what they show. The original form's
 // names stay as their object names.
 struct PlateControls {
   PlateImage* Image = nullptr;
   QLabel *CountCaption = nullptr, *Count = nullptr;  // "Anzahl Knotenpunkte:" and the count
-  QLabel *RadiusCaption = nullptr, *RadiusValue = nullptr;
-  QLabel *MinDistCaption = nullptr, *MinDistValue = nullptr;
-  QLabel *BlueCaption = nullptr, *BlueValue = nullptr;      // "Anlager Dist. Blau:"
-  QLabel *YellowCaption = nullptr, *YellowValue = nullptr;  // "Anlager Dist. Gelb:"
-  QScrollBar *RadiusBar = nullptr, *MinDistBar = nullptr, *BlueBar = nullptr, *YellowBar = nullptr;
+  // One for each row of the settings table, in its order.
+  std::array<SettingControls, mp::kSettingCount> Settings;
+  const SettingControls& Of(mp::SettingId id) const { return Settings[static_cast<std::size_t>(id)]; }
   QPushButton *CreateButton = nullptr, *CreateBluesButton = nullptr, *CreateYellowsButton = nullptr;
   QPushButton *DeleteButton = nullptr, *PauseButton = nullptr;
   ForceButton* ForceToggle = nullptr;  // "Attract/Repel"
@@ -127,6 +132,7 @@ class PlateWindow : public QWidget {
  private:
   void CreateControls();
   void ConnectControls();
+  QScrollBar* Bar(mp::SettingId id) const { return c_.Of(id).Bar; }
   // Runs a handler of the plate; an error it raises goes to the stop box.
   void Handle(const std::function<void()>& handler);
 

@@ -25,7 +25,7 @@ std::vector<mp::Command> WithinBudget(const std::vector<mp::Command>& commands) 
   int creates = 0, steps = 0;
   for (mp::Command c : commands) {
     const bool create = c.op == mp::Op::CreatePts || c.op == mp::Op::CreateBlues || c.op == mp::Op::CreateYellows;
-    const mp::Args args = mp::InfoOf(c.op).args;
+    const mp::Args args = mp::InfoOf(c).args;
     const bool file = args == mp::Args::File || args == mp::Args::FileEvery ||
                       (args == mp::Args::OptionalFile && !c.file.empty());
     if (file || (create && ++creates > kMostCreates)) continue;

@@ -177,7 +177,7 @@ class ClassroomTest : public MainWindowFixture {
     w->ActionGerman->trigger();
     const PlateControls& c = w->Plate->Controls();
     QCOMPARE(c.CountCaption->text(), QString("Anzahl Knotenpunkte:"));
-    QCOMPARE(c.YellowCaption->text(), QString("Anlager Dist. Gelb:"));
+    QCOMPARE(c.Of(mp::SettingId::YellowAttachDistance).Caption->text(), QString("Anlager Dist. Gelb:"));
     QCOMPARE(c.CellsBox->text(), QString("Zellen markieren"));
     QCOMPARE(c.CreateButton->text(), QString("Create Pts"));
     QCOMPARE(w->menuBar()->actions().first()->text(), QString("&Datei"));

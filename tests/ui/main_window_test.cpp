@@ -88,8 +88,8 @@ class MainWindowTest : public MainWindowFixture {
 
   // Every original label and the check box show their whole caption.
   void captionsFitTheirBoxes() {
-    const QList<QWidget*> boxes = {w->Plate->Controls().CountCaption, w->Plate->Controls().RadiusCaption, w->Plate->Controls().YellowCaption, w->Plate->Controls().MinDistCaption,
-                                   w->Plate->Controls().BlueCaption, w->Plate->Controls().CellsBox};
+    const QList<QWidget*> boxes = {w->Plate->Controls().CountCaption, w->Plate->Controls().Of(mp::SettingId::MouseRadius).Caption, w->Plate->Controls().Of(mp::SettingId::YellowAttachDistance).Caption, w->Plate->Controls().Of(mp::SettingId::MinDistance).Caption,
+                                   w->Plate->Controls().Of(mp::SettingId::BlueAttachDistance).Caption, w->Plate->Controls().CellsBox};
     for (QWidget* box : boxes) {
       const QString text = box->property("text").toString();
       const auto* check = qobject_cast<QCheckBox*>(box);
@@ -282,7 +282,7 @@ class MainWindowTest : public MainWindowFixture {
     const QImage screen = w->Plate->Controls().Image->grab().toImage();
     QCOMPARE(screen.pixel(a.X + 7, a.Y) & 0xFFFFFF, 0xFFFFFFu);  // the ring, on screen only
     // It follows the agent.
-    w->Plate->Controls().RadiusBar->setValue(150);
+    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(150);
     MoveTo(QPoint(a.X + 30, a.Y));
     QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);  // attract, to move it
     Steps(5);
@@ -332,19 +332,19 @@ class MainWindowTest : public MainWindowFixture {
       QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
       some();
       MoveTo(QPoint(300, 200));
-      w->Plate->Controls().RadiusBar->setValue(70);
+      w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(70);
       some();
       QTest::mouseClick(w->Plate->Controls().Image, Qt::LeftButton, {}, QPoint(320, 210));
       QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);
       QTest::mouseClick(w->Plate->Controls().CreateYellowsButton, Qt::LeftButton);
       some();
-      w->Plate->Controls().YellowBar->setValue(55);
-      w->Plate->Controls().MinDistBar->setValue(4);
+      w->Plate->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setValue(55);
+      w->Plate->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(4);
       QTest::mouseClick(w->Plate->Controls().CellsBox, Qt::LeftButton, {}, QPoint(5, 6));
       some();
       QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
       Steps(3);
-      w->Plate->Controls().BlueBar->setValue(80);
+      w->Plate->Controls().Of(mp::SettingId::BlueAttachDistance).Bar->setValue(80);
       QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
       some();
       QVERIFY(w->SaveTo(File("mid.mpstate")));
@@ -543,7 +543,7 @@ class MainWindowTest : public MainWindowFixture {
   // goes on the same way.
   void saveAndLoadRoundTrip() {
     PausedWith(3);
-    w->Plate->Controls().MinDistBar->setValue(30);
+    w->Plate->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(30);
     Steps(4);
     Answer(File("plate.mpstate"));
     w->ActionSave->trigger();
@@ -552,8 +552,8 @@ class MainWindowTest : public MainWindowFixture {
     MainWindow other;
     other.AskForFile = w->AskForFile;
     other.ActionLoad->trigger();
-    QCOMPARE(other.Plate->Controls().MinDistBar->value(), 30);
-    QCOMPARE(other.Plate->Controls().MinDistValue->text(), QString("30"));
+    QCOMPARE(other.Plate->Controls().Of(mp::SettingId::MinDistance).Bar->value(), 30);
+    QCOMPARE(other.Plate->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("30"));
     QVERIFY(other.Plate->Plate().Paused);
     for (int i = 0; i < 3; ++i) QTest::mouseClick(other.Plate->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(std::to_string(other.Plate->Plate().Stats().Bonds) + " " + std::to_string(other.Plate->Plate().Agents().Get(5)->X),
@@ -597,7 +597,7 @@ class MainWindowTest : public MainWindowFixture {
   // The circle shows the force over the picture, never in it.
   void mouseCircleLeavesThePlateImageAlone() {
     PausedWith(1);
-    w->Plate->Controls().RadiusBar->setValue(60);
+    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(60);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
     QTest::mouseMove(w->Plate->Controls().Image, QPoint(300, 200));
     QTRY_VERIFY(w->Plate->Controls().Image->PointerInside());
@@ -622,7 +622,7 @@ class MainWindowTest : public MainWindowFixture {
     if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
     for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
     QTest::mouseClick(w->Plate->Controls().CreateBluesButton, Qt::LeftButton);
-    w->Plate->Controls().RadiusBar->setValue(50);
+    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(50);
     MoveTo(QPoint(400, 220));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
     for (int i = 0; i < plate().Agents().Count(); ++i)

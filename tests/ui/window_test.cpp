@@ -62,10 +62,10 @@ class WindowTest : public QObject {
 
   void initialState() {
     QCOMPARE(w->windowTitle(), QString("MovePlate"));
-    QCOMPARE(w->Controls().RadiusValue->text(), QString("0"));
-    QCOMPARE(w->Controls().MinDistValue->text(), QString("10"));
-    QCOMPARE(w->Controls().YellowValue->text(), QString("30"));
-    QCOMPARE(w->Controls().BlueValue->text(), QString("30"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("0"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("10"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString("30"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::BlueAttachDistance).Value->text(), QString("30"));
     QCOMPARE(w->Controls().Count->text(), QString("0000"));
     QCOMPARE(w->Controls().CountCaption->text(), QString("Anzahl Knotenpunkte:"));
     QVERIFY(w->Controls().CellsBox->isChecked());
@@ -76,21 +76,21 @@ class WindowTest : public QObject {
 
   void layout() {
     QCOMPARE(w->Controls().Image->geometry(), QRect(8, 8, 777, 450));
-    QCOMPARE(w->Controls().RadiusBar->geometry(), QRect(512, 469, 97, 15));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Bar->geometry(), QRect(512, 469, 97, 15));
     QCOMPARE(w->Controls().CreateYellowsButton->geometry(), QRect(144, 509, 68, 15));
     QCOMPARE(w->Controls().CellsBox->geometry(), QRect(6, 492, 97, 13));
-    QCOMPARE(w->Controls().BlueValue->geometry(), QRect(114, 557, 24, 13));
-    QCOMPARE(w->Controls().YellowBar->minimum(), 5);
-    QCOMPARE(w->Controls().YellowBar->maximum(), 100);
-    QCOMPARE(w->Controls().YellowBar->pageStep(), 5);
-    QCOMPARE(w->Controls().RadiusBar->maximum(), 200);
-    QCOMPARE(w->Controls().MinDistBar->minimum(), 1);
-    QCOMPARE(w->Controls().MinDistBar->orientation(), Qt::Horizontal);
+    QCOMPARE(w->Controls().Of(mp::SettingId::BlueAttachDistance).Value->geometry(), QRect(114, 557, 24, 13));
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->minimum(), 5);
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->maximum(), 100);
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->pageStep(), 5);
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Bar->maximum(), 200);
+    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).Bar->minimum(), 1);
+    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).Bar->orientation(), Qt::Horizontal);
     // Tab follows the form's rows, left to right; Step and Tempo sit beside
     // the last two scroll bars.
     const PlateControls& c = w->Controls();
-    QWidget* order[] = {c.CreateButton, c.DeleteButton, c.ForceToggle, c.RadiusBar, c.CellsBox, c.CreateBluesButton,
-                        c.PauseButton, c.CreateYellowsButton, c.MinDistBar, c.BlueBar, c.StepButton, c.YellowBar,
+    QWidget* order[] = {c.CreateButton, c.DeleteButton, c.ForceToggle, c.Of(mp::SettingId::MouseRadius).Bar, c.CellsBox, c.CreateBluesButton,
+                        c.PauseButton, c.CreateYellowsButton, c.Of(mp::SettingId::MinDistance).Bar, c.Of(mp::SettingId::BlueAttachDistance).Bar, c.StepButton, c.Of(mp::SettingId::YellowAttachDistance).Bar,
                         c.TempoBar};
     const auto nextTabbable = [](QWidget* x) {
       do x = x->nextInFocusChain();
@@ -111,16 +111,16 @@ class WindowTest : public QObject {
     }
     QCOMPARE(reached, std::vector<QWidget*>(std::begin(order), std::end(order)));
     // The control with the keyboard has a yellow mark around it; the plate a grey edge.
-    c.RadiusBar->setFocus();
+    c.Of(mp::SettingId::MouseRadius).Bar->setFocus();
     const QImage shown = w->grab().toImage();
-    const QRect bar = c.RadiusBar->geometry();
+    const QRect bar = c.Of(mp::SettingId::MouseRadius).Bar->geometry();
     QCOMPARE(shown.pixel(bar.left() - 2, bar.center().y()) & 0xFFFFFF, 0xFFC800u);
     QCOMPARE(shown.pixel(bar.right() + 2, bar.center().y()) & 0xFFFFFF, 0xFFC800u);
     QCOMPARE(shown.pixel(c.DeleteButton->geometry().left() - 2, c.DeleteButton->geometry().center().y()) & 0xFFFFFF,
              shown.pixel(3, 520) & 0xFFFFFF);  // no mark where the focus is not
     QCOMPARE(shown.pixel(7, 200) & 0xFFFFFF, 0x606060u);
     w->resize(1000, 800);  // resizing moves nothing
-    QCOMPARE(w->Controls().RadiusBar->geometry(), QRect(512, 469, 97, 15));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Bar->geometry(), QRect(512, 469, 97, 15));
   }
 
   void buttonsByMouseAndSpaceBar() {
@@ -153,31 +153,31 @@ class WindowTest : public QObject {
   }
 
   void scrollBarsByKeyboardAndDragging() {
-    QTest::mouseClick(w->Controls().RadiusBar, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
-    QCOMPARE(w->Controls().RadiusValue->text(), QString("1"));
+    QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).Bar, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("1"));
     QCOMPARE(plate().Get(mp::SettingId::MouseRadius).Value, 1);
-    QTest::mouseClick(w->Controls().RadiusBar, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
-    QCOMPARE(w->Controls().RadiusValue->text(), QString("0"));
-    w->Controls().YellowBar->setFocus();
-    QTest::keyClick(w->Controls().YellowBar, Qt::Key_PageDown);
-    QCOMPARE(w->Controls().YellowValue->text(), QString("35"));
+    QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).Bar, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("0"));
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setFocus();
+    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageDown);
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString("35"));
     QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
     mp::Agent* yellow = plate().Agents().Get(0);
     QCOMPARE(yellow->AttachDistance, 35);
     // Each intermediate position of a drag runs the handler.
     QList<int> seen;
-    connect(w->Controls().YellowBar, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDistance; });
-    w->Controls().YellowBar->setSliderDown(true);
-    for (int v : {36, 37, 40}) w->Controls().YellowBar->setSliderPosition(v);
-    w->Controls().YellowBar->setSliderDown(false);
+    connect(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDistance; });
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderDown(true);
+    for (int v : {36, 37, 40}) w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderPosition(v);
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderDown(false);
     QCOMPARE(seen, (QList<int>{36, 37, 40}));
     // No change of position, no handler.
     yellow->AttachDistance = 7;
-    w->Controls().YellowBar->setValue(100);
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setValue(100);
     yellow->AttachDistance = 7;
-    QTest::keyClick(w->Controls().YellowBar, Qt::Key_PageDown);
+    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageDown);
     QCOMPARE(yellow->AttachDistance, 7);
-    QTest::keyClick(w->Controls().YellowBar, Qt::Key_PageUp);
+    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageUp);
     QCOMPARE(yellow->AttachDistance, 95);
     w->Controls().CellsBox->setFocus();
     QTest::keyClick(w->Controls().CellsBox, Qt::Key_Space);
@@ -401,7 +401,7 @@ class WindowTest : public QObject {
   }
 
   void scrollBarKeysGoTheWayTheyPoint() {
-    QScrollBar* bar = w->Controls().YellowBar;  // 5 ... 100 from 30, a page is 5
+    QScrollBar* bar = w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar;  // 5 ... 100 from 30, a page is 5
     bar->setFocus();
     const struct {
       Qt::Key key;
@@ -410,7 +410,7 @@ class WindowTest : public QObject {
                    {Qt::Key_PageDown, "35"}, {Qt::Key_PageUp, "30"}, {Qt::Key_End, "100"}, {Qt::Key_Home, "5"}};
     for (const auto& p : presses) {
       QTest::keyClick(bar, p.key);
-      QCOMPARE(w->Controls().YellowValue->text(), QString(p.label));
+      QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString(p.label));
     }
     QCOMPARE(plate().Get(mp::SettingId::YellowAttachDistance).Value, 5);
   }
@@ -420,7 +420,7 @@ class WindowTest : public QObject {
   void outOfMemoryResetsThePlate() {
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     for (int i = 0; i < 200; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    w->Controls().RadiusBar->setValue(40);
+    w->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(40);
     bool shown = false;
     WhenErrorBoxShows([&](QMessageBox* box) {
       QCOMPARE(box->text(), QString("Zu wenig Arbeitsspeicher. Die Platte wurde zurückgesetzt."));
@@ -434,7 +434,7 @@ class WindowTest : public QObject {
     QCOMPARE(w->Controls().Count->text(), QString("0000"));
     QCOMPARE(plate().Stats().Steps, 0);
     QVERIFY(plate().Paused);
-    QCOMPARE(w->Controls().RadiusValue->text(), QString("40"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("40"));
     QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);

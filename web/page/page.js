@@ -203,11 +203,7 @@ function ready(m) {
   limits = m.limits;
   [canvas.width, canvas.height] = [limits.width, limits.height];
   image = context.createImageData(limits.width, limits.height);
-  for (const s of m.settings) {
-    const input = document.querySelector(`input[data-word="${s.word}"]`);
-    Object.assign(input, { min: s.min, max: s.max, value: s.value });
-    input.nextElementSibling.value = s.value;
-  }
+  for (const s of m.settings) addSetting(s);
   document.body.dataset.ready = "1";
   requestAnimationFrame(frame);
   // A page made with a plate's state starts from it.
@@ -248,11 +244,21 @@ for (const id of ["create-pts", "create-blues", "create-yellows", "delete", "pau
   $(id).addEventListener("click", () => command(id));
 $("step").addEventListener("click", () => send("stepOnce"));
 $("cells").addEventListener("change", (e) => command(`cells ${e.target.checked ? "on" : "off"}`));
-for (const input of document.querySelectorAll("input[data-word]"))
+// A bar for each of the core's settings, before "Step": its caption, its
+// range, its value shown beside it; moving it is its scenario line.
+function addSetting(s) {
+  const label = Object.assign(document.createElement("label"), { className: "setting", title: s.tip });
+  const input = Object.assign(document.createElement("input"),
+                              { type: "range", id: s.word, min: s.min, max: s.max, step: 1, value: s.value });
+  const shown = Object.assign(document.createElement("output"), { value: s.value });
+  shown.htmlFor = s.word;
+  label.append(Object.assign(document.createElement("span"), { textContent: s.caption }), " ", input, " ", shown);
+  $("step").before(label, " ");
   input.addEventListener("input", () => {
-    input.nextElementSibling.value = input.value;
-    command(`${input.dataset.word} ${input.value}`);
+    shown.value = input.value;
+    command(`${s.word} ${input.value}`);
   });
+}
 // Mouse, touch and pen: a pointer over the plate (a finger or pen while it
 // touches) moves the mouse force, a mouse click or a short tap is a click.
 // Positions are the plate's own pixels, however large the plate is drawn.

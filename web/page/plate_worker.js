@@ -24,7 +24,8 @@
 //     answer {go}               whether a long link is to be replayed
 //     cancel                    ends a replay where it is
 //   worker -> page
-//     ready {settings, stats, limits}   limits.threads: the threads the plate steps on
+//     ready {settings, stats, limits}   settings: [{word, caption, tip, value, min, max}], the
+//                                       core's; limits.threads: the threads the plate steps on
 //     picture {id, stats, pixels} | snapshot {id, stats, words} | skipped {id}
 //     monitors {monitors}
 //     session {id, session, end, renamed}  renamed: states the session names otherwise
@@ -273,7 +274,8 @@ MovePlateCore(threaded ? { mainScriptUrlOrBlob: THREADED } : {}).then((c) => {
              mostScenario: core._mp_limit(4), threads: core._mp_limit(5) };
   const settings = [];
   for (let k = 0; k < core._mp_settings(); k++)
-    settings.push({ word: core.UTF8ToString(core._mp_setting_word(k)), value: core._mp_setting(plate, k, 0),
+    settings.push({ word: core.UTF8ToString(core._mp_setting_text(k, 0)), caption: core.UTF8ToString(core._mp_setting_text(k, 1)),
+                    tip: core.UTF8ToString(core._mp_setting_text(k, 2)), value: core._mp_setting(plate, k, 0),
                     min: core._mp_setting(plate, k, 1), max: core._mp_setting(plate, k, 2) });
   postMessage({ type: "ready", settings, stats: stats(), limits });
   while (early.length) handle(early.shift());

@@ -130,22 +130,11 @@ void Plate::TogglePause() { Paused = !Paused; }
 
 void Plate::ToggleForce() { ForceSign = -ForceSign; }
 
-void Plate::ApplySetting(SettingId id) {
-  const int value = Get(id).Value;
-  // "Anlager Dist. Gelb" sets the yellow agents and "Anlager Dist. Blau" the
-  // blue ones, as their captions say.
-  const auto setAttach = [&](AgentKind kind) {
-    const int n = agents_.Count();
-    for (int i = 0; i < n; ++i) {
-      Agent& a = *agents_.Get(i);
-      if (a.Kind == kind) a.AttachDistance = value;
-    }
-  };
-  switch (id) {
-    case SettingId::MouseRadius:
-    case SettingId::MinDistance: break;  // the step reads them
-    case SettingId::YellowAttachDistance: setAttach(AgentKind::Yellow); break;
-    case SettingId::BlueAttachDistance: setAttach(AgentKind::Blue); break;
+void Plate::SetAttachDistances(AgentKind kind, int distance) {
+  const int n = agents_.Count();
+  for (int i = 0; i < n; ++i) {
+    Agent& a = *agents_.Get(i);
+    if (a.Kind == kind) a.AttachDistance = distance;
   }
 }
 

@@ -17,7 +17,9 @@ Plate::Plate()
       inOrderLines_(std::make_unique<InOrderLines>()),
       bandedLines_(std::make_unique<BandedLines>()),
       backToFrontLines_(std::make_unique<BackToFrontLines>()),
-      discs_(std::make_unique<DiscDrawer>()) {}
+      discs_(std::make_unique<DiscDrawer>()) {
+  for (const SettingInfo& s : Settings()) settings_[static_cast<int>(s.Id)] = s.Start;
+}
 
 Plate::Plate(HeadlessTag) : Plate() {
   PaintEveryStep = false;
@@ -76,7 +78,7 @@ void Plate::StartAfresh() {
   FieldOn = kDefaultFieldOn;
   MouseX = MouseY = 0;
   Reset();
-  for (const SettingId id : kSettings) Set(id, DefaultSetting(id).Value);
+  for (const SettingInfo& s : Settings()) Set(s.Id, s.Start.Value);
 }
 
 void Plate::SetSeed(std::uint32_t seed) {
@@ -96,7 +98,7 @@ void Plate::UseReference(bool on) {
 void Plate::Apply(SettingId id, int value) {
   Setting& s = settings_[static_cast<int>(id)];
   s.Value = std::clamp(value, s.Min, s.Max);
-  ApplySetting(id);
+  if (const auto changed = InfoOf(id).Changed) changed(*this, s.Value);
 }
 
 const Setting& Plate::Get(SettingId id) const { return settings_[static_cast<int>(id)]; }

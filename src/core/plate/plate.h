@@ -3,6 +3,7 @@
 // this state and call these commands; the texts they show are theirs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +13,7 @@
 #include "model/cells.h"
 #include "model/rules.h"
 #include "model/step_copies.h"
+#include "plate/settings.h"
 #include "plate/step_profile.h"
 #include "raster/canvas.h"
 
@@ -24,17 +26,6 @@ class BackToFrontLines;
 class BondLineDrawer;
 class DiscDrawer;
 
-// A value the user sets within a range (a scroll bar in the window; Page is
-// its page step there).
-struct Setting {
-  int Min, Max, Value, Page;
-};
-enum class SettingId { MouseRadius, MinDistance, YellowAttachDistance, BlueAttachDistance };
-inline constexpr SettingId kSettings[] = {SettingId::MouseRadius, SettingId::MinDistance,
-                                          SettingId::YellowAttachDistance, SettingId::BlueAttachDistance};
-// Each setting as a plate starts with it, in the order of SettingId.
-inline constexpr Setting kDefaultSettings[] = {{0, 200, 0, 1}, {1, 50, 10, 1}, {5, 100, 30, 5}, {5, 100, 30, 5}};
-constexpr const Setting& DefaultSetting(SettingId id) { return kDefaultSettings[static_cast<int>(id)]; }
 // The rest of what a new plate starts with.
 inline constexpr bool kDefaultFieldOn = true;
 inline constexpr std::int32_t kDefaultForceSign = 1;  // repelling
@@ -99,6 +90,9 @@ class Plate {
   // a sweep's placed value reaches the agents that exist then.
   void Apply(SettingId id, int value);
   const Setting& Get(SettingId id) const;
+  // Every agent of the kind takes the attach distance (what the attach
+  // distances' bars do).
+  void SetAttachDistances(AgentKind kind, int distance);
   bool FieldOn = kDefaultFieldOn;  // the field is stamped and summed each step
 
   // --- the step
@@ -226,9 +220,8 @@ class Plate {
   void PaintFailedFrame();
   void Blit();
   Bitmap& ImageBitmap();  // as it stands, made on first use
-  void ApplySetting(SettingId id);
 
-  Setting settings_[4] = {kDefaultSettings[0], kDefaultSettings[1], kDefaultSettings[2], kDefaultSettings[3]};
+  std::array<Setting, kSettingCount> settings_;
   bool reference_ = false;
   std::uint32_t seed_ = 0, generator_ = 0;
   bool countShown_ = false;

@@ -31,6 +31,10 @@ namespace {
 
 constexpr char kMagic[16] = {'M', 'O', 'V', 'E', 'P', 'L', 'A', 'T', 'E', ' ', 'S', 'T', 'A', 'T', 'E', '\n'};
 constexpr std::size_t kHeaderSize = 16 + 4 + 4 + 8 + 8 + 4;
+// The settings every format holds, in row order: the first four. A setting
+// added after them stays as the plate has it until a format holds it too.
+constexpr std::size_t kSettingsSaved = 4;
+static_assert(kSettingsSaved <= kSettingCount);
 
 // 32-bit values read as little-endian bytes, put in this machine's order.
 template <typename T>
@@ -215,13 +219,11 @@ struct Get {
   void operator()(Setting& s) {
     s.Value = r.I32();
     if (r.Ok() && (s.Value < s.Min || s.Value > s.Max))
-      r.Fault(Reason(kOutside[settingsRead++], {std::to_string(s.Value), std::to_string(s.Min), std::to_string(s.Max)}));
+      r.Fault(Reason(Settings()[settingsRead++].Outside,
+                     {std::to_string(s.Value), std::to_string(s.Min), std::to_string(s.Max)}));
     else
       ++settingsRead;
   }
-  static constexpr ReasonCode kOutside[] = {ReasonCode::MouseRadiusOutside, ReasonCode::MinDistanceOutside,
-                                            ReasonCode::YellowAttachDistanceOutside,
-                                            ReasonCode::BlueAttachDistanceOutside};
   std::size_t settingsRead = 0;
 };
 
@@ -288,7 +290,7 @@ struct PlateStateAccess {
   static void EachHeadField(F&& f, P&... p) {
     f(p.seed_...);
     f(p.generator_...);
-    for (std::size_t k = 0; k < 4; ++k) f(p.settings_[k]...);
+    for (std::size_t k = 0; k < kSettingsSaved; ++k) f(p.settings_[k]...);
     f(p.FieldOn...);
     f(p.Paused...);
     f(p.ForceSign...);
