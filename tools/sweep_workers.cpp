@@ -145,10 +145,12 @@ static bool PlanFromOptions(const SweepOptions& options, ExperimentPlan& experim
 CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
   CLI::App* sweep = app.add_subcommand("sweep", "Runs SCENARIO for every combination of varied settings and seeds "
                                                 "and records every run into one CSV.");
-  sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP, each value within NAME's range: "
-                                      "radius 0..200, min-dist 1..50, dist-gelb 5..100, dist-blau 5..100, "
-                                      "cells on|off; set before the scenario, or where a line 'NAME $' "
-                                      "places it (after the creations, so that it reaches their agents)")
+  std::string ranges;
+  for (const mp::SettingInfo& s : mp::Settings())
+    ranges += std::string(s.Word) + " " + std::to_string(s.Start.Min) + ".." + std::to_string(s.Start.Max) + ", ";
+  sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP, each value within NAME's range: " +
+                                          ranges + "cells on|off; set before the scenario, or where a line 'NAME $' "
+                                                   "places it (after the creations, so that it reaches their agents)")
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();

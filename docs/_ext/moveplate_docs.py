@@ -4,6 +4,7 @@
     ```{moveplate-commands}             every scenario command, from --help's list
     ```{moveplate-columns}              the sweep CSV's columns, from a sweep's own header
     ```{moveplate-reasons}              every reason of the catalogue, in English and German
+    ```{moveplate-settings}             the settings table: words, captions, ranges, Python names
     ```{moveplate-examples}             the window's examples library, each with its texts and scenario
 
 and every ```mps block (a scenario) is parsed by the runner (--check): a
@@ -87,6 +88,18 @@ class Columns(Generated):
                           "`" + ",".join(header) + "`", ""])
 
 
+class Settings(Generated):
+    def run(self):
+        from moveplate._core import _settings
+
+        lines = ["| word | the window's scroll bar | range | start | Python |", "|---|---|---|---|---|"]
+        for word, attribute, least, most, start, caption, _ in _settings():
+            lines.append('| `%s` | "%s" | %d to %d | %d | `Plate.%s` |' % (word, caption.rstrip(":"), least, most,
+                                                                           start, attribute))
+        lines.append('| `cells on`, `cells off` | the check box "Zellen markieren" | | on | `Plate.field_on` |')
+        return self.emit(lines)
+
+
 class Reasons(Generated):
     def run(self):
         import moveplate._core as core
@@ -139,6 +152,7 @@ def setup(app):
     app.add_directive("moveplate-commands", Commands)
     app.add_directive("moveplate-columns", Columns)
     app.add_directive("moveplate-reasons", Reasons)
+    app.add_directive("moveplate-settings", Settings)
     app.add_directive("moveplate-examples", Examples)
     app.connect("doctree-read", check_scenarios)
     return {"parallel_read_safe": True}

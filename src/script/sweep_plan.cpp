@@ -100,7 +100,9 @@ bool ParseVaried(const std::string& text, Varied& varied, Reason& why) {
   const std::string name = text.substr(0, eq);
   const std::optional<Variable> variable = eq == std::string::npos ? std::nullopt : VariableNamed(name);
   if (!variable) {
-    why = Reason(ReasonCode::VaryForm, {text});
+    std::string names;
+    for (const SettingInfo& s : Settings()) names += std::string(s.Word) + ", ";
+    why = Reason(ReasonCode::VaryForm, {text, names + WordOf(Op::FieldSwitch)});
     return false;
   }
   varied = {*variable, {}};

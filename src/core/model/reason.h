@@ -73,7 +73,7 @@ enum class ReasonCode : std::uint16_t {
   SessionFolderName,
   SessionKeepLoaded,   // (inner)
   // Sweeps
-  VaryForm,        // {text}
+  VaryForm,        // {text, the names}
   VaryRange,       // {name, text}
   VaryNoValues,    // {name, text}
   VaryBadValue,    // {name, value}
