@@ -111,21 +111,6 @@ void PlateWindow::CreateControls() {
   };
   c_.CountCaption = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
   c_.Count = value("Label2", "0000", 116, 468, 24, 13);
-  // Each setting's caption, value and bar: in its place on the form, or in a
-  // row of its own in the free space right of the bars.
-  int added = 0;
-  for (const mp::SettingInfo& info : mp::Settings()) {
-    SettingControls& made = c_.Settings[static_cast<int>(info.Id)];
-    const FormPlace place = PlaceOf(info.Word, added);
-    made.Caption = label(place.captionName.c_str(), "", place.caption.x(), place.caption.y(), place.caption.width(),
-                         place.caption.height());
-    SetWords(made.Caption, info.Caption);
-    made.Value = value(place.valueName.c_str(), "____", place.value.x(), place.value.y(), place.value.width(),
-                       place.value.height());
-    const mp::Setting& s = plate_.Get(info.Id);
-    made.Bar = MakeScrollBar(this, place.barName.c_str(), s.Min, s.Max, s.Value, s.Page, place.bar);
-    SetTip(made.Bar, info.Tip);
-  }
   auto button = [this](QPushButton* b, const char* name, int x, int y, int w) {
     b->setObjectName(name);
     b->setGeometry(x, y, w, 15);
@@ -148,6 +133,23 @@ void PlateWindow::CreateControls() {
   c_.PauseButton = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
   c_.CreateBluesButton = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
   c_.CreateYellowsButton = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
+
+  // Each setting's caption, value and bar: in its place on the form, or in a
+  // row of its own in the free space right of the bars. (Made after the
+  // buttons, so that the focus starts on "Create Pts".)
+  int added = 0;
+  for (const mp::SettingInfo& info : mp::Settings()) {
+    SettingControls& made = c_.Settings[static_cast<int>(info.Id)];
+    const FormPlace place = PlaceOf(info.Word, added);
+    made.Caption = label(place.captionName.c_str(), "", place.caption.x(), place.caption.y(), place.caption.width(),
+                         place.caption.height());
+    SetWords(made.Caption, info.Caption);
+    made.Value = value(place.valueName.c_str(), "____", place.value.x(), place.value.y(), place.value.width(),
+                       place.value.height());
+    const mp::Setting& s = plate_.Get(info.Id);
+    made.Bar = MakeScrollBar(this, place.barName.c_str(), s.Min, s.Max, s.Value, s.Page, place.bar);
+    SetTip(made.Bar, info.Tip);
+  }
 
   // What each control does, for someone who has not read the guide.
   SetTip(c_.CreateButton, "100 neue Punkte: 24 rote, 25 blaue, 51 gelbe");

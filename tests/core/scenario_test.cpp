@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "plate/plate.h"
+#include "script/commands.h"
 #include "script/parse.h"
 #include "script/scenario_run.h"
 #include "script/trace_lines.h"
@@ -31,6 +32,34 @@ TEST(ParseScenario, AcceptsCommandsCommentsAndBlankLines) {
   EXPECT_EQ(r.commands[5].a, 0);
   EXPECT_EQ(r.commands[6].a, INT32_MIN);
   EXPECT_EQ(r.commands[7].file, "out.png");
+}
+
+// Each row of the settings table is a command of the language: its word
+// parses to it, prints back, and a value beyond its range reaches the plate
+// as the range's end; a row for every setting, found by word and Python name.
+TEST(CommandTable, EverySettingIsACommandWithItsRange) {
+  std::size_t settingRows = 0;
+  for (const CommandInfo& c : Commands()) settingRows += c.setting.has_value();
+  EXPECT_EQ(settingRows, Settings().size());
+  for (const SettingInfo& s : Settings()) {
+    SCOPED_TRACE(s.Word);
+    EXPECT_EQ(FindSetting(s.Word), &s);
+    EXPECT_EQ(FindSettingByPython(s.Python), &s);
+    const std::string line = std::string(s.Word) + " " + std::to_string(s.Start.Max + 1);
+    const ParseResult r = ParseScenario(line + "\n");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.commands.size(), 1u);
+    EXPECT_EQ(r.commands[0].op, Op::Set);
+    EXPECT_EQ(r.commands[0].setting, s.Id);
+    EXPECT_EQ(FormatCommand(r.commands[0]), line);
+    Plate plate(Plate::Headless);
+    EXPECT_EQ(plate.Get(s.Id).Value, s.Start.Value);
+    std::ostringstream trace;
+    Reason problem;
+    ASSERT_EQ(RunScenario(r.commands, plate, trace, problem), RunEnd::Finished);
+    EXPECT_EQ(plate.Get(s.Id).Value, s.Start.Max);
+    EXPECT_EQ(trace.str(), "");
+  }
 }
 
 TEST(ParseScenario, RejectsMalformedLinesWithTheirNumber) {

@@ -176,3 +176,18 @@ def test_every_function_has_a_docstring():
     for name in names:
         assert getattr(moveplate.Plate, name).__doc__, name
     assert moveplate.sweep.__doc__ and moveplate.PlateError.__doc__
+
+
+def test_every_setting_of_the_table_is_an_attribute_the_runner_agrees_with():
+    from moveplate._core import _settings
+
+    rows = _settings()
+    assert [row[0] for row in rows][:4] == ["radius", "min-dist", "dist-gelb", "dist-blau"]
+    for word, attribute, least, most, start, caption, _ in rows:
+        plate, scripted = moveplate.Plate(), moveplate.Plate()
+        assert getattr(plate, attribute) == start
+        setattr(plate, attribute, most)
+        scripted.run("%s %d\n" % (word, least))
+        assert (getattr(plate, attribute), getattr(scripted, attribute)) == (most, least)
+        assert caption.rstrip(":") in getattr(moveplate.Plate, attribute).__doc__
+        assert getattr(moveplate.PlateView(plate), attribute) == most

@@ -89,8 +89,10 @@ class WindowTest : public QObject {
     // Tab follows the form's rows, left to right; Step and Tempo sit beside
     // the last two scroll bars.
     const PlateControls& c = w->Controls();
-    QWidget* order[] = {c.CreateButton, c.DeleteButton, c.ForceToggle, c.Of(mp::SettingId::MouseRadius).Bar, c.CellsBox, c.CreateBluesButton,
-                        c.PauseButton, c.CreateYellowsButton, c.Of(mp::SettingId::MinDistance).Bar, c.Of(mp::SettingId::BlueAttachDistance).Bar, c.StepButton, c.Of(mp::SettingId::YellowAttachDistance).Bar,
+    const auto barOf = [&c](mp::SettingId id) { return c.Of(id).Bar; };
+    QWidget* order[] = {c.CreateButton, c.DeleteButton, c.ForceToggle, barOf(mp::SettingId::MouseRadius), c.CellsBox,
+                        c.CreateBluesButton, c.PauseButton, c.CreateYellowsButton, barOf(mp::SettingId::MinDistance),
+                        barOf(mp::SettingId::BlueAttachDistance), c.StepButton, barOf(mp::SettingId::YellowAttachDistance),
                         c.TempoBar};
     const auto nextTabbable = [](QWidget* x) {
       do x = x->nextInFocusChain();
@@ -98,6 +100,8 @@ class WindowTest : public QObject {
       return x;
     };
     for (std::size_t i = 1; i < std::size(order); ++i) QCOMPARE(nextTabbable(order[i - 1]), order[i]);
+    // The window's first control is "Create Pts": where the keyboard starts.
+    QCOMPARE(nextTabbable(w.get()), c.CreateButton);
     // Every control that takes the keyboard is reached by Tab, once each
     // (Step while paused: it is greyed out otherwise).
     w->Plate().Paused = true;
