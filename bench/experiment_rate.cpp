@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   // every step painted (the default), which takes its share of the cores.
   for (const bool plateRuns : {false, true})
     for (const bool busy : {false, true}) {
-      w.Plate->Plate().Paused = !plateRuns;
+      if (w.Plate->Plate().Paused() == plateRuns) w.Plate->Plate().TogglePause();
       w.Plate->Sync();
       if (plateRuns) w.Plate->IdleStep();  // wakes the idle loop
       std::unique_ptr<mp::test::CompetingLoad> load;

@@ -41,7 +41,7 @@ std::vector<double> PauseLatencies(MainWindow& w, FakePointer& pointer, int clic
     sender.join();
     if (!arrived) break;
     QTest::qWait(20);
-    w.Plate->Plate().Paused = false;  // running again, as a second click would
+    if (w.Plate->Plate().Paused()) w.Plate->Plate().TogglePause();  // running again, as a second click would
     w.Plate->Sync();
     QTest::qWait(50);
   }

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         case 1: command([&] { count < agents ? plate.CreateBlues() : plate.DeleteHundred(); }); break;
         case 2: command([&] { count < agents ? plate.CreateYellows() : plate.DeleteHundred(); }); break;
         case 3: command([&] { plate.ToggleForce(); }); break;
-        case 4: plate.FieldOn = !plate.FieldOn; break;
+        case 4: plate.SetFieldOn(!plate.FieldOn()); break;
         case 5:
           command([&] {
             plate.MoveMouse(static_cast<int>(choose() % 900) - 60, static_cast<int>(choose() % 560) - 50);

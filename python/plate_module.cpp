@@ -436,18 +436,18 @@ PYBIND11_MODULE(_core, m) {
       .def_property("_seed", OnPlate(+[](PyPlate& p) { return p.Plate().Seed(); }),
                     OnPlate(+[](PyPlate& p, std::uint32_t seed) { p.Plate().SetSeed(seed); }),
                     "The generator's start: set now and at every reset.")
-      .def_property("_field_on", OnPlate(+[](PyPlate& p) { return p.Plate().FieldOn; }),
-                    OnPlate(+[](PyPlate& p, py::object on) { p.Plate().FieldOn = StrictBool(on, "field_on"); }),
+      .def_property("_field_on", OnPlate(+[](PyPlate& p) { return p.Plate().FieldOn(); }),
+                    OnPlate(+[](PyPlate& p, py::object on) { p.Plate().SetFieldOn(StrictBool(on, "field_on")); }),
                     "\"Zellen markieren\": the field on or off (True or False).")
-      .def_property("_paused", OnPlate(+[](PyPlate& p) { return p.Plate().Paused; }),
+      .def_property("_paused", OnPlate(+[](PyPlate& p) { return p.Plate().Paused(); }),
                     OnPlate(+[](PyPlate& p, py::object on) {
-                      if (StrictBool(on, "paused") != p.Plate().Paused) p.Command([&] { p.Plate().TogglePause(); });
+                      if (StrictBool(on, "paused") != p.Plate().Paused()) p.Command([&] { p.Plate().TogglePause(); });
                     }),
                     "Whether the plate is paused (set True or False: \"Pause\" when it changes).")
-      .def_property("_force", OnPlate(+[](PyPlate& p) { return p.Plate().ForceSign; }),
+      .def_property("_force", OnPlate(+[](PyPlate& p) { return p.Plate().ForceSign(); }),
                     OnPlate(+[](PyPlate& p, int sign) {
                       if (sign != 1 && sign != -1) throw py::value_error("force is 1 (repel) or -1 (attract), not " + std::to_string(sign));
-                      if (sign != p.Plate().ForceSign) p.Command([&] { p.Plate().ToggleForce(); });
+                      if (sign != p.Plate().ForceSign()) p.Command([&] { p.Plate().ToggleForce(); });
                     }),
                     "The mouse's force: 1 repels, -1 attracts (set it: \"Attract/Repel\" when it changes).")
       .def_property_readonly("_threads", OnPlate(+[](PyPlate& p) { return p.Threads(); }),

@@ -169,7 +169,7 @@ int PagePlate::Advance(std::int64_t mostSteps) {
       // On a plate with no agents one step stands for the rest: they would
       // change nothing but the counter, which moves on by their number.
       std::int64_t piece = std::min(stepsLeft_, budget), cost = piece;
-      if (stepsLeft_ > 1 && plate_.Agents().Count() == 0 && !plate_.Paused) {
+      if (stepsLeft_ > 1 && plate_.Agents().Count() == 0 && !plate_.Paused()) {
         if (Run(mp::Command::Steps(1)) < 0) return Fail();
         piece = plate_.CountEmptySteps(stepsLeft_ - 1) ? stepsLeft_ : 1;
         cost = 1;

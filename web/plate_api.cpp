@@ -268,7 +268,7 @@ MP_EXPORT int mp_setting(WebPlate* p, int k, int what) {
   return what == 0 ? s.Value : what == 1 ? s.Min : what == 2 ? s.Max : s.Page;
 }
 
-MP_EXPORT int mp_paused(WebPlate* p) { return p->page.plate().Paused ? 1 : 0; }
+MP_EXPORT int mp_paused(WebPlate* p) { return p->page.plate().Paused() ? 1 : 0; }
 
 // What the window's monitors and plot show, beside mp_stats: attached blue,
 // attached yellow, clusters, agents in the largest (the clusters found now).

@@ -25,7 +25,7 @@ const CommandInfo kBefore[] = {
     {"attract-repel", Op::AttractRepel, Args::None, {}, "toggle_force", RunOn<&Plate::ToggleForce>},
 };
 const CommandInfo kAfter[] = {
-    {"cells", Op::FieldSwitch, Args::OnOff, {}, nullptr, [](Plate& p, const Command& c) { p.FieldOn = c.a != 0; }},
+    {"cells", Op::FieldSwitch, Args::OnOff, {}, nullptr, [](Plate& p, const Command& c) { p.SetFieldOn(c.a != 0); }},
     {"step", Op::Step, Args::OptionalCount, {}},
     {"dump", Op::Dump, Args::None, {}},
     {"png", Op::Png, Args::File, {}},

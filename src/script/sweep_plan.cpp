@@ -342,7 +342,7 @@ Probe ProbeRun(const std::vector<Command>& commands, std::int64_t steps) {
   try {
     if (RunScenario(quiet, plate, trace, why) != RunEnd::Finished) return probe;
     probe.ran = true;
-    probe.paused = plate.Paused;
+    probe.paused = plate.Paused();
     for (std::int64_t k = 0; k < steps; ++k) TakeIdleStep(plate);
   } catch (const std::bad_alloc&) {
     probe.ran = false;  // the runs will say it

@@ -39,9 +39,9 @@ void AppendList(std::string& s, const List& v) {
 std::string DumpState(const Plate& p) {
   std::string s;
   AppendF(s, "state agents=%d rng=%" PRIu32 " paused=%d force=%d mouse=%d,%d radius=%d min-dist=%d cells=%s window=%s\n",
-          p.Agents().Count(), p.Generator(), p.Paused ? 1 : 0, p.ForceSign, p.MouseX, p.MouseY,
-          p.Get(SettingId::MouseRadius).Value, p.Get(SettingId::MinDistance).Value, p.FieldOn ? "on" : "off",
-          p.Paused ? "red" : "black");  // the window turns red while paused
+          p.Agents().Count(), p.Generator(), p.Paused() ? 1 : 0, p.ForceSign(), p.MouseX(), p.MouseY(),
+          p.Get(SettingId::MouseRadius).Value, p.Get(SettingId::MinDistance).Value, p.FieldOn() ? "on" : "off",
+          p.Paused() ? "red" : "black");  // the window turns red while paused
   // The labels as the window shows them.
   const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
   s += "labels count=" + (p.CountShown() ? std::to_string(p.Agents().Count()) : std::string("0000")) +
@@ -57,11 +57,11 @@ std::string DumpState(const Plate& p) {
     AppendList(s, a.Links);
     s += '\n';
   }
-  for (int r = 0; r < p.Grid.Rows(); ++r) {
+  for (int r = 0; r < p.Grid().Rows(); ++r) {
     s += "cells " + std::to_string(r);
-    for (int c = 0; c < p.Grid.Cols(); ++c) {
+    for (int c = 0; c < p.Grid().Cols(); ++c) {
       s += ' ';
-      s += std::to_string(p.Grid.At(r, c).State);
+      s += std::to_string(p.Grid().At(r, c).State);
     }
     s += '\n';
   }

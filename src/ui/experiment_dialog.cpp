@@ -65,7 +65,7 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   for (std::size_t k = 0; k < values.size(); ++k) {
     values[k] = new QLineEdit(this);
     const bool cells = k == kCells;
-    const int now = cells ? int(plate.FieldOn) : plate.Get(mp::Settings()[k].Id).Value;
+    const int now = cells ? int(plate.FieldOn()) : plate.Get(mp::Settings()[k].Id).Value;
     values[k]->setPlaceholderText(cells ? Tr("fest: %1").arg(now ? "an" : "aus") : Tr("fest: %1").arg(now));
     const mp::Setting range = cells ? mp::Setting{0, 1, 0, 1} : mp::Settings()[k].Start;
     values[k]->setToolTip(cells ? Tr("leer: fest; „an, aus“: beide")
@@ -179,7 +179,7 @@ bool ExperimentDialog::Plan(mp::ExperimentPlan& plan, const std::string& current
     const bool cells = k == kCells;
     const mp::Variable variable = VariableOf(k);
     if (values[k]->text().trimmed().isEmpty()) {
-      const int now = cells ? int(plate_.FieldOn) : plate_.Get(mp::Settings()[k].Id).Value;
+      const int now = cells ? int(plate_.FieldOn()) : plate_.Get(mp::Settings()[k].Id).Value;
       const int start = cells ? int(mp::kDefaultFieldOn) : mp::Settings()[k].Start.Value;
       if (now != start) fixed += std::string(variable.Word()) + " " + (cells ? (now ? "on" : "off") : std::to_string(now)) + "\n";
       continue;

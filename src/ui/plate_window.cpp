@@ -127,7 +127,7 @@ void PlateWindow::CreateControls() {
   c_.CellsBox->setStyleSheet("QCheckBox { spacing: 4px; } QCheckBox::indicator { width: 11px; height: 11px; }");
   // (SetScale sets the same at other scales.)
   MakeWhite(c_.CellsBox);
-  c_.CellsBox->setChecked(plate_.FieldOn);
+  c_.CellsBox->setChecked(plate_.FieldOn());
   c_.CellsBox->setGeometry(6, 492, 97, 13);
   c_.CreateButton = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
   c_.PauseButton = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
@@ -214,7 +214,7 @@ void PlateWindow::ConnectControls() {
   connect(c_.CellsBox, &QCheckBox::toggled, this, [this](bool on) {
     if (player_) return Sync();
     Note(mp::Command::Cells(on));
-    plate_.FieldOn = on;
+    plate_.SetFieldOn(on);
     WakeIdle();
   });
 }
@@ -252,7 +252,7 @@ void PlateWindow::IdleStep() {
       PlayOne();
     return;
   }
-  if (session_ && !plate_.Paused) session_->Stepped();
+  if (session_ && !plate_.Paused()) session_->Stepped();
   mp::StepOutcome outcome;
   TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
   ReportOutcome(outcome);
@@ -275,7 +275,7 @@ void PlateWindow::CreateExtras() {
   c_.StepButton->setObjectName("ButtonStep");
   c_.StepButton->setGeometry(622, 550, 68, 15);
   SetTip(c_.StepButton, "Ein Schritt, solange angehalten");
-  c_.StepButton->setEnabled(plate_.Paused);
+  c_.StepButton->setEnabled(plate_.Paused());
   connect(c_.StepButton, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
   c_.TempoLabel = MakeValueLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
   connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this] { SetTempo(c_.TempoBar->value()); });
@@ -349,7 +349,7 @@ void PlateWindow::PlayOne() {
     Sync();
     emit PlayEnded(problem);
     // The plate goes on as before the play: at the Tempo, unless paused.
-    ScheduleNextStep(plate_.Paused);
+    ScheduleNextStep(plate_.Paused());
     return;
   }
   ScheduleNextStep(player_->Held);
@@ -363,7 +363,7 @@ void PlateWindow::ButtonStepClick() {
     if (c_.Monitors) c_.Monitors->Refresh();
     return;
   }
-  if (!plate_.Paused) return;
+  if (!plate_.Paused()) return;
   // The runner steps only when not paused: the same step, in its words.
   Note(mp::Command::Of(mp::Op::Pause));
   if (session_) session_->Stepped();
@@ -417,13 +417,13 @@ void PlateWindow::Sync() {
     const QSignalBlocker quiet(shown.Bar);
     shown.Bar->setValue(now);
   }
-  if (c_.CellsBox->isChecked() != plate_.FieldOn) {
+  if (c_.CellsBox->isChecked() != plate_.FieldOn()) {
     const QSignalBlocker quiet(c_.CellsBox);
-    c_.CellsBox->setChecked(plate_.FieldOn);
+    c_.CellsBox->setChecked(plate_.FieldOn());
   }
-  c_.Image->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign < 0);
+  c_.Image->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign() < 0);
   if (inspected_ >= 0) ShowInspection();
-  const bool held = plate_.Paused || PlayHeld();
+  const bool held = plate_.Paused() || PlayHeld();
   if (c_.StepButton) c_.StepButton->setEnabled(held);
   // Red while paused (or a played scenario is held), black while running.
   const QColor background = ToQColor(held ? mp::kRed : mp::kBlack);
@@ -432,8 +432,8 @@ void PlateWindow::Sync() {
     p.setColor(QPalette::Window, background);
     setPalette(p);
   }
-  if (plate_.ImageVersion != shownVersion_) {
-    shownVersion_ = plate_.ImageVersion;
+  if (plate_.ImageVersion() != shownVersion_) {
+    shownVersion_ = plate_.ImageVersion();
     if (!VisibleOnly()) {
       c_.Image->update();
     } else if (!showTimer_.isActive()) {

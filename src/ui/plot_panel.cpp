@@ -354,7 +354,7 @@ void PlotPanel::Refresh() {
 
 void PlotPanel::Redraw() {
   SeedLabel->setText(QString("Seed: %1").arg(plate_.Seed()));
-  MouseLabel->setText(plate_.ForceSign < 0 ? Tr("Maus: Anziehen") : Tr("Maus: Abstoßen"));
+  MouseLabel->setText(plate_.ForceSign() < 0 ? Tr("Maus: Anziehen") : Tr("Maus: Abstoßen"));
   DescribeAgent();
   if (shown_ == samples_.size() && shown_ > 0) return;
   QList<QPointF> red, blue, yellow, attached, largest, bonds;

@@ -37,16 +37,16 @@ TEST_F(CommandsTest, CreationSetsInitialState) {
     EXPECT_EQ(s.Value, c.value);
     EXPECT_EQ(s.Page, c.page);
   }
-  EXPECT_TRUE(plate.FieldOn);
+  EXPECT_TRUE(plate.FieldOn());
   EXPECT_EQ(plate.Agents().Count(), 0);
-  EXPECT_EQ(plate.Wrap.Left, 3);
-  EXPECT_EQ(plate.Wrap.Top, 3);
-  EXPECT_EQ(plate.Wrap.Right, 772);
-  EXPECT_EQ(plate.Wrap.Bottom, 445);
-  EXPECT_EQ(plate.Frame.Width(), 777);
-  EXPECT_EQ(plate.Frame.Height(), 450);
-  EXPECT_EQ(plate.ForceSign, 1);
-  EXPECT_FALSE(plate.Paused);
+  EXPECT_EQ(plate.Wrap().Left, 3);
+  EXPECT_EQ(plate.Wrap().Top, 3);
+  EXPECT_EQ(plate.Wrap().Right, 772);
+  EXPECT_EQ(plate.Wrap().Bottom, 445);
+  EXPECT_EQ(plate.Frame().Width(), 777);
+  EXPECT_EQ(plate.Frame().Height(), 450);
+  EXPECT_EQ(plate.ForceSign(), 1);
+  EXPECT_FALSE(plate.Paused());
 }
 
 TEST_F(CommandsTest, CreatePtsDrawsTheFixedSequence) {
@@ -159,7 +159,7 @@ TEST_F(CommandsTest, DeleteDropsStaleLinksAndKeepsTheRest) {
   for (int k = 0; k < 3; ++k) plate.CreatePoints();
   Agent* a = plate.Agents().Get(30);
   a->Links = {120, 5, 250, 199, 7};
-  plate.Grid.At(CellGrid::IndexOf(a->Y), CellGrid::IndexOf(a->X)).State = a->Kind == AgentKind::Blue ? 100 : -100;  // held back
+  plate.EditGrid().At(CellGrid::IndexOf(a->Y), CellGrid::IndexOf(a->X)).State = a->Kind == AgentKind::Blue ? 100 : -100;  // held back
   plate.DeleteHundred();
   EXPECT_EQ(a->Links, (std::vector<std::int32_t>{120, 5, 199, 7}));
   plate.DeleteHundred();
@@ -187,13 +187,13 @@ TEST_F(CommandsTest, ClickAddsARedNodeAtTheTrackedPointer) {
 
 TEST_F(CommandsTest, PauseAndForceToggle) {
   plate.TogglePause();
-  EXPECT_TRUE(plate.Paused);
+  EXPECT_TRUE(plate.Paused());
   plate.TogglePause();
-  EXPECT_FALSE(plate.Paused);
+  EXPECT_FALSE(plate.Paused());
   plate.ToggleForce();
-  EXPECT_EQ(plate.ForceSign, -1);
+  EXPECT_EQ(plate.ForceSign(), -1);
   plate.ToggleForce();
-  EXPECT_EQ(plate.ForceSign, 1);
+  EXPECT_EQ(plate.ForceSign(), 1);
 }
 
 TEST_F(CommandsTest, CommandWhilePausedDrawsAtOnce) {

@@ -29,21 +29,21 @@ class FieldTest : public ::testing::Test {
   void FieldAndRender() {
     plate.UpdateField();
     plate.PublishField();
-    plate.PaintCells(plate.Frame.GetCanvas());
+    plate.PaintCells(plate.EditFrame().GetCanvas());
   }
-  std::int32_t State(int row, int col) const { return plate.Grid.At(row, col).State; }
-  ColorRef PixelAtCell(int row, int col) const { return plate.Frame.GetCanvas().Pixel(col * 10 + 5, row * 10 + 5); }
+  std::int32_t State(int row, int col) const { return plate.Grid().At(row, col).State; }
+  ColorRef PixelAtCell(int row, int col) const { return plate.Frame().GetCanvas().Pixel(col * 10 + 5, row * 10 + 5); }
   Plate plate;
 };
 
 TEST_F(FieldTest, CreationBuildsTheGridAndBlackFrame) {
-  EXPECT_EQ(plate.Grid.Cols(), 78);
-  EXPECT_EQ(plate.Grid.Rows(), 45);
-  EXPECT_EQ(plate.Grid.At(44, 77).PositionX, 775);
-  EXPECT_EQ(plate.Grid.At(44, 77).PositionY, 445);
-  EXPECT_EQ(plate.Grid.At(3, 4).Size, 6);
+  EXPECT_EQ(plate.Grid().Cols(), 78);
+  EXPECT_EQ(plate.Grid().Rows(), 45);
+  EXPECT_EQ(plate.Grid().At(44, 77).PositionX, 775);
+  EXPECT_EQ(plate.Grid().At(44, 77).PositionY, 445);
+  EXPECT_EQ(plate.Grid().At(3, 4).Size, 6);
   for (int y = 0; y < 450; y += 7)
-    for (int x = 0; x < 777; x += 7) ASSERT_EQ(plate.Frame.GetCanvas().Pixel(x, y), kBlack) << x << "," << y;
+    for (int x = 0; x < 777; x += 7) ASSERT_EQ(plate.Frame().GetCanvas().Pixel(x, y), kBlack) << x << "," << y;
 }
 
 TEST_F(FieldTest, SingleAttacherFillsItsNeighbourhood) {
@@ -84,8 +84,8 @@ TEST_F(FieldTest, SumsKeepFullValueWhileColourIsLimited) {
   FieldAndRender();
   EXPECT_EQ(State(10, 20), -495);
   EXPECT_EQ(PixelAtCell(10, 20), kBlue);
-  for (int r = 0; r < plate.Grid.Rows(); ++r)
-    for (int c = 0; c < plate.Grid.Cols(); ++c) ASSERT_EQ(plate.Grid.Sum(r, c), 0);  // cleared by the render
+  for (int r = 0; r < plate.Grid().Rows(); ++r)
+    for (int c = 0; c < plate.Grid().Cols(); ++c) ASSERT_EQ(plate.Grid().Sum(r, c), 0);  // cleared by the render
 }
 
 TEST_F(FieldTest, BorderCellsCountButPublishZero) {
@@ -104,20 +104,20 @@ TEST_F(FieldTest, BorderCellsCountButPublishZero) {
 // the cells hold: kinds, last step's published sums or other values.
 TEST_F(FieldTest, GridSumsAreEachCellsFieldAt) {
   std::mt19937 rng(3);
-  for (int r = 0; r < plate.Grid.Rows(); ++r)
-    for (int c = 0; c < plate.Grid.Cols(); ++c) plate.Grid.At(r, c).State = static_cast<std::int32_t>(rng() % 8) - 3;
-  plate.Grid.ComputeField();
-  const CellGrid sums = plate.Grid;
-  for (int r = 0; r < plate.Grid.Rows(); ++r)
-    for (int c = 0; c < plate.Grid.Cols(); ++c) {
-      const bool interior = r > 0 && r < plate.Grid.Rows() - 1 && c > 0 && c < plate.Grid.Cols() - 1;
+  for (int r = 0; r < plate.Grid().Rows(); ++r)
+    for (int c = 0; c < plate.Grid().Cols(); ++c) plate.EditGrid().At(r, c).State = static_cast<std::int32_t>(rng() % 8) - 3;
+  plate.EditGrid().ComputeField();
+  const CellGrid sums = plate.Grid();
+  for (int r = 0; r < plate.Grid().Rows(); ++r)
+    for (int c = 0; c < plate.Grid().Cols(); ++c) {
+      const bool interior = r > 0 && r < plate.Grid().Rows() - 1 && c > 0 && c < plate.Grid().Cols() - 1;
       if (!interior) {
         EXPECT_EQ(sums.Sum(r, c), 0) << r << "," << c;
         continue;
       }
-      plate.Grid.Sum(r, c) = 12345;
-      plate.Grid.FieldAt(r, c);
-      ASSERT_EQ(plate.Grid.Sum(r, c), sums.Sum(r, c)) << r << "," << c;
+      plate.EditGrid().Sum(r, c) = 12345;
+      plate.EditGrid().FieldAt(r, c);
+      ASSERT_EQ(plate.Grid().Sum(r, c), sums.Sum(r, c)) << r << "," << c;
     }
 }
 
@@ -127,13 +127,13 @@ TEST_F(FieldTest, FastCellDrawingMatchesDrawingEachCell) {
   for (int i = 0; i < 400; ++i) AddAgent(plate.EditAgents(), static_cast<AgentKind>(i % 3), (i * 37) % 777, (i * 91) % 450);
   plate.UpdateField();
   plate.PublishField();
-  plate.PaintCells(plate.Frame.GetCanvas());
+  plate.PaintCells(plate.EditFrame().GetCanvas());
   Bitmap other;
   other.SetWidth(777);
   other.SetHeight(450);
   plate.PaintCells(other.GetCanvas());  // not the frame: each cell draws itself
-  EXPECT_TRUE(std::equal(other.Bits(), other.Bits() + 777 * 450, plate.Frame.Bits()));
-  EXPECT_EQ(other.GetCanvas().BrushColor, plate.Frame.GetCanvas().BrushColor);
+  EXPECT_TRUE(std::equal(other.Bits(), other.Bits() + 777 * 450, plate.Frame().Bits()));
+  EXPECT_EQ(other.GetCanvas().BrushColor, plate.Frame().GetCanvas().BrushColor);
 }
 
 TEST_F(FieldTest, EmptyListPublishesZeros) {
@@ -141,8 +141,8 @@ TEST_F(FieldTest, EmptyListPublishesZeros) {
   FieldAndRender();
   plate.EditAgents().SetCount(0);
   FieldAndRender();
-  for (int r = 0; r < plate.Grid.Rows(); ++r)
-    for (int c = 0; c < plate.Grid.Cols(); ++c) ASSERT_EQ(State(r, c), 0);
+  for (int r = 0; r < plate.Grid().Rows(); ++r)
+    for (int c = 0; c < plate.Grid().Cols(); ++c) ASSERT_EQ(State(r, c), 0);
   EXPECT_EQ(PixelAtCell(10, 20), kBlack);
 }
 

@@ -226,7 +226,7 @@ TEST(PaintOnDemand, AFailedStepKeepsTheLastPresentedPicture) {
     EXPECT_EQ(errors[1], errors[0]);
     EXPECT_EQ(onDemand.Stats().Steps, every.Stats().Steps);
   }
-  EXPECT_EQ(test::HashOf(onDemand.Frame), test::HashOf(every.Frame));
+  EXPECT_EQ(test::HashOf(onDemand.Frame()), test::HashOf(every.Frame()));
   EXPECT_EQ(test::HashOf(onDemand.Image()), test::HashOf(every.Image()));
   for (Plate* p : {&every, &onDemand}) p->Agents().Get(7)->Links = {5};
   for (int k = 0; k < 3; ++k)

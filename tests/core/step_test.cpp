@@ -23,11 +23,11 @@ class StepTest : public ::testing::Test {
 TEST_F(StepTest, PausedPassChangesNothing) {
   Agent* a = AddAgent(plate.EditAgents(), AgentKind::Red, 100, 100, 80, 2.0, 0.0);
   plate.TogglePause();
-  const auto version = plate.ImageVersion;
+  const auto version = plate.ImageVersion();
   const std::uint32_t seed = plate.Generator();
   EXPECT_EQ(plate.IdleStep(), Plate::Idle::Paused);
   EXPECT_EQ(a->X, 100);
-  EXPECT_EQ(plate.ImageVersion, version);
+  EXPECT_EQ(plate.ImageVersion(), version);
   EXPECT_EQ(plate.Generator(), seed);
   EXPECT_EQ(plate.Stats().Steps, 0);
 }
@@ -40,7 +40,7 @@ TEST_F(StepTest, MouseForceRoundsATenthOfTheOffsetHalfToEven) {
   for (int sign : {1, -1}) {
     plate.EditAgents().SetCount(0);
     for (int off : offsets) AddAgent(plate.EditAgents(), AgentKind::Red, 400 + off, 200, 80, 9.0, 9.0);
-    if (sign != plate.ForceSign) plate.ToggleForce();
+    if (sign != plate.ForceSign()) plate.ToggleForce();
     plate.Move();
     for (std::size_t i = 0; i < std::size(offsets); ++i) {
       EXPECT_EQ(plate.Agents().Get(static_cast<int>(i))->VX, sign * expected[i]) << offsets[i];
@@ -146,7 +146,7 @@ TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {
       {AgentKind::Yellow, 0, true}, {AgentKind::Yellow, 50, true}, {AgentKind::Red, 50, true}, {AgentKind::Red, -55, true}};
   for (const auto& c : cases) {
     plate.EditAgents().SetCount(0);
-    plate.Grid.At(10, 20).State = c.field;
+    plate.EditGrid().At(10, 20).State = c.field;
     Agent* a = AddAgent(plate.EditAgents(), c.kind, 205, 105, 30);
     a->Links = {7};
     a->BondState = 1;
@@ -167,7 +167,7 @@ TEST_F(StepTest, OffGridAgentIsNeitherCheckedNorKickedButMoves) {
   const std::uint32_t seed = plate.Generator();
   plate.Interact();
   EXPECT_EQ(a->NearestDistance, 55.0);
-  EXPECT_EQ(plate.Copies.Positions[0].X, 780);
+  EXPECT_EQ(plate.Copies().Positions[0].X, 780);
   plate.Move();
   EXPECT_EQ(a->X, 4);
   EXPECT_EQ(DrawsBetween(seed, plate.Generator()), 2);  // only the other one was kicked
@@ -176,14 +176,14 @@ TEST_F(StepTest, OffGridAgentIsNeitherCheckedNorKickedButMoves) {
 TEST_F(StepTest, FieldOffPublishesZerosFromTheFirstStep) {
   AddAgent(plate.EditAgents(), AgentKind::Blue, 205, 105);
   Step();
-  EXPECT_EQ(plate.Grid.At(10, 20).State, -55);
-  plate.FieldOn = false;
+  EXPECT_EQ(plate.Grid().At(10, 20).State, -55);
+  plate.SetFieldOn(false);
   Step();
-  for (int r = 0; r < plate.Grid.Rows(); ++r)
-    for (int c = 0; c < plate.Grid.Cols(); ++c) ASSERT_EQ(plate.Grid.At(r, c).State, 0);
-  plate.FieldOn = true;
+  for (int r = 0; r < plate.Grid().Rows(); ++r)
+    for (int c = 0; c < plate.Grid().Cols(); ++c) ASSERT_EQ(plate.Grid().At(r, c).State, 0);
+  plate.SetFieldOn(true);
   Step();
-  EXPECT_EQ(plate.Grid.At(10, 20).State, -55);
+  EXPECT_EQ(plate.Grid().At(10, 20).State, -55);
 }
 
 // One frame: black cells, the bond line from the positions before the motion,
@@ -226,15 +226,15 @@ TEST_F(StepTest, DiscsInBandsMatchDrawingEachInOrder) {
       a->Radius = static_cast<std::int32_t>(i % 5);  // empty boxes too
     }
   }
-  Canvas& banded = plate.Frame.GetCanvas();
+  Canvas& banded = plate.EditFrame().GetCanvas();
   std::vector<ColorRef> fills;
   for (int i = 0; i < plate.Agents().Count(); ++i) fills.push_back(plate.Agents().Get(i)->Color);
   DiscDrawer().Draw(banded, plate.Agents(), fills);
   plate.TakeKindColours();
-  Canvas& inOrder = other.Frame.GetCanvas();
+  Canvas& inOrder = other.EditFrame().GetCanvas();
   for (int i = 0; i < other.Agents().Count(); ++i) DrawAgent(inOrder, *other.Agents().Get(i));
-  const int w = plate.Frame.Width(), h = plate.Frame.Height();
-  ASSERT_TRUE(std::equal(plate.Frame.Bits(), plate.Frame.Bits() + w * h, other.Frame.Bits()));
+  const int w = plate.Frame().Width(), h = plate.Frame().Height();
+  ASSERT_TRUE(std::equal(plate.Frame().Bits(), plate.Frame().Bits() + w * h, other.Frame().Bits()));
   for (int i = 0; i < plate.Agents().Count(); ++i) ASSERT_EQ(plate.Agents().Get(i)->Color, other.Agents().Get(i)->Color) << i;
   EXPECT_EQ(banded.PenColor, inOrder.PenColor);
   EXPECT_EQ(banded.BrushColor, inOrder.BrushColor);
@@ -242,9 +242,9 @@ TEST_F(StepTest, DiscsInBandsMatchDrawingEachInOrder) {
 }
 
 TEST_F(StepTest, EmptyPlateStillRendersAndPresents) {
-  const auto version = plate.ImageVersion;
+  const auto version = plate.ImageVersion();
   Step();
-  EXPECT_GT(plate.ImageVersion, version);
+  EXPECT_GT(plate.ImageVersion(), version);
   EXPECT_EQ(plate.ImageCanvas().Pixel(0, 0), kBlack);
   EXPECT_EQ(plate.ImageCanvas().Pixel(776, 449), kBlack);
   EXPECT_EQ(plate.Stats().Steps, 1);

@@ -78,11 +78,11 @@ class Checker {
         if (l < 0 || l >= n) Fail("link position", l);
       if (a.Neighbours.empty() && !a.Links.empty()) Fail("links without a check", i);
     }
-    for (int r = 0; r < p_.Grid.Rows(); ++r)
-      for (int c = 0; c < p_.Grid.Cols(); ++c) {
-        const std::int32_t s = p_.Grid.At(r, c).State;
+    for (int r = 0; r < p_.Grid().Rows(); ++r)
+      for (int c = 0; c < p_.Grid().Cols(); ++c) {
+        const std::int32_t s = p_.Grid().At(r, c).State;
         if (s % 5 != 0 || s < -495 || s > 450) Fail("cell state", s);
-        const bool border = r == 0 || c == 0 || r == p_.Grid.Rows() - 1 || c == p_.Grid.Cols() - 1;
+        const bool border = r == 0 || c == 0 || r == p_.Grid().Rows() - 1 || c == p_.Grid().Cols() - 1;
         if (border && s != 0) Fail("border cell", s);
       }
   }
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check.Run([&] { plate.Set(static_cast<mp::SettingId>(op % 16 - 8), position); });
         break;
       }
-      case 12: plate.FieldOn = !plate.FieldOn; break;
+      case 12: plate.SetFieldOn(!plate.FieldOn()); break;
       case 13: plate.UseReference(!plate.UsesReference()); break;
       default:
         for (int k = in.Next() % 4; k >= 0 && steps < kMostSteps; --k, ++steps)

@@ -554,7 +554,7 @@ class MainWindowTest : public MainWindowFixture {
     other.ActionLoad->trigger();
     QCOMPARE(other.Plate->Controls().Of(mp::SettingId::MinDistance).Bar->value(), 30);
     QCOMPARE(other.Plate->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("30"));
-    QVERIFY(other.Plate->Plate().Paused);
+    QVERIFY(other.Plate->Plate().Paused());
     for (int i = 0; i < 3; ++i) QTest::mouseClick(other.Plate->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(std::to_string(other.Plate->Plate().Stats().Bonds) + " " + std::to_string(other.Plate->Plate().Agents().Get(5)->X),
              expected);

@@ -129,7 +129,7 @@ class NewcomerTest : public MainWindowFixture {
     auto* trace = w->findChild<QPlainTextEdit*>();
     QVERIFY(trace && trace->toPlainText().startsWith("stats step=10 agents=100"));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps >= 15, 60000);
-    QVERIFY(!plate().Paused);
+    QVERIFY(!plate().Paused());
     w->Confirm = [](const QString&) { return false; };
     QVERIFY(!w->PlayFile(File("kurz.mps")));
     QVERIFY(!w->Plate->Playing());

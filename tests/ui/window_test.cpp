@@ -104,7 +104,7 @@ class WindowTest : public QObject {
     QCOMPARE(nextTabbable(w.get()), c.CreateButton);
     // Every control that takes the keyboard is reached by Tab, once each
     // (Step while paused: it is greyed out otherwise).
-    w->Plate().Paused = true;
+    if (!w->Plate().Paused()) w->Plate().TogglePause();
     w->Sync();
     w->activateWindow();
     c.CreateButton->setFocus();
@@ -185,7 +185,7 @@ class WindowTest : public QObject {
     QCOMPARE(yellow->AttachDistance, 95);
     w->Controls().CellsBox->setFocus();
     QTest::keyClick(w->Controls().CellsBox, Qt::Key_Space);
-    QVERIFY(!plate().FieldOn);
+    QVERIFY(!plate().FieldOn());
   }
 
   void clickRulesOnTheImage() {
@@ -199,8 +199,8 @@ class WindowTest : public QObject {
     // the pointer is tracked beyond the image.
     ImageEvent(QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton);
     ImageEvent(QEvent::MouseMove, QPoint(-40, 900), Qt::LeftButton);
-    QCOMPARE(plate().MouseX, -40);
-    QCOMPARE(plate().MouseY, 900);
+    QCOMPARE(plate().MouseX(), -40);
+    QCOMPARE(plate().MouseY(), 900);
     ImageEvent(QEvent::MouseButtonRelease, QPoint(-40, 900), Qt::NoButton);
     QCOMPARE(plate().Agents().Count(), 1);
     // A double click gives one click, whichever way the platform orders it.
@@ -220,18 +220,18 @@ class WindowTest : public QObject {
 
   void attractRepelCountsEveryRelease() {
     QTest::mouseClick(w->Controls().ForceToggle, Qt::RightButton);
-    QCOMPARE(plate().ForceSign, -1);
+    QCOMPARE(plate().ForceSign(), -1);
     QTest::mouseClick(w->Controls().ForceToggle, Qt::RightButton);
-    QCOMPARE(plate().ForceSign, 1);
+    QCOMPARE(plate().ForceSign(), 1);
     QTest::mouseClick(w->Controls().ForceToggle, Qt::MiddleButton);
-    QCOMPARE(plate().ForceSign, -1);
+    QCOMPARE(plate().ForceSign(), -1);
     QTest::mouseClick(w->Controls().ForceToggle, Qt::LeftButton);
-    QCOMPARE(plate().ForceSign, 1);
+    QCOMPARE(plate().ForceSign(), 1);
     QTest::mouseDClick(w->Controls().ForceToggle, Qt::LeftButton);  // two releases
-    QCOMPARE(plate().ForceSign, 1);
+    QCOMPARE(plate().ForceSign(), 1);
     w->Controls().ForceToggle->setFocus();
     QTest::keyClick(w->Controls().ForceToggle, Qt::Key_Space);
-    QCOMPARE(plate().ForceSign, 1);
+    QCOMPARE(plate().ForceSign(), 1);
   }
 
   void errorBoxWithoutFullStop() {
@@ -266,7 +266,7 @@ class WindowTest : public QObject {
     });
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY(shown);
-    QVERIFY(!plate().Paused);  // an error does not pause
+    QVERIFY(!plate().Paused());  // an error does not pause
     const auto steps = plate().Stats().Steps;
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps, 60000);
   }
@@ -332,10 +332,10 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY(!w->IdleActive());
     auto steps = plate().Stats().Steps;
-    const auto version = plate().ImageVersion;
+    const auto version = plate().ImageVersion();
     QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().Steps, steps + 1);
-    QVERIFY(plate().ImageVersion > version);
+    QVERIFY(plate().ImageVersion() > version);
     w->Controls().StepButton->setFocus();
     QTest::keyClick(w->Controls().StepButton, Qt::Key_Space);
     QCOMPARE(plate().Stats().Steps, steps + 2);
@@ -437,7 +437,7 @@ class WindowTest : public QObject {
     QCOMPARE(plate().Agents().Count(), 0);
     QCOMPARE(w->Controls().Count->text(), QString("0000"));
     QCOMPARE(plate().Stats().Steps, 0);
-    QVERIFY(plate().Paused);
+    QVERIFY(plate().Paused());
     QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("40"));
     QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);

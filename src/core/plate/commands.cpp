@@ -51,15 +51,15 @@ std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
 }
 
 void Plate::MoveMouse(std::int32_t x, std::int32_t y) {
-  MouseX = x;
-  MouseY = y;
+  mouseX_ = x;
+  mouseY_ = y;
 }
 
 void Plate::Click() {
   PaintPending();  // the picture of the list as it was
   auto agent = std::make_unique<Agent>();
-  agent->X = MouseX;
-  agent->Y = MouseY;
+  agent->X = mouseX_;
+  agent->Y = mouseY_;
   agent->Radius = 3;
   agent->Kind = AgentKind::Red;
   agent->AttachDistance = 80;
@@ -126,9 +126,9 @@ void Plate::DeleteHundred() {
   countShown_ = true;
 }
 
-void Plate::TogglePause() { Paused = !Paused; }
+void Plate::TogglePause() { paused_ = !paused_; }
 
-void Plate::ToggleForce() { ForceSign = -ForceSign; }
+void Plate::ToggleForce() { forceSign_ = -forceSign_; }
 
 void Plate::SetAttachDistances(AgentKind kind, int distance) {
   const int n = agents_.Count();

@@ -24,7 +24,7 @@ struct PictureSnapshotAccess {
     std::vector<std::int32_t> w;
     if (!p.unpainted_ || !p.cellsRegular_) return w;
     const int n = p.agents_.Count();
-    const CellGrid& grid = p.Grid;
+    const CellGrid& grid = p.grid_;
     // The bonds are the entries in all links: the step that left the picture counted them.
     const auto bonds = static_cast<std::uint64_t>(p.stats_.Bonds);
     w.reserve(kHead + kPerCell * static_cast<std::size_t>(grid.Rows() * grid.Cols()) +
@@ -42,7 +42,7 @@ struct PictureSnapshotAccess {
         const Cell& cell = grid.At(r, c);
         w.insert(w.end(), {cell.PositionX, cell.PositionY, cell.Size, cell.FillColor, cell.State});
       }
-    const StepCopies& copies = p.Copies;
+    const StepCopies& copies = p.copies_;
     for (int i = 0; i < n; ++i) {
       const Agent& a = *p.agents_.Get(i);
       const auto k = static_cast<std::size_t>(i);
@@ -61,11 +61,11 @@ struct PictureSnapshotAccess {
   }
 
   static bool Paint(Plate& p, std::vector<BondingPlan>& plans, std::span<const std::int32_t> w) {
-    if (w.size() < kHead || w[0] != kMagic || w[2] != p.Grid.Cols() || w[3] != p.Grid.Rows() || w[1] < 0 || w[5] < 0)
+    if (w.size() < kHead || w[0] != kMagic || w[2] != p.grid_.Cols() || w[3] != p.grid_.Rows() || w[1] < 0 || w[5] < 0)
       return false;
     const auto n = static_cast<std::size_t>(w[1]);
     const auto links = static_cast<std::uint64_t>(Wide(w[4], w[5]));
-    const std::size_t cells = static_cast<std::size_t>(p.Grid.Rows()) * static_cast<std::size_t>(p.Grid.Cols());
+    const std::size_t cells = static_cast<std::size_t>(p.grid_.Rows()) * static_cast<std::size_t>(p.grid_.Cols());
     // Sizes first, in words the span holds: nothing is allocated for a count it does not back.
     const std::size_t fixed = kHead + kPerCell * cells;
     if (w.size() < fixed || (w.size() - fixed) / kPerAgent < n || w.size() - fixed - kPerAgent * n != links) return false;
@@ -81,15 +81,15 @@ struct PictureSnapshotAccess {
       if (link[k] < 0 || static_cast<std::size_t>(link[k]) >= n) return false;  // a line to nowhere: never in a picture
 
     const std::int32_t* cell = w.data() + kHead;
-    for (int r = 0; r < p.Grid.Rows(); ++r)
-      for (int c = 0; c < p.Grid.Cols(); ++c, cell += kPerCell) p.Grid.At(r, c) = {cell[0], cell[1], cell[2], cell[3], cell[4]};
+    for (int r = 0; r < p.grid_.Rows(); ++r)
+      for (int c = 0; c < p.grid_.Cols(); ++c, cell += kPerCell) p.grid_.At(r, c) = {cell[0], cell[1], cell[2], cell[3], cell[4]};
     p.cellsRegular_ = true;
     // The lines drawn the way the plate draws them.
     p.stats_.Bonds = static_cast<std::int64_t>(links);
     p.BackToFrontFrom = Wide(w[7], w[8]);
     if (p.agents_.Count() > static_cast<int>(n)) p.agents_.SetCount(static_cast<int>(n));
     while (p.agents_.Count() < static_cast<int>(n)) p.agents_.Add(std::make_unique<Agent>());
-    StepCopies& copies = p.Copies;
+    StepCopies& copies = p.copies_;
     copies.Resize(n);
     plans.resize(w[6] ? n : 0);
     for (std::size_t i = 0; i < n; ++i, agent += kPerAgent) {

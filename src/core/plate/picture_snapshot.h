@@ -25,7 +25,7 @@ class PicturePainter {
   // Paints the snapshot. False, painting nothing, when the words are not a
   // whole snapshot for a plate of this size.
   bool Paint(std::span<const std::int32_t> words);
-  const Bitmap& Picture() const { return plate_.Frame; }
+  const Bitmap& Picture() const { return plate_.Frame(); }
 
  private:
   Plate plate_{Plate::Headless};  // its agents and cells are the snapshot's

@@ -31,20 +31,20 @@ Plate::~Plate() {
 }
 
 void Plate::Start() {
-  Paused = false;
-  Grid.Create(static_cast<int>(RoundedTenth(kImageWidth)), static_cast<int>(RoundedTenth(kImageHeight)));
-  Wrap = {kWrapLeft, kWrapTop, kImageWidth - 5, kImageHeight - 5};  // right and bottom from the size alone
-  Frame.SetWidth(kImageWidth);
-  Frame.SetHeight(kImageHeight);
-  Canvas& canvas = Frame.GetCanvas();
+  paused_ = false;
+  grid_.Create(static_cast<int>(RoundedTenth(kImageWidth)), static_cast<int>(RoundedTenth(kImageHeight)));
+  wrap_ = {kWrapLeft, kWrapTop, kImageWidth - 5, kImageHeight - 5};  // right and bottom from the size alone
+  frame_.SetWidth(kImageWidth);
+  frame_.SetHeight(kImageHeight);
+  Canvas& canvas = frame_.GetCanvas();
   canvas.BrushColor = kGreen;
-  canvas.Rectangle(10, 10, Frame.Width(), Frame.Height());
-  for (int i = 0; i < Grid.Rows(); ++i)
-    for (int j = 0; j < Grid.Cols(); ++j) DrawCell(canvas, Grid.At(i, j));
+  canvas.Rectangle(10, 10, frame_.Width(), frame_.Height());
+  for (int i = 0; i < grid_.Rows(); ++i)
+    for (int j = 0; j < grid_.Cols(); ++j) DrawCell(canvas, grid_.At(i, j));
 }
 
 void Plate::Reset() {
-  const bool paused = Paused;
+  const bool paused = paused_;
   agents_.SetCount(0);
   ++linksVersion_;
   // What the steps kept for themselves goes too: after running out of memory
@@ -53,11 +53,11 @@ void Plate::Reset() {
   bandedLines_ = std::make_unique<BandedLines>();
   backToFrontLines_ = std::make_unique<BackToFrontLines>();
   discs_ = std::make_unique<DiscDrawer>();
-  Copies = StepCopies();
-  Frame.GetCanvas() = Canvas(Frame);
+  copies_ = StepCopies();
+  frame_.GetCanvas() = Canvas(frame_);
   unpainted_ = false;  // the frame and the image start again
   Start();
-  Paused = paused;
+  paused_ = paused;
   countShown_ = false;
   longestList_ = 0;
   stats_ = {};
@@ -68,15 +68,15 @@ void Plate::Reset() {
     image_.SetWidth(image_.Width());
     image_.GetCanvas() = Canvas(image_);
   }
-  ++ImageVersion;
+  ++imageVersion_;
 }
 
 void Plate::StartAfresh() {
   SetSeed(0);
-  Paused = false;
-  ForceSign = kDefaultForceSign;
-  FieldOn = kDefaultFieldOn;
-  MouseX = MouseY = 0;
+  paused_ = false;
+  forceSign_ = kDefaultForceSign;
+  fieldOn_ = kDefaultFieldOn;
+  mouseX_ = mouseY_ = 0;
   Reset();
   for (const SettingInfo& s : Settings()) Set(s.Id, s.Start.Value);
 }
@@ -109,10 +109,10 @@ void Plate::Set(SettingId id, int value) {
 }
 
 void Plate::PaintCells(Canvas& canvas) const {
-  if (cellsRegular_ && &canvas.GetBitmap() == &Frame)
-    DrawRegularCells(canvas, Grid, parallel::FramePasses(agents_.Count()));
+  if (cellsRegular_ && &canvas.GetBitmap() == &frame_)
+    DrawRegularCells(canvas, grid_, parallel::FramePasses(agents_.Count()));
   else
-    DrawCells(canvas, Grid, Frame.Width(), Frame.Height());
+    DrawCells(canvas, grid_, frame_.Width(), frame_.Height());
 }
 
 BondLineDrawer& Plate::LineDrawer(bool stale) {
@@ -128,26 +128,26 @@ void Plate::PaintFrame() { PaintFrame(search_->Plans()); }
 void Plate::PaintFrame(std::span<const BondingPlan> plans) {
   PhaseClock clock;
   clock.Start();
-  Canvas& canvas = Frame.GetCanvas();
+  Canvas& canvas = frame_.GetCanvas();
   PaintCells(canvas);
   clock.Lap(profile_.Cells);
   // The lines from where the agents stood, in the colours they had: one
   // step behind the discs.
-  BondLineInput in{agents_, Copies.Positions, Copies.Colors, &Copies, plans};
-  LineDrawer(false).Draw(Frame, in);
+  BondLineInput in{agents_, copies_.Positions, copies_.Colors, &copies_, plans};
+  LineDrawer(false).Draw(frame_, in);
   clock.Lap(profile_.Lines);
-  discs_->Draw(canvas, agents_, Copies.Colors);
+  discs_->Draw(canvas, agents_, copies_.Colors);
   clock.Lap(profile_.Discs);
 }
 
 void Plate::PaintFailedFrame() {
-  PaintCells(Frame.GetCanvas());
-  BondLineInput in{agents_, Copies.Positions, Copies.Colors, &Copies, search_->Plans()};
-  LineDrawer(true).Draw(Frame, in);  // throws where it meets the link beyond the list
+  PaintCells(frame_.GetCanvas());
+  BondLineInput in{agents_, copies_.Positions, copies_.Colors, &copies_, search_->Plans()};
+  LineDrawer(true).Draw(frame_, in);  // throws where it meets the link beyond the list
 }
 
 void Plate::Blit() {
-  BitBlt(ImageBitmap().GetCanvas(), 0, 0, Frame.Width(), Frame.Height(), Frame.GetCanvas(), 0, 0,
+  BitBlt(ImageBitmap().GetCanvas(), 0, 0, frame_.Width(), frame_.Height(), frame_.GetCanvas(), 0, 0,
          parallel::FramePasses(agents_.Count()));
 }
 
@@ -174,7 +174,7 @@ void Plate::DrawAddedAgents() {
     if (TakeKindColour(*agents_.Get(i)) && changed == n) changed = i;
   imageRedrawFrom_ = changed;
   frameRedrawFrom_ = std::min(frameRedrawFrom_, imageRedrawFrom_);
-  ++ImageVersion;
+  ++imageVersion_;
 }
 
 Canvas& Plate::ImageCanvas() {

@@ -90,10 +90,12 @@ class Plate {
   // a sweep's placed value reaches the agents that exist then.
   void Apply(SettingId id, int value);
   const Setting& Get(SettingId id) const;
+  // "Zellen markieren": whether the field is stamped and summed each step.
+  void SetFieldOn(bool on) { fieldOn_ = on; }
+  bool FieldOn() const { return fieldOn_; }
   // Every agent of the kind takes the attach distance (what the attach
   // distances' bars do).
   void SetAttachDistances(AgentKind kind, int distance);
-  bool FieldOn = kDefaultFieldOn;  // the field is stamped and summed each step
 
   // --- the step
   // One pass of the idle loop: a step unless paused (then the loop may
@@ -127,9 +129,10 @@ class Plate {
   // Whether every step paints its picture (as the original does). Off, a
   // step's picture is painted only when it can be seen: Image(), a save, a
   // command that draws on the image. Every picture read is the same either
-  // way. The reference always paints every step. While it is off, change the
-  // plate through its commands, or call PaintPending before changing its
-  // state directly: the picture not painted yet is painted from that state.
+  // way. The reference always paints every step. (The state changes only
+  // through the commands and the Edit accessors, which paint what is
+  // pending first: the picture not painted yet is painted from the state
+  // it shows.)
   // (A step can fail only on such a change: a delete drops the links beyond
   // the list and a load refuses them, so the last picture is always painted
   // before the state that makes a step fail.)
@@ -164,13 +167,25 @@ class Plate {
   // Changes whenever the list or an agent's links may have: what is found
   // from the links (the clusters) need not be found again while it stays.
   std::uint64_t LinksVersion() const { return linksVersion_; }
-  CellGrid Grid;
-  Bitmap Frame;  // where a step composes its picture
-  StepCopies Copies;  // what the last step copied of every agent
-  Bounds Wrap;
-  std::int32_t MouseX = 0, MouseY = 0;
-  std::int32_t ForceSign = kDefaultForceSign;  // +1 repels, -1 attracts
-  bool Paused = false;
+  // The plate's parts, read as they are; a change goes through the commands
+  // (the window, the runner, Python), or through EditGrid and EditFrame,
+  // which paint what is pending first, as EditAgents does.
+  const CellGrid& Grid() const { return grid_; }
+  CellGrid& EditGrid() {
+    PaintPending();
+    return grid_;
+  }
+  const Bitmap& Frame() const { return frame_; }  // where a step composes its picture
+  Bitmap& EditFrame() {
+    PaintPending();
+    return frame_;
+  }
+  const StepCopies& Copies() const { return copies_; }  // what the last step copied of every agent
+  const Bounds& Wrap() const { return wrap_; }
+  std::int32_t MouseX() const { return mouseX_; }
+  std::int32_t MouseY() const { return mouseY_; }
+  std::int32_t ForceSign() const { return forceSign_; }  // +1 repels, -1 attracts
+  bool Paused() const { return paused_; }
   // Whether a command has shown the agent count yet (the window shows
   // "0000" until then).
   bool CountShown() const { return countShown_; }
@@ -186,7 +201,7 @@ class Plate {
   const Bitmap& Image() { return ImageCanvas().GetBitmap(); }
   Canvas& ImageCanvas();
   // Bumped whenever the visible image is drawn on, so the window repaints.
-  std::uint64_t ImageVersion = 0;
+  std::uint64_t ImageVersion() const { return imageVersion_; }
 
   static constexpr int kImageWidth = 777, kImageHeight = 450;
   // The left and top wrap-around bounds: 5 inside where the image sat in its
@@ -222,6 +237,15 @@ class Plate {
   Bitmap& ImageBitmap();  // as it stands, made on first use
 
   std::array<Setting, kSettingCount> settings_;
+  CellGrid grid_;
+  Bitmap frame_;
+  StepCopies copies_;
+  Bounds wrap_;
+  std::int32_t mouseX_ = 0, mouseY_ = 0;
+  std::int32_t forceSign_ = kDefaultForceSign;
+  bool paused_ = false;
+  bool fieldOn_ = kDefaultFieldOn;
+  std::uint64_t imageVersion_ = 0;
   bool reference_ = false;
   std::uint32_t seed_ = 0, generator_ = 0;
   bool countShown_ = false;

@@ -26,9 +26,9 @@ SeriesValues SeriesValuesOf(const Plate& p, const ClusterSummary& clusters) {
   v.MinDistance = setting(SettingId::MinDistance);
   v.YellowDistance = setting(SettingId::YellowAttachDistance);
   v.BlueDistance = setting(SettingId::BlueAttachDistance);
-  v.Cells = p.FieldOn;
-  v.Paused = p.Paused;
-  v.Force = static_cast<std::int8_t>(p.ForceSign);
+  v.Cells = p.FieldOn();
+  v.Paused = p.Paused();
+  v.Force = static_cast<std::int8_t>(p.ForceSign());
   v.Clusters = clusters.Count;
   v.Largest = clusters.Largest;
   v.Clustered = static_cast<std::int32_t>(clusters.Clustered);

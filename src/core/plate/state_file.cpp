@@ -291,11 +291,11 @@ struct PlateStateAccess {
     f(p.seed_...);
     f(p.generator_...);
     for (std::size_t k = 0; k < kSettingsSaved; ++k) f(p.settings_[k]...);
-    f(p.FieldOn...);
-    f(p.Paused...);
-    f(p.ForceSign...);
-    f(p.MouseX...);
-    f(p.MouseY...);
+    f(p.fieldOn_...);
+    f(p.paused_...);
+    f(p.forceSign_...);
+    f(p.mouseX_...);
+    f(p.mouseY_...);
     f(p.countShown_...);
     f(p.stats_.Steps...);
     f(p.stats_.Red...);
@@ -308,14 +308,14 @@ struct PlateStateAccess {
     Put put{w};
     std::vector<std::int32_t> scratch;
     EachHeadField(put, p);
-    w.I32(p.Grid.Cols());
-    w.I32(p.Grid.Rows());
-    for (int i = 0; i < p.Grid.Rows(); ++i)
-      for (int j = 0; j < p.Grid.Cols(); ++j) {
-        const Cell& c = p.Grid.At(i, j);
-        for (const std::int32_t v : {c.PositionX, c.PositionY, c.Size, c.FillColor, c.State, p.Grid.Sum(i, j)}) w.I32(v);
+    w.I32(p.grid_.Cols());
+    w.I32(p.grid_.Rows());
+    for (int i = 0; i < p.grid_.Rows(); ++i)
+      for (int j = 0; j < p.grid_.Cols(); ++j) {
+        const Cell& c = p.grid_.At(i, j);
+        for (const std::int32_t v : {c.PositionX, c.PositionY, c.Size, c.FillColor, c.State, p.grid_.Sum(i, j)}) w.I32(v);
       }
-    PutBitmap(w, p.Frame);
+    PutBitmap(w, p.frame_);
     w.U8(p.imageUsed_);
     if (p.imageUsed_) PutBitmap(w, p.image_);
     w.U32(static_cast<std::uint32_t>(p.agents_.Count()));
@@ -334,19 +334,19 @@ struct PlateStateAccess {
   static bool Load(Reader& r, Plate& p, unsigned version) {
     p.Start();
     EachHeadField(Get{r}, p);
-    if (p.ForceSign != 1 && p.ForceSign != -1) r.Fault(Reason(ReasonCode::ForceSign, {std::to_string(p.ForceSign)}));
+    if (p.forceSign_ != 1 && p.forceSign_ != -1) r.Fault(Reason(ReasonCode::ForceSign, {std::to_string(p.forceSign_)}));
     if (p.stats_.Steps < 0) r.Fault(Reason(ReasonCode::StepCounter, {std::to_string(p.stats_.Steps)}));
     if (p.stats_.Bonds < 0) r.Fault(Reason(ReasonCode::BondCount, {std::to_string(p.stats_.Bonds)}));
     const std::int32_t cols = r.I32(), rows = r.I32();
-    if (cols != p.Grid.Cols() || rows != p.Grid.Rows()) r.Fault(Reason(ReasonCode::GridSize));
+    if (cols != p.grid_.Cols() || rows != p.grid_.Rows()) r.Fault(Reason(ReasonCode::GridSize));
     if (!r.Ok()) return false;
-    for (int i = 0; i < p.Grid.Rows(); ++i)
-      for (int j = 0; j < p.Grid.Cols(); ++j) {
-        Cell& c = p.Grid.At(i, j);
-        for (std::int32_t* v : {&c.PositionX, &c.PositionY, &c.Size, &c.FillColor, &c.State, &p.Grid.Sum(i, j)})
+    for (int i = 0; i < p.grid_.Rows(); ++i)
+      for (int j = 0; j < p.grid_.Cols(); ++j) {
+        Cell& c = p.grid_.At(i, j);
+        for (std::int32_t* v : {&c.PositionX, &c.PositionY, &c.Size, &c.FillColor, &c.State, &p.grid_.Sum(i, j)})
           *v = r.I32();
       }
-    if (!GetBitmap(r, p.Frame)) return false;
+    if (!GetBitmap(r, p.frame_)) return false;
     p.imageUsed_ = r.Flag();
     if (p.imageUsed_ && !GetBitmap(r, p.image_)) return false;
     const std::uint32_t n = r.Count(64);
@@ -413,13 +413,13 @@ struct PlateStateAccess {
   static void Adopt(Plate& to, Plate& from) {
     to.Reset();
     to.agents_.Swap(from.agents_);
-    to.Grid = from.Grid;
+    to.grid_ = from.grid_;
     EachHeadField(Copy{}, to, std::as_const(from));
     to.longestList_ = from.longestList_;
     to.ForgetDrawnDiscs();
-    CopyBitmap(from.Frame, to.Frame);
+    CopyBitmap(from.frame_, to.frame_);
     if (from.imageUsed_) CopyBitmap(from.image_, to.ImageCanvas().GetBitmap());
-    ++to.ImageVersion;
+    ++to.imageVersion_;
   }
 
   static void CopyBitmap(const Bitmap& from, Bitmap& to) {

@@ -16,7 +16,7 @@
 namespace mp {
 
 Plate::Idle Plate::IdleStep() {
-  if (Paused) return Idle::Paused;
+  if (paused_) return Idle::Paused;
   Step();
   return Idle::Stepped;
 }
@@ -24,7 +24,7 @@ Plate::Idle Plate::IdleStep() {
 void Plate::Step() {
   // A counter that wrapped would make a state this program refuses to save.
   if (stats_.Steps == std::numeric_limits<std::int64_t>::max()) {
-    Paused = true;
+    paused_ = true;
     throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.Steps)}));
   }
   const WorkThreads worth(parallel::ThreadsWorth(agents_.Count(), parallel::kAgentsPerStepThread));
@@ -34,7 +34,7 @@ void Plate::Step() {
   clock_.Lap(profile_.Interact);
   Move();
   clock_.Lap(profile_.Move);
-  if (FieldOn) UpdateField();
+  if (fieldOn_) UpdateField();
   clock_.Lap(profile_.Field);
   PublishField();
   CountBonds();
@@ -47,7 +47,7 @@ void Plate::Step() {
 }
 
 bool Plate::CountEmptySteps(std::int64_t steps) {
-  if (agents_.Count() != 0 || Paused || steps < 0 || stats_.Steps > std::numeric_limits<std::int64_t>::max() - steps)
+  if (agents_.Count() != 0 || paused_ || steps < 0 || stats_.Steps > std::numeric_limits<std::int64_t>::max() - steps)
     return false;
   stats_.Steps += steps;
   return true;
@@ -55,8 +55,8 @@ bool Plate::CountEmptySteps(std::int64_t steps) {
 
 int Plate::GateOf(const Agent& a) const {
   const std::int32_t col = CellGrid::IndexOf(a.X), row = CellGrid::IndexOf(a.Y);
-  if (!Grid.OnGrid(col, row)) return -1;  // neither checked nor kicked
-  const std::int32_t v = Grid.At(row, col).State;
+  if (!grid_.OnGrid(col, row)) return -1;  // neither checked nor kicked
+  const std::int32_t v = grid_.At(row, col).State;
   // Red nodes always pass; an attacher only where the field is not against its kind.
   return a.Kind == AgentKind::Red || (a.Kind == AgentKind::Blue && v <= 0) || (a.Kind == AgentKind::Yellow && v >= 0);
 }
@@ -65,7 +65,7 @@ void Plate::Interact() {
   ForgetDrawnDiscs();  // kinds change, and the colours follow at the next drawing
   ++linksVersion_;
   const int n = agents_.Count();
-  StepCopies& step = Copies;
+  StepCopies& step = copies_;
   step.Resize(static_cast<std::size_t>(n));
   step.MinDistance = Get(SettingId::MinDistance).Value;
   // The gate depends only on last step's published field and on each agent's
@@ -129,32 +129,32 @@ void Plate::Move() {
     Agent& a = *agents_.Get(i);
     // The mouse force replaces the velocity within its radius: away from the
     // pointer when repelling, towards it when attracting.
-    if (DistanceBelow(a.X, a.Y, MouseX, MouseY, radius)) {
-      a.VX = ForceComponent(ForceSign, WrapSub(a.X, MouseX));
-      a.VY = ForceComponent(ForceSign, WrapSub(a.Y, MouseY));
+    if (DistanceBelow(a.X, a.Y, mouseX_, mouseY_, radius)) {
+      a.VX = ForceComponent(forceSign_, WrapSub(a.X, mouseX_));
+      a.VY = ForceComponent(forceSign_, WrapSub(a.Y, mouseY_));
     }
     // Wrap-around before the integration: an agent may end a step outside.
-    if (a.X < Wrap.Left) a.X = Wrap.Right;
-    if (a.X > Wrap.Right) a.X = Wrap.Left;
-    if (a.Y < Wrap.Top) a.Y = Wrap.Bottom;
-    if (a.Y > Wrap.Bottom) a.Y = Wrap.Top;
+    if (a.X < wrap_.Left) a.X = wrap_.Right;
+    if (a.X > wrap_.Right) a.X = wrap_.Left;
+    if (a.Y < wrap_.Top) a.Y = wrap_.Bottom;
+    if (a.Y > wrap_.Bottom) a.Y = wrap_.Top;
     a.X = WrapAdd(a.X, StepOf(a.VX));
     a.Y = WrapAdd(a.Y, StepOf(a.VY));
   });
 }
 
 void Plate::UpdateField() {
-  Grid.StampKinds(agents_);
-  Grid.ComputeField();
+  grid_.StampKinds(agents_);
+  grid_.ComputeField();
 }
 
-void Plate::PublishField() { cellsRegular_ = Grid.Publish(); }
+void Plate::PublishField() { cellsRegular_ = grid_.Publish(); }
 
 void Plate::CountBonds() {
   // Drawing the lines in list order fails at a link beyond the list; the
   // frame keeps the cells and the lines before it.
   bool stale = false;
-  const std::int64_t links = CountLinks(&stale, &Copies);
+  const std::int64_t links = CountLinks(&stale, &copies_);
   frameRedrawFrom_ = 0;  // the cells cover every disc
   if (stale) {
     // Rare enough to paint at once: the drawing says where it fails.
@@ -183,7 +183,7 @@ void Plate::TakeKindColours() {
 }
 
 void Plate::Present() {
-  ++ImageVersion;  // marks the image for repainting
+  ++imageVersion_;  // marks the image for repainting
   imageRedrawFrom_ = frameRedrawFrom_;
   // A picture painted over the last one covers it wholly only where the
   // cells do; the reference paints every step, in list order.
