@@ -40,13 +40,23 @@ std::uint32_t GetU32(const std::string& s, std::size_t at) {
   return v;
 }
 
+// A file's header as its fields, and a file with other fields in its header.
+StateFileHeader HeaderOf(const std::string& file) {
+  return StateFileHeader::From(reinterpret_cast<const std::uint8_t*>(file.data()));
+}
+std::string WithHeader(const StateFileHeader& header, const std::string& file) {
+  const auto bytes = header.Bytes();
+  return std::string(bytes.begin(), bytes.end()) + file.substr(StateFileHeader::kSize);
+}
+
 // A state file's payload, unpacked, and packed again into a file with a true
 // header (or one that lies, by changing the result).
 std::string Unpack(const std::string& file) {
-  uLongf size = static_cast<uLongf>(GetU32(file, 24));
+  uLongf size = static_cast<uLongf>(HeaderOf(file).RawSize);
   std::string raw(size, '\0');
-  uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(file.data()) + 44,
-             static_cast<uLong>(file.size() - 44));
+  uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
+             reinterpret_cast<const Bytef*>(file.data()) + StateFileHeader::kSize,
+             static_cast<uLong>(file.size() - StateFileHeader::kSize));
   return raw;
 }
 std::string Pack(const std::string& raw, std::uint32_t version = kStateFormatVersion) {
@@ -54,12 +64,14 @@ std::string Pack(const std::string& raw, std::uint32_t version = kStateFormatVer
   std::string packed(size, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
             static_cast<uLong>(raw.size()), 1);
-  std::string file = "MOVEPLATE STATE\n" + std::string(28, '\0');
-  PutU32(file, 16, version);
-  PutU64(file, 24, raw.size());
-  PutU64(file, 32, size);
-  PutU32(file, 40, static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(raw.data()),
-                                                     static_cast<uInt>(raw.size()))));
+  StateFileHeader header;
+  header.Version = version;
+  header.RawSize = raw.size();
+  header.PackedSize = size;
+  header.Crc = static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
+  const auto bytes = header.Bytes();
+  const std::string file(bytes.begin(), bytes.end());
   return file + packed.substr(0, size);
 }
 
@@ -96,8 +108,9 @@ TEST(StateFile, RefusesWhatNoRunCanSaveNamingTheField) {
     return Pack(r);
   };
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  std::string flagged = file;
-  PutU32(flagged, 20, 1);
+  StateFileHeader flags = HeaderOf(file);
+  flags.Flags = 1;
+  const std::string flagged = WithHeader(flags, file);
   const struct {
     const char* name;
     std::string file;
@@ -125,9 +138,9 @@ TEST(StateFile, RefusesWhatNoRunCanSaveNamingTheField) {
       {"an agent count the data cannot hold", with([](std::string& r) { PutU32(r, kAgentCount, 0xFFFFFFF0u); }),
        "damaged (the data does not describe a plate)"},
       {"5 GiB announced", [&] {
-         std::string f = file;
-         PutU64(f, 24, std::uint64_t{5} << 30);
-         return f;
+         StateFileHeader header = HeaderOf(file);
+         header.RawSize = std::uint64_t{5} << 30;
+         return WithHeader(header, file);
        }(), "damaged (an impossible size: 5368709120 bytes unpacked from "},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadOutcome(c.file).rfind(c.why, 0), 0u) << c.name << ": " << LoadOutcome(c.file);
@@ -228,12 +241,12 @@ TEST(StateFile, LoadingStaysWithinBoundsWhateverTheFileClaims) {
       } while (zs.avail_out == 0);
     }
     deflateEnd(&zs);
-    std::string file = "MOVEPLATE STATE\n" + std::string(28, '\0');
-    PutU32(file, 16, kStateFormatVersion);
-    PutU64(file, 24, std::uint64_t{256} << 20);
-    PutU64(file, 32, packed.size());
-    PutU32(file, 40, crc);
-    std::ofstream(bomb, std::ios::binary) << file << packed;
+    StateFileHeader header;
+    header.RawSize = std::uint64_t{256} << 20;
+    header.PackedSize = packed.size();
+    header.Crc = crc;
+    const auto bytes = header.Bytes();
+    std::ofstream(bomb, std::ios::binary) << std::string(bytes.begin(), bytes.end()) << packed;
   }
   ASSERT_EQ(TraceOf("create-pts\nstep 2\nsave " + real + "\n"), "");
   const test::Outcome o = test::RunScript("-", "/dev/stdin",

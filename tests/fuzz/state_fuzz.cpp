@@ -50,30 +50,26 @@ class MemoryFile {
   std::string path_;
 };
 
-void PutLe(std::string& s, std::uint64_t v, int bytes) {
-  for (int k = 0; k < bytes; ++k) s += static_cast<char>(v >> (8 * k));
-}
-
 std::string FileOf(const std::string& raw) {
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(size, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
             static_cast<uLong>(raw.size()), 1);
-  std::string file = "MOVEPLATE STATE\n";
-  PutLe(file, mp::kStateFormatVersion, 4);
-  PutLe(file, 0, 4);
-  PutLe(file, raw.size(), 8);
-  PutLe(file, size, 8);
-  PutLe(file, crc32(0L, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())), 4);
-  return file + packed.substr(0, size);
+  mp::StateFileHeader header;
+  header.RawSize = raw.size();
+  header.PackedSize = size;
+  header.Crc = static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
+  const auto bytes = header.Bytes();
+  return std::string(bytes.begin(), bytes.end()) + packed.substr(0, size);
 }
 
 std::string Unpack(const std::string& file) {
-  uLongf size = 0;
-  for (int k = 7; k >= 0; --k) size = size << 8 | static_cast<unsigned char>(file[24 + static_cast<std::size_t>(k)]);
+  const mp::StateFileHeader header = mp::StateFileHeader::From(reinterpret_cast<const std::uint8_t*>(file.data()));
+  uLongf size = static_cast<uLongf>(header.RawSize);
   std::string raw(size, '\0');
-  uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(file.data()) + 44,
-             static_cast<uLong>(file.size() - 44));
+  uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
+             reinterpret_cast<const Bytef*>(file.data()) + mp::StateFileHeader::kSize,
+             static_cast<uLong>(file.size() - mp::StateFileHeader::kSize));
   return raw;
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,7 @@ namespace mp {
 
 namespace {
 
-constexpr char kMagic[16] = {'M', 'O', 'V', 'E', 'P', 'L', 'A', 'T', 'E', ' ', 'S', 'T', 'A', 'T', 'E', '\n'};
-constexpr std::size_t kHeaderSize = 16 + 4 + 4 + 8 + 8 + 4;
+constexpr std::size_t kHeaderSize = StateFileHeader::kSize;
 // The settings every format holds, in row order: the first four. A setting
 // added after them stays as the plate has it until a format holds it too.
 constexpr std::size_t kSettingsSaved = 4;
@@ -331,8 +331,9 @@ struct PlateStateAccess {
 
   // Reads into a fresh plate; false if the data does not make one, with
   // r.FaultReason() naming what cannot occur when that is known.
-  static bool Load(Reader& r, Plate& p, unsigned version) {
-    p.Start();
+  // The plate's own values, the cells and the pictures: false where the
+  // data cannot go on.
+  static bool LoadHead(Reader& r, Plate& p) {
     EachHeadField(Get{r}, p);
     if (p.forceSign_ != 1 && p.forceSign_ != -1) r.Fault(Reason(ReasonCode::ForceSign, {std::to_string(p.forceSign_)}));
     if (p.stats_.Steps < 0) r.Fault(Reason(ReasonCode::StepCounter, {std::to_string(p.stats_.Steps)}));
@@ -348,21 +349,20 @@ struct PlateStateAccess {
       }
     if (!GetBitmap(r, p.frame_)) return false;
     p.imageUsed_ = r.Flag();
-    if (p.imageUsed_ && !GetBitmap(r, p.image_)) return false;
-    const std::uint32_t n = r.Count(64);
-    if (n > static_cast<std::uint32_t>(INT32_MAX)) return false;
-    // Read whole first, grown as read so a count the data does not back
-    // costs nothing; then the agents made side by side in memory, as creating
-    // them leaves them, and their lists filled (agents strewn between their
-    // lists made every step after a load slower).
-    struct Record {
-      Agent fields;
-      std::vector<std::int32_t> neighbours, links;
-    };
-    std::vector<Record> records;
-    int kinds[3] = {};
+    return !p.imageUsed_ || GetBitmap(r, p.image_);
+  }
+
+  struct AgentRecord {
+    Agent fields;
+    std::vector<std::int32_t> neighbours, links;
+  };
+
+  // n agents, each checked as it is read; kinds counts them by kind. Grown
+  // as read, so a count the data does not back costs nothing.
+  static std::vector<AgentRecord> ReadAgents(Reader& r, std::uint32_t n, int (&kinds)[3]) {
+    std::vector<AgentRecord> records;
     for (std::uint32_t i = 0; i < n && r.Ok(); ++i) {
-      Record& record = records.emplace_back();
+      AgentRecord& record = records.emplace_back();
       Agent& a = record.fields;
       EachAgentField(Get{r}, a);
       record.neighbours = r.Positions();
@@ -377,6 +377,44 @@ struct PlateStateAccess {
       if (a.BondState < 0 || a.BondState > 2)
         r.Fault(Reason(ReasonCode::AgentBondState, {agent, std::to_string(a.BondState)}));
     }
+    return records;
+  }
+
+  // A link names a position in the list (a delete takes those beyond it);
+  // a neighbour one the list had when its agent last looked.
+  static void CheckPositions(Reader& r, const std::vector<AgentRecord>& records, std::int64_t longest) {
+    const auto n = static_cast<std::int64_t>(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      for (const std::int32_t l : records[i].links)
+        if (l < 0 || l >= n) r.Fault(Reason(ReasonCode::LinkOutside, {std::to_string(i), std::to_string(l)}));
+      for (const std::int32_t l : records[i].neighbours)
+        if (l < 0 || l >= longest) r.Fault(Reason(ReasonCode::NeighbourBeyond, {std::to_string(i), std::to_string(l)}));
+    }
+  }
+
+  // The agents made side by side in memory, as creating them leaves them,
+  // then their lists filled (agents strewn between their lists made every
+  // step after a load slower).
+  static void AddAgents(Plate& p, std::vector<AgentRecord>& records) {
+    std::vector<std::unique_ptr<Agent>> agents(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      agents[i] = std::make_unique<Agent>();
+      EachAgentField(Copy{}, *agents[i], std::as_const(records[i].fields));
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      agents[i]->Neighbours.Assign(std::move(records[i].neighbours));
+      agents[i]->Links.Assign(std::move(records[i].links));
+    }
+    for (auto& a : agents) p.agents_.Add(std::move(a));
+  }
+
+  static bool Load(Reader& r, Plate& p, unsigned version) {
+    p.Start();
+    if (!LoadHead(r, p)) return false;
+    const std::uint32_t n = r.Count(64);
+    if (n > static_cast<std::uint32_t>(INT32_MAX)) return false;
+    int kinds[3] = {};
+    std::vector<AgentRecord> records = ReadAgents(r, n, kinds);
     // Format 1 kept no record of the longest list: a neighbour from before a
     // delete may name any position there.
     const std::int64_t longest = version >= 2 ? static_cast<std::int64_t>(r.U32()) : std::int64_t{INT32_MAX};
@@ -384,26 +422,9 @@ struct PlateStateAccess {
     if (longest < n) r.Fault(Reason(ReasonCode::LongestList, {std::to_string(longest)}));
     if (kinds[0] != p.stats_.Red || kinds[1] != p.stats_.Blue || kinds[2] != p.stats_.Yellow)
       r.Fault(Reason(ReasonCode::KindCounts));
-    // A link names a position in the list (a delete takes those beyond it);
-    // a neighbour one the list had when its agent last looked.
-    for (std::uint32_t i = 0; i < n; ++i) {
-      for (const std::int32_t l : records[i].links)
-        if (l < 0 || l >= static_cast<std::int64_t>(n))
-          r.Fault(Reason(ReasonCode::LinkOutside, {std::to_string(i), std::to_string(l)}));
-      for (const std::int32_t l : records[i].neighbours)
-        if (l < 0 || l >= longest) r.Fault(Reason(ReasonCode::NeighbourBeyond, {std::to_string(i), std::to_string(l)}));
-    }
+    CheckPositions(r, records, longest);
     if (!r.Ok() || r.Left() != 0) return false;
-    std::vector<std::unique_ptr<Agent>> agents(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      agents[i] = std::make_unique<Agent>();
-      EachAgentField(Copy{}, *agents[i], std::as_const(records[i].fields));
-    }
-    for (std::uint32_t i = 0; i < n; ++i) {
-      agents[i]->Neighbours.Assign(std::move(records[i].neighbours));
-      agents[i]->Links.Assign(std::move(records[i].links));
-    }
-    for (auto& a : agents) p.agents_.Add(std::move(a));
+    AddAgents(p, records);
     p.longestList_ = static_cast<int>(version >= 2 ? longest : n);
     return true;
   }
@@ -473,17 +494,36 @@ void StateStream::WritePayload(const StatePieces& out) {
 }
 
 StateHeader StateStream::Header() const {
-  StateHeader header{};
+  StateFileHeader header;
+  header.RawSize = rawSize_;
+  header.PackedSize = packedSize_;
+  header.Crc = crc_;
+  return header.Bytes();
+}
+
+std::array<std::uint8_t, StateFileHeader::kSize> StateFileHeader::Bytes() const {
+  std::array<std::uint8_t, kSize> bytes{};
   std::size_t at = 0;
-  const auto put = [&](std::uint64_t v, int bytes) {
-    for (int k = 0; k < bytes; ++k) header[at++] = static_cast<std::uint8_t>(v >> (8 * k));
-  };
-  for (const char c : kMagic) put(static_cast<std::uint8_t>(c), 1);
-  put(kStateFormatVersion, 4);
-  put(0, 4);  // flags, none yet
-  put(rawSize_, 8);
-  put(packedSize_, 8);
-  put(crc_, 4);
+  for (const char c : kMagic) bytes[at++] = static_cast<std::uint8_t>(c);
+  EachField(*this, [&](std::uint64_t v, int width) {
+    for (int k = 0; k < width; ++k) bytes[at++] = static_cast<std::uint8_t>(v >> (8 * k));
+  });
+  return bytes;
+}
+
+bool StateFileHeader::HasMagic(const std::uint8_t* bytes, std::size_t n) {
+  return n >= sizeof kMagic && std::memcmp(bytes, kMagic, sizeof kMagic) == 0;
+}
+
+StateFileHeader StateFileHeader::From(const std::uint8_t* bytes) {
+  StateFileHeader header;
+  std::size_t at = sizeof kMagic;
+  EachField(header, [&](auto& field, int width) {
+    std::uint64_t v = 0;
+    for (int k = width - 1; k >= 0; --k) v = v << 8 | bytes[at + static_cast<std::size_t>(k)];
+    field = static_cast<std::remove_reference_t<decltype(field)>>(v);
+    at += static_cast<std::size_t>(width);
+  });
   return header;
 }
 
@@ -530,6 +570,55 @@ std::string DecimalSum(std::uint64_t a, std::uint64_t b) {
   return digits;
 }
 
+// The header from the file's first bytes alone, checked against itself and,
+// for a regular file, against the file's size.
+bool ReadHeader(const UniqueFd& file, const struct stat& info, StateFileHeader& header, Reason& why) {
+  std::uint8_t head[kHeaderSize];
+  int error = 0;
+  const std::size_t got = ReadUpTo(file.Get(), head, sizeof head, error);
+  if (error != 0) {
+    why = ReadFailure(error);
+    return false;
+  }
+  if (!StateFileHeader::HasMagic(head, got)) {
+    why = Reason(ReasonCode::NotStateFile);
+    return false;
+  }
+  if (got < kHeaderSize) {
+    why = Reason(ReasonCode::HeaderIncomplete);
+    return false;
+  }
+  header = StateFileHeader::From(head);
+  if (header.Version > kStateFormatVersion) {
+    why = Reason(ReasonCode::NewerFormat, {std::to_string(header.Version), std::to_string(kStateFormatVersion)});
+    return false;
+  }
+  if (header.Version == 0) {
+    why = Damaged(Reason(ReasonCode::FormatZero));
+    return false;
+  }
+  if (header.Flags != 0) {
+    why = Damaged(Reason(ReasonCode::UnknownFlags, {std::to_string(header.Flags)}));
+    return false;
+  }
+  if (S_ISREG(info.st_mode)) {
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+    if (header.PackedSize > size - kHeaderSize) {
+      why = Reason(ReasonCode::Truncated, {std::to_string(size), DecimalSum(kHeaderSize, header.PackedSize)});
+      return false;
+    }
+    if (header.PackedSize < size - kHeaderSize) {
+      why = Damaged(Reason(ReasonCode::DataAfterEnd));
+      return false;
+    }
+  }
+  if (header.RawSize > kMostUnpacked || header.RawSize / kMostRatio > header.PackedSize) {
+    why = Damaged(Reason(ReasonCode::ImpossibleSize, {std::to_string(header.RawSize), std::to_string(header.PackedSize)}));
+    return false;
+  }
+  return true;
+}
+
 bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
@@ -540,61 +629,12 @@ bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
     why = Reason::FromErrno(EISDIR);
     return false;
   }
-  // The header first, from the first bytes alone.
-  std::uint8_t head[kHeaderSize];
-  int error = 0;
-  const std::size_t got = ReadUpTo(file.Get(), head, sizeof head, error);
-  if (error != 0) {
-    why = ReadFailure(error);
-    return false;
-  }
-  if (got < sizeof kMagic || std::memcmp(head, kMagic, sizeof kMagic) != 0) {
-    why = Reason(ReasonCode::NotStateFile);
-    return false;
-  }
-  if (got < kHeaderSize) {
-    why = Reason(ReasonCode::HeaderIncomplete);
-    return false;
-  }
-  const auto u32 = [&head](std::size_t at) {
-    return static_cast<std::uint32_t>(head[at]) | static_cast<std::uint32_t>(head[at + 1]) << 8 |
-           static_cast<std::uint32_t>(head[at + 2]) << 16 | static_cast<std::uint32_t>(head[at + 3]) << 24;
-  };
-  const auto u64 = [&u32](std::size_t at) { return u32(at) | static_cast<std::uint64_t>(u32(at + 4)) << 32; };
-  const std::uint32_t version = u32(16), flags = u32(20), crc = u32(40);
-  const std::uint64_t rawSize = u64(24), packedSize = u64(32);
-  if (version > kStateFormatVersion) {
-    why = Reason(ReasonCode::NewerFormat, {std::to_string(version), std::to_string(kStateFormatVersion)});
-    return false;
-  }
-  if (version == 0) {
-    why = Damaged(Reason(ReasonCode::FormatZero));
-    return false;
-  }
-  if (flags != 0) {
-    why = Damaged(Reason(ReasonCode::UnknownFlags, {std::to_string(flags)}));
-    return false;
-  }
-  // A regular file's size is known: check it against the header before reading on.
-  if (S_ISREG(info.st_mode)) {
-    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-    if (packedSize > size - kHeaderSize) {
-      why = Reason(ReasonCode::Truncated, {std::to_string(size), DecimalSum(kHeaderSize, packedSize)});
-      return false;
-    }
-    if (packedSize < size - kHeaderSize) {
-      why = Damaged(Reason(ReasonCode::DataAfterEnd));
-      return false;
-    }
-  }
-  if (rawSize > kMostUnpacked || rawSize / kMostRatio > packedSize) {
-    why = Damaged(Reason(ReasonCode::ImpossibleSize, {std::to_string(rawSize), std::to_string(packedSize)}));
-    return false;
-  }
-  PackedInput payload(file.Get(), packedSize, rawSize, crc);
+  StateFileHeader header;
+  if (!ReadHeader(file, info, header, why)) return false;
+  PackedInput payload(file.Get(), header.PackedSize, header.RawSize, header.Crc);
   Plate loaded;
   Reader r(payload);
-  const bool described = PlateStateAccess::Load(r, loaded, version);
+  const bool described = PlateStateAccess::Load(r, loaded, header.Version);
   // Whether the bytes are what was written outranks what they describe.
   Reason fault = payload.Finish();
   if (!fault.Empty()) {

@@ -18,10 +18,38 @@ class Plate;
 // 2: format 1 and, last, the longest the list has been.
 inline constexpr unsigned kStateFormatVersion = 2;
 
+// The file's first bytes: the magic, then these fields, little-endian, in
+// this order. Writing, reading and the tests all go through it.
+struct StateFileHeader {
+  static constexpr char kMagic[16] = {'M', 'O', 'V', 'E', 'P', 'L', 'A', 'T', 'E', ' ', 'S', 'T', 'A', 'T', 'E', '\n'};
+  std::uint32_t Version = kStateFormatVersion;
+  std::uint32_t Flags = 0;       // none yet
+  std::uint64_t RawSize = 0;     // the payload unpacked
+  std::uint64_t PackedSize = 0;  // the payload as it follows the header
+  std::uint32_t Crc = 0;         // CRC-32 of the unpacked payload
+
+  // Each field with its width in bytes, in file order.
+  template <typename H, typename F>
+  static void EachField(H& header, F&& f) {
+    f(header.Version, 4);
+    f(header.Flags, 4);
+    f(header.RawSize, 8);
+    f(header.PackedSize, 8);
+    f(header.Crc, 4);
+  }
+  static constexpr std::size_t kSize = sizeof kMagic + 4 + 4 + 8 + 8 + 4;
+
+  std::array<std::uint8_t, kSize> Bytes() const;
+  // Whether the first n bytes begin with the magic.
+  static bool HasMagic(const std::uint8_t* bytes, std::size_t n);
+  // The fields of kSize bytes that begin with the magic.
+  static StateFileHeader From(const std::uint8_t* bytes);
+};
+
 // The state file's bytes, made in pieces: the payload is packed as it is
 // made, never held whole.
 using StatePieces = std::function<void(const std::uint8_t*, std::size_t)>;
-using StateHeader = std::array<std::uint8_t, 44>;
+using StateHeader = std::array<std::uint8_t, StateFileHeader::kSize>;
 class StateStream {
  public:
   explicit StateStream(Plate& plate);  // paints a picture that is behind
