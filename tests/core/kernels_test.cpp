@@ -69,11 +69,11 @@ TEST(ScanKernels, FindAndCountAgreeWithAPlainReading) {
       }
     want.count = static_cast<std::int32_t>(expected.size());
 
+    const ScanView scan{layer.x.data(), layer.y.data(), layer.index.data(), runs, ax, ay, self, limit};
     auto check = [&](auto find, const char* way) {
       std::vector<std::int32_t> out(layer.x.size() + 8, -7);
       RedsFound got;
-      find(layer.x.data(), layer.y.data(), layer.index.data(), runs.data(), runs.size(), ax, ay, limit, self, out.data(),
-           got);
+      find(scan, out.data(), got);
       ASSERT_EQ(got.count, want.count) << way << " trial " << trial;
       EXPECT_EQ(got.minD2, want.minD2) << way << " trial " << trial;
       EXPECT_EQ(got.first, want.first) << way << " trial " << trial;
@@ -86,14 +86,11 @@ TEST(ScanKernels, FindAndCountAgreeWithAPlainReading) {
 #endif
 
     RunCounts got;
-    CountRuns(layer.x.data(), layer.y.data(), layer.index.data(), runs.data(), runs.size(), ax, ay, limit, self,
-              firstRed, got);
+    CountRuns(scan, firstRed, got);
     EXPECT_EQ(got.inside, wantCounts.inside) << trial;
     EXPECT_EQ(got.early, wantCounts.early) << trial;
     EXPECT_EQ(got.minD2, wantCounts.minD2) << trial;
-    EXPECT_EQ(LeastRuns(layer.x.data(), layer.y.data(), layer.index.data(), runs.data(), runs.size(), ax, ay, self),
-              wantLeast)
-        << trial;
+    EXPECT_EQ(LeastRuns(scan), wantLeast) << trial;
   }
 }
 

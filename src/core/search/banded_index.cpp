@@ -330,8 +330,8 @@ void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKin
   s.redRuns.clear();
   ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.redRuns.push_back({e0, e1}); });
   RedsFound found;
-  FindReds(red.x.data(), red.y.data(), red.index.data(), s.redRuns.data(), s.redRuns.size(), ax, ay, limit32, index,
-           s.reds.data(), found);
+  const ScanView redScan{red.x.data(), red.y.data(), red.index.data(), s.redRuns, ax, ay, index, limit32};
+  FindReds(redScan, s.reds.data(), found);
   std::int32_t reds = found.count, minD2 = found.minD2, firstRed = found.first;
   // The box of the search, within the banded agents' extent, holds every red
   // neighbour: tight enough for the painter, and free.
@@ -362,15 +362,14 @@ void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKin
   const Layer& other = layers_[1];
   s.runs.clear();
   ForEachRun(other, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.runs.push_back({e0, e1}); });
-  CountRuns(other.x.data(), other.y.data(), other.index.data(), s.runs.data(), s.runs.size(), ax, ay, limit32, index,
-            firstRed, counts);
+  const ScanView otherScan{other.x.data(), other.y.data(), other.index.data(), s.runs, ax, ay, index, limit32};
+  CountRuns(otherScan, firstRed, counts);
   std::int32_t others = counts.inside, kicks = counts.early;
   // With no neighbour at all, the nearest search starts from the nearest
   // agent the runs hold.
   std::int32_t anyD2 = INT32_MAX;
   if (counts.minD2 == INT32_MAX)
-    anyD2 = std::min(LeastRuns(red.x.data(), red.y.data(), red.index.data(), s.redRuns.data(), s.redRuns.size(), ax, ay, index),
-                     LeastRuns(other.x.data(), other.y.data(), other.index.data(), s.runs.data(), s.runs.size(), ax, ay, index));
+    anyD2 = std::min(LeastRuns(redScan), LeastRuns(otherScan));
   Nearest nearest;
   FindNearest(index, nearest, counts.minD2, anyD2);
   for (const std::int32_t j : outliers_) {
