@@ -1,4 +1,4 @@
-# The compiled core (python/plate_module.cpp), as mypy and editors see it.
+# The compiled core (python/module.cpp and its parts), as mypy and editors see it.
 from typing import Any, Callable, Dict, List, Optional, Tuple
 
 import numpy
