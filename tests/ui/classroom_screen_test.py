@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import X, on_xvfb, shown_window, stop, wait_for, without_offer  # noqa: E402
+from xwindow import fail, X, on_xvfb, shown_window, stop, wait_for, without_offer# noqa: E402
 from experiment_window_test import die_with_parent, origin, size, write_png  # noqa: E402
 from screens_test import frame_of  # noqa: E402
 from session_test import closed_session  # noqa: E402
@@ -47,15 +47,13 @@ def examples(window_binary, runner, env, folder, x):
         window = wait_for(lambda: x.find_main("MovePlate"), 30)
         offer = wait_for(lambda: x.find("Beispiele"), 30)
         if not window or not offer:
-            print("FAIL: the window or its offer of the examples did not appear")
-            return 1
+            fail("the window or its offer of the examples did not appear")
         time.sleep(1.0)
         ox, _ = origin(x, offer)
         wx, wy = origin(x, window)
         ww, wh = size(x, window)
         if ox < wx + ww:
-            print("FAIL: the offer covers the window (%d < %d)" % (ox, wx + ww))
-            return 1
+            fail("the offer covers the window (%d < %d)" % (ox, wx + ww))
         x.focus(offer)
         x.key("Escape")  # "Leere Platte"
         time.sleep(0.5)
@@ -71,8 +69,7 @@ def examples(window_binary, runner, env, folder, x):
             if k > 0:  # "the points of this plate are lost": yes
                 box = wait_for(lambda: x.find_box("MovePlate", window), 5)
                 if not box:
-                    print("FAIL: example %d replaced a plate with agents without asking" % k)
-                    return 1
+                    fail("example %d replaced a plate with agents without asking" % k)
                 x.focus(box)
                 x.key("Return")
             time.sleep(2.5)
@@ -84,8 +81,7 @@ def examples(window_binary, runner, env, folder, x):
             picture = x.pixels(wx + 8, wy + 40, 777, 450, step=9)
             print("example %d: %d coloured samples on the plate, %d white beside it" % (k, plate, text))
             if plate < 50 or text < 500 or picture == last:
-                print("FAIL: example %d did not open, play or show its text" % k)
-                return 1
+                fail("example %d did not open, play or show its text" % k)
             last = picture
             if k == 0:
                 keep(x, "window-100.png")  # the first example open, at 100 %
@@ -94,15 +90,13 @@ def examples(window_binary, runner, env, folder, x):
         x.key("F1")
         guide = wait_for(lambda: x.find("Kurzanleitung"), 10)
         if not guide:
-            print("FAIL: F1 opened no guide")
-            return 1
+            fail("F1 opened no guide")
         time.sleep(1.0)
         frame = frame_of(x, guide)
         gx, gy = origin(x, frame)
         gw, gh = size(x, frame)
         if gx < 0 or gy < 0 or gx + gw > WIDTH or gy + gh > HEIGHT:
-            print("FAIL: the guide reaches beyond the screen: %dx%d at %d,%d" % (gw, gh, gx, gy))
-            return 1
+            fail("the guide reaches beyond the screen: %dx%d at %d,%d" % (gw, gh, gx, gy))
         return 0
     finally:
         stop(program)
@@ -113,8 +107,6 @@ def scaled_click(window_binary, runner, env, folder, x):
     program = start(window_binary, env, folder, "--record-session", session)
     try:
         window = shown_window(x)
-        if not window:
-            return 1
         time.sleep(1.0)
         x.focus(window)
         for key in ("a", "g", "2"):  # &Ansicht > &Größe > &200 %
@@ -129,15 +121,12 @@ def scaled_click(window_binary, runner, env, folder, x):
         x.click(*shown)
         time.sleep(0.5)
         text = closed_session(program, x, window, session)
-        if text is None:
-            return 1
         replay = subprocess.run([os.path.abspath(runner), "-"], input=text + "dump\n", capture_output=True, text=True,
                                 timeout=300, cwd=folder)
         dump = replay.stdout
         if "agent 0 x=100 y=100" not in dump or "kind=0" not in dump.split("agent 0 ", 1)[1].split("\n")[0]:
-            print("FAIL: at 200 %% the click at %d,%d did not drop a red node at 100, 100:\n%s" % (
+            fail("at 200 %% the click at %d,%d did not drop a red node at 100, 100:\n%s" % (
                 shown[0], shown[1], "\n".join(l for l in dump.splitlines() if l.startswith("agent"))[:400]))
-            return 1
         print("200 %%: a click at %d,%d dropped the red node at 100, 100" % shown)
         return 0
     finally:
@@ -149,8 +138,6 @@ def scale_kept(window_binary, env, folder, x):
     program = start(window_binary, env, folder)
     try:
         window = shown_window(x)
-        if not window:
-            return 1
         time.sleep(1.5)
         x.focus(window)
         x.key("b", "Alt_L")  # &Beispiele, its first entry
@@ -160,11 +147,9 @@ def scale_kept(window_binary, env, folder, x):
         wx, wy = origin(x, window)
         ww, wh = size(x, window)
         if ww < 1500:
-            print("FAIL: the window did not come back at 200 %% (%d px wide)" % ww)
-            return 1
+            fail("the window did not come back at 200 %% (%d px wide)" % ww)
         if lit(x, wx + 16, wy + 60, 1500, 800) < 200:
-            print("FAIL: the example does not show at 200 %")
-            return 1
+            fail("the example does not show at 200 %")
         keep(x, "window-200.png")
         return 0
     finally:
@@ -173,8 +158,7 @@ def scale_kept(window_binary, env, folder, x):
 
 def main(window_binary, runner):
     if not shutil.which("openbox"):
-        print("FAIL: openbox is not installed (scripts/setup.sh installs it)")
-        return 1
+        fail("openbox is not installed (scripts/setup.sh installs it)")
 
     def work(display):
         folder = tempfile.mkdtemp(prefix="moveplate-class")
@@ -196,5 +180,5 @@ def main(window_binary, runner):
     return on_xvfb("%dx%dx24" % (WIDTH, HEIGHT), work)
 
 
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+def test_examples_guide_and_scale_on_a_classroom_screen(window_binary, runner):
+    assert main(window_binary, runner) == 0

@@ -15,7 +15,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import without_offer, X, on_xvfb, stop, wait_for  # noqa: E402
+from xwindow import fail, without_offer, X, on_xvfb, stop, wait_for# noqa: E402
 
 def die_with_parent():
     """The window ends when the test does, however the test ends."""
@@ -72,8 +72,7 @@ def run(window_binary, display, folder):
     try:
         main_window = wait_for(lambda: x.find_main("MovePlate"), 30)
         if not main_window or not wait_for(x.client_top, 30):
-            print("FAIL: the window did not appear")
-            return 1
+            fail("the window did not appear")
         time.sleep(0.5)
         top = x.client_top()
         wx, wy = origin(x, main_window)
@@ -90,8 +89,7 @@ def run(window_binary, display, folder):
             if dialog:
                 break
         if not dialog:
-            print("FAIL: the dialog did not open from the menu by keys")
-            return 1
+            fail("the dialog did not open from the menu by keys")
         time.sleep(0.5)
         x.focus(dialog)
         for key, text in (("g", "10 bis 100, Schritt 15"), ("d", "5, 10, 20, 40"), ("e", "1 bis 3"), ("h", "200"),
@@ -102,8 +100,7 @@ def run(window_binary, display, folder):
         x.key("Return")  # "Starten"
         done = wait_for(lambda: x.find("Experiment: fertig"), 120)
         if not done:
-            print("FAIL: the experiment did not finish (titles:", x.find("Neues Experiment") and "dialog still open", ")")
-            return 1
+            fail("the experiment did not finish (titles:", x.find("Neues Experiment") and "dialog still open", ")")
         time.sleep(1.0)  # the last picture of the chart
         ex, ey = origin(x, done)
         w, h = size(x, done)
@@ -111,8 +108,7 @@ def run(window_binary, display, folder):
         chart = x.pixels(ex + 20, ey + 120, w - 40, 260, step=3)
         colours = len(set(p & 0xFFFFFF for p in chart))
         if colours < 20:
-            print("FAIL: no chart: %d colours where the heat map should be" % colours)
-            return 1
+            fail("no chart: %d colours where the heat map should be" % colours)
         keep = os.environ.get("MOVEPLATE_SCREENSHOT")
         if keep:
             write_png(keep, w, h, [p & 0xFFFFFF for p in pixels])
@@ -122,5 +118,5 @@ def run(window_binary, display, folder):
         stop(program)
 
 
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+def test_an_experiment_runs_from_the_dialog_and_charts(window_binary):
+    assert main(window_binary) == 0

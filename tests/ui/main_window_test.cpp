@@ -615,27 +615,6 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(w->Panel->MouseLabel->text(), QString("Maus: Anziehen"));
     QVERIFY(circleIn(QColor(0, 220, 220)));
   }
-
-  // With MOVEPLATE_SCREENSHOT set, saves the running window there.
-  void screenshot() {
-    const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");
-    if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(w->Plate->Controls().CreateBluesButton, Qt::LeftButton);
-    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(50);
-    MoveTo(QPoint(400, 220));
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
-    for (int i = 0; i < plate().Agents().Count(); ++i)
-      if (plate().Agents().Get(i)->Links.size() >= 3) {
-        const mp::Agent& a = *plate().Agents().Get(i);
-        QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
-        break;
-      }
-    QTest::qWait(1000);
-    w->Plate->Controls().Monitors->Refresh();
-    w->Panel->Refresh();
-    QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
-  }
 };
 
 QTEST_MAIN(MainWindowTest)

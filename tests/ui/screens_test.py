@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import without_offer, X, on_xvfb, shown_window, stop  # noqa: E402
+from xwindow import fail, without_offer, X, on_xvfb, shown_window, stop# noqa: E402
 from experiment_window_test import die_with_parent, origin, size, write_png  # noqa: E402
 
 
@@ -65,8 +65,6 @@ def one_screen(window_binary, width, height):
                                        preexec_fn=die_with_parent)
             x = X(display)
             window = shown_window(x, "no window at %dx%d" % (width, height))
-            if not window:
-                return 1
             time.sleep(1.0)
             large = width >= 1600
             if large:
@@ -83,14 +81,11 @@ def one_screen(window_binary, width, height):
             cw, ch = size(x, window)
             print("%dx%d: frame %dx%d at %d,%d; window %dx%d" % (width, height, fw, fh, fx, fy, cw, ch))
             if frame == window:
-                print("FAIL: no window manager frame")
-                return 1
+                fail("no window manager frame")
             if fx < 0 or fy < 0 or fx + fw > width or fy + fh > height:
-                print("FAIL: the window reaches beyond the %dx%d screen" % (width, height))
-                return 1
+                fail("the window reaches beyond the %dx%d screen" % (width, height))
             if large and cw < width - 100:
-                print("FAIL: maximized, the window does not take the screen (%d of %d)" % (cw, width))
-                return 1
+                fail("maximized, the window does not take the screen (%d of %d)" % (cw, width))
             keep = os.environ.get("MOVEPLATE_SCREENSHOT_DIR")
             if keep:
                 pixels = x.pixels(0, 0, width, height, step=1)
@@ -107,13 +102,12 @@ def one_screen(window_binary, width, height):
 
 def main(window_binary):
     if not shutil.which("openbox"):
-        print("FAIL: openbox is not installed (scripts/setup.sh installs it)")
-        return 1
+        fail("openbox is not installed (scripts/setup.sh installs it)")
     status = 0
     for width, height in ((1024, 700), (1600, 960)):
         status = status or one_screen(window_binary, width, height)
     return status
 
 
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+def test_the_window_fits_small_and_large_screens_with_a_window_manager(window_binary):
+    assert main(window_binary) == 0

@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import without_offer, X, on_xvfb, shown_window, stop, wait_for  # noqa: E402
+from xwindow import fail, without_offer, X, on_xvfb, shown_window, stop, wait_for# noqa: E402
 
 
 def main(window_binary, runner):
@@ -37,8 +37,7 @@ def closed_session(program, x, window, session):
     """Closes the window as a window manager would; the session file, or None."""
     x.close(window)
     if program.wait(timeout=60) != 0:
-        print("FAIL: exit status", program.returncode)
-        return None
+        fail("exit status", program.returncode)
     with open(session) as f:
         return f.read()
 
@@ -50,12 +49,9 @@ def run(window_binary, runner, display, folder):
     x = X(display)
     try:
         window = shown_window(x, "no window named MovePlate appeared")
-        if not window:
-            return 1
         top = wait_for(x.client_top, 30)
         if not top:
-            print("FAIL: the plate was not drawn")
-            return 1
+            fail("the plate was not drawn")
         time.sleep(0.5)
 
         def press(cx, cy, times=1):
@@ -77,22 +73,17 @@ def run(window_binary, runner, display, folder):
         press(216 + 34, 491 + 7)              # Pause again
         time.sleep(0.5)
         text = closed_session(program, x, window, session)
-        if text is None:
-            return 1
         print(text if len(text) < 4000 else text[:4000] + "…")
         for command in ("create-pts", "click", "radius ", "attract-repel", "cells off", "create-yellows",
                         "dist-gelb ", "pause\nstep 1\npause", "min-dist ", "mouse "):
             if command not in text:
-                print("FAIL: the session has no", repr(command))
-                return 1
+                fail("the session has no", repr(command))
         ending = [line for line in text.splitlines() if line.startswith("# ende: ")]
         if len(ending) != 1:
-            print("FAIL: no single '# ende: ' line")
-            return 1
+            fail("no single '# ende: ' line")
         last = replayed(runner, text)
         if last != ending[0][len("# ende: "):]:
-            print("FAIL: the runner gives", last, "not", ending[0])
-            return 1
+            fail("the runner gives", last, "not", ending[0])
         print("replayed:", last)
     finally:
         stop(program)
@@ -101,26 +92,19 @@ def run(window_binary, runner, display, folder):
     made = subprocess.run([runner, "-"], input="seed 8\ncreate-pts\nstep 10\nsave " + state + "\n", text=True,
                           capture_output=True)
     if made.returncode != 0:
-        print("FAIL: the runner could not save a state:", made.stderr)
-        return 1
+        fail("the runner could not save a state:", made.stderr)
     second = os.path.join(folder, "second.mps")
     program = subprocess.Popen([os.path.abspath(window_binary), state, "--record-session", second], env=env,
                                cwd=folder)
     try:
         window = shown_window(x, "no window for the state")
-        if not window:
-            return 1
         time.sleep(1)
         text = closed_session(program, x, window, second)
-        if text is None:
-            return 1
         lines = text.splitlines()
         if not lines[1].startswith("load ") or " agents=100 " not in lines[-1]:
-            print("FAIL: the window did not start from the given state:", text)
-            return 1
+            fail("the window did not start from the given state:", text)
         if replayed(runner, text, folder) != lines[-1][len("# ende: "):]:
-            print("FAIL: replayed", replayed(runner, text, folder), "not", lines[-1])
-            return 1
+            fail("replayed", replayed(runner, text, folder), "not", lines[-1])
     finally:
         stop(program)
     return lost_session(window_binary, env, x, folder) or fifo_given(window_binary, env, x, folder)
@@ -150,11 +134,9 @@ def lost_session(window_binary, env, x, folder):
         shutil.rmtree(gone)
         x.close(window)
         if not dismissed_box(x, window, 30):
-            print("FAIL: no error box for the lost session")
-            return 1
+            fail("no error box for the lost session")
         if program.wait(timeout=60) != 1:  # before: 0, as if all was written
-            print("FAIL: a lost session ended with status", program.returncode)
-            return 1
+            fail("a lost session ended with status", program.returncode)
         return 0
     finally:
         stop(program)
@@ -169,18 +151,15 @@ def fifo_given(window_binary, env, x, folder):
     try:
         window = wait_for(lambda: x.find_main("MovePlate"), 30)
         if not window or not dismissed_box(x, window, 30):
-            print("FAIL: no error box for a FIFO nobody writes")
-            return 1
+            fail("no error box for a FIFO nobody writes")
         time.sleep(0.5)
         x.close(window)
         if program.wait(timeout=60) != 0:
-            print("FAIL: exit status", program.returncode)
-            return 1
-        print("1 passed, 0 failed")
+            fail("exit status", program.returncode)
         return 0
     finally:
         stop(program)
 
 
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+def test_a_recorded_session_replays_to_the_line_it_ended_with(window_binary, runner):
+    assert main(window_binary, runner) == 0

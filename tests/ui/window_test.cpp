@@ -444,18 +444,6 @@ class WindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
     QCOMPARE(w->Controls().Count->text(), QString("100"));
   }
-
-  // With MOVEPLATE_SCREENSHOT set, saves the running window there.
-  void screenshot() {
-    const QByteArray path = qgetenv("MOVEPLATE_SCREENSHOT");
-    if (path.isEmpty()) QSKIP("MOVEPLATE_SCREENSHOT not set");
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(w->Controls().CreateBluesButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 200, 60000);
-    QTest::qWait(1000);  // a second of stepping for the rate monitor
-    w->Controls().Monitors->Refresh();
-    QVERIFY(w->grab().save(QString::fromLocal8Bit(path)));
-  }
 };
 
 QTEST_MAIN(WindowTest)

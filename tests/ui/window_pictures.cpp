@@ -1,0 +1,56 @@
+// The picture of the main window the README and the docs show: a plate of
+// 350 agents stepping under the mouse's force, an agent inspected. Not a
+// test; scripts/make_screenshots.sh runs it: window_pictures PNG.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <iostream>
+
+#include "main_window_fixture.h"
+#include "monitor_panel.h"
+#include "plate_image.h"
+#include "plot_panel.h"
+
+class WindowPictures : public MainWindowFixture {
+  Q_OBJECT
+ public:
+  explicit WindowPictures(QString path) : path_(std::move(path)) {}
+
+ private slots:
+  void inspectedAgent() {
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(w->Plate->Controls().CreateBluesButton, Qt::LeftButton);
+    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(50);
+    // The pointer over the plate (offscreen, QTest moves no pointer).
+    const QPoint at(400, 220);
+    QMouseEvent move(QEvent::MouseMove, at, w->Plate->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w->Plate->Controls().Image, &move);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
+    for (int i = 0; i < plate().Agents().Count(); ++i)
+      if (plate().Agents().Get(i)->Links.size() >= 3) {
+        const mp::Agent& a = *plate().Agents().Get(i);
+        QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
+        break;
+      }
+    QTest::qWait(1000);  // a second of stepping for the rate monitor
+    w->Plate->Controls().Monitors->Refresh();
+    w->Panel->Refresh();
+    QVERIFY(w->grab().save(path_));
+  }
+
+ private:
+  QString path_;
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::cerr << "usage: window_pictures PNG\n";
+    return 2;
+  }
+  WindowPictures pictures(QString::fromLocal8Bit(argv[1]));
+  return QTest::qExec(&pictures, QStringList{QString::fromLocal8Bit(argv[0])});
+}
+
+#include "window_pictures.moc"
