@@ -108,11 +108,7 @@ int XcbMain(int argc, char** argv, int ms) {
       w.Plate->Sync();
       // Pictures shown: every repaint of the plate's image.
       long pictures = 0;
-      const std::function<void()> paint = w.Plate->Controls().Image->BeforePaint;
-      w.Plate->Controls().Image->BeforePaint = [&] {
-        ++pictures;
-        paint();
-      };
+      QObject::connect(w.Plate->Controls().Image, &PlateImage::AboutToPaint, [&pictures] { ++pictures; });
       QTest::qWait(300);
       mp::Reason why;
       if (!mp::SaveState(w.Plate->Plate(), state, why)) return 1;

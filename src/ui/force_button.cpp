@@ -18,5 +18,5 @@ void ForceButton::mousePressEvent(QMouseEvent* event) {
 void ForceButton::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) QPushButton::mouseReleaseEvent(event);
   else event->accept();
-  if (Counts(event->button()) && OnMouseUp) OnMouseUp();
+  if (Counts(event->button())) emit MouseReleased();
 }

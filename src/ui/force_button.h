@@ -3,14 +3,16 @@
 #pragma once
 
 #include <QPushButton>
-#include <functional>
 
 class ForceButton : public QPushButton {
   Q_OBJECT
  public:
   using QPushButton::QPushButton;
 
-  std::function<void()> OnMouseUp;
+
+ signals:
+  // A left, right or middle button released on it.
+  void MouseReleased();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

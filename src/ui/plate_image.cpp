@@ -43,7 +43,7 @@ void PlateImage::SetInspection(Inspection inspection) {
 }
 
 void PlateImage::paintEvent(QPaintEvent*) {
-  if (BeforePaint) BeforePaint();
+  emit AboutToPaint();
   const auto start = std::chrono::steady_clock::now();
   Present();
   TheWindowProfile().Seconds[WindowProfile::Presenting] +=
@@ -96,14 +96,14 @@ void PlateImage::mouseMoveEvent(QMouseEvent* event) {
   if (radius_ > 0 && p != pointer_) update();
   pointer_ = p;
   inside_ = PlateRect().contains(p);
-  if (OnMouseMove) OnMouseMove(p.x(), p.y());
+  emit PointerMoved(p.x(), p.y());
 }
 
 void PlateImage::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) leftPressed_ = true;
-  if (event->button() == Qt::RightButton && OnRightClick) {
+  if (event->button() == Qt::RightButton) {
     const QPoint p = PlatePixel(event->position());
-    OnRightClick(p.x(), p.y());
+    emit RightClicked(p.x(), p.y());
   }
 }
 
@@ -116,5 +116,5 @@ void PlateImage::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const bool click = leftPressed_ && PlateRect().contains(PlatePixel(event->position()));
   leftPressed_ = false;
-  if (click && OnClick) OnClick();
+  if (click) emit Clicked();
 }

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QWidget>
 #include <QVector>
-#include <functional>
 #include <optional>
 
 class PlateImage : public QWidget {
@@ -37,12 +36,16 @@ class PlateImage : public QWidget {
   void SetInspection(Inspection inspection);
   const Inspection& Inspected() const { return inspection_; }
 
-  std::function<void(int x, int y)> OnMouseMove;
-  std::function<void(int x, int y)> OnRightClick;
-  std::function<void()> OnClick;
-  // Called before the pixels are shown: the plate paints a picture it has
-  // not painted yet.
-  std::function<void()> BeforePaint;
+
+ signals:
+  // The pointer over the image, at a plate pixel.
+  void PointerMoved(int x, int y);
+  // A left press and release on the plate: a click.
+  void Clicked();
+  void RightClicked(int x, int y);
+  // Before the pixels are shown (connected directly): the plate paints a
+  // picture it has not painted yet.
+  void AboutToPaint();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -68,7 +68,8 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   plate_.Start();
   const mp::Bitmap& image = plate_.Image();
   c_.Image->SetPixels(image.Bits(), image.Width(), image.Height());
-  c_.Image->BeforePaint = [this] { TheWindowProfile().Time(WindowProfile::Painting, [this] { plate_.PaintPending(); }); };
+  connect(c_.Image, &PlateImage::AboutToPaint, this,
+          [this] { TheWindowProfile().Time(WindowProfile::Painting, [this] { plate_.PaintPending(); }); });
   showTimer_.setSingleShot(true);
   connect(&showTimer_, &QTimer::timeout, this, [this] {
     shownClock_.start();
@@ -174,22 +175,22 @@ void PlateWindow::CreateControls() {
 void PlateWindow::ConnectControls() {
   // Each command is noted for a session being recorded, in the runner's words.
   // While a scenario plays, the plate takes no input but Pause and Step.
-  c_.Image->OnMouseMove = [this](int x, int y) {
+  connect(c_.Image, &PlateImage::PointerMoved, this, [this](int x, int y) {
     if (player_) return;
     if (session_) session_->Mouse(x, y);
     Handle([&] { plate_.MoveMouse(x, y); });
-  };
-  c_.Image->OnClick = [this] {
+  });
+  connect(c_.Image, &PlateImage::Clicked, this, [this] {
     if (player_) return;
     Note(mp::Command::Of(mp::Op::Click));
     Handle([&] { plate_.Click(); });
-  };
-  c_.Image->OnRightClick = [this](int x, int y) { Inspect(mp::AgentNear(plate_, x, y, 8)); };
-  c_.ForceToggle->OnMouseUp = [this] {
+  });
+  connect(c_.Image, &PlateImage::RightClicked, this, [this](int x, int y) { Inspect(mp::AgentNear(plate_, x, y, 8)); });
+  connect(c_.ForceToggle, &ForceButton::MouseReleased, this, [this] {
     if (player_) return;
     Note(mp::Command::Of(mp::Op::AttractRepel));
     Handle([&] { plate_.ToggleForce(); });
-  };
+  });
   auto onClick = [this](QPushButton* b, void (mp::Plate::*handler)(), mp::Op command) {
     connect(b, &QPushButton::clicked, this, [this, handler, command] {
       if (player_) return;
