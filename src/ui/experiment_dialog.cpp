@@ -42,12 +42,30 @@ double MeasureSecondsPerAgentStep() {
 ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QDialog(parent), plate_(plate) {
   setObjectName("ExperimentDialog");
   SetTitle(this, "Neues Experiment");
+  CreateStartChoice();
+  auto* form = new QFormLayout;
+  AddStartRows(form);
+  AddVariedRows(form);
+  AddRunRows(form);
+  summary = new QLabel(this);
+  summary->setObjectName("experimentSummary");
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(summary);
+  layout->addWidget(CreateButtons());
+  ConnectFields();
+  secondsPerAgentStep_ = MeasureSecondsPerAgentStep();
+  Check();
+}
+
+// Where the runs start: the plate as it is, a scenario, or a plan's state.
+void ExperimentDialog::CreateStartChoice() {
   fromPlate = Worded(new QRadioButton(this), "wie die &Platte jetzt");
   fromScenario = Worded(new QRadioButton(this), "&Szenario:");
   fromPlanState = new QRadioButton(this);
   fromPlanState->hide();
-  auto* group = new QButtonGroup(this);
-  for (QRadioButton* r : {fromPlate, fromScenario, fromPlanState}) group->addButton(r);
+  startGroup_ = new QButtonGroup(this);
+  for (QRadioButton* r : {fromPlate, fromScenario, fromPlanState}) startGroup_->addButton(r);
   fromPlate->setChecked(true);
   scenario = new QPlainTextEdit(this);
   // "dist-gelb $": where a varied value takes effect (after the creations).
@@ -55,17 +73,22 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   scenario->setTabChangesFocus(true);
   scenario->setMaximumHeight(90);
   openScenario = Worded(new QPushButton(this), "Szenario öffnen…");
+}
 
-  auto* form = new QFormLayout;
+void ExperimentDialog::AddStartRows(QFormLayout* form) {
   form->addRow(Tr("Start:"), fromPlate);
   form->addRow(Tr(""), fromPlanState);
   form->addRow(Tr(""), fromScenario);
   form->addRow(Tr(""), scenario);
   form->addRow(Tr(""), openScenario);
+}
+
+// A field for each setting and the field switch: empty keeps it, a list or range varies it.
+void ExperimentDialog::AddVariedRows(QFormLayout* form) {
   for (std::size_t k = 0; k < values.size(); ++k) {
     values[k] = new QLineEdit(this);
     const bool cells = k == kCells;
-    const int now = cells ? int(plate.FieldOn()) : plate.Get(mp::Settings()[k].Id).Value;
+    const int now = cells ? int(plate_.FieldOn()) : plate_.Get(mp::Settings()[k].Id).Value;
     values[k]->setPlaceholderText(cells ? Tr("fest: %1").arg(now ? "an" : "aus") : Tr("fest: %1").arg(now));
     const mp::Setting range = cells ? mp::Setting{0, 1, 0, 1} : mp::Settings()[k].Start;
     values[k]->setToolTip(cells ? Tr("leer: fest; „an, aus“: beide")
@@ -83,7 +106,11 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
     form->addRow(label, values[k]);
     form->addRow(Tr(""), refusals[k]);
   }
-  seeds = new QLineEdit(QString::number(plate.Seed()), this);
+}
+
+// The seeds, steps a run, how often to measure and the runs at once.
+void ExperimentDialog::AddRunRows(QFormLayout* form) {
+  seeds = new QLineEdit(QString::number(plate_.Seed()), this);
   SetTip(seeds, "eine Liste „1, 5, 9“ oder „1 bis 10“ (0 bis 4294967295)");
   seedsRefusal = new QLabel(this);
   seedsRefusal->setStyleSheet("color: #c00000");
@@ -103,21 +130,20 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
   form->addRow(Tr("Sc&hritte je Lauf:"), steps);
   form->addRow(Tr("&Messen alle … Schritte:"), every);
   form->addRow(Tr("&Läufe gleichzeitig:"), jobs);
-  summary = new QLabel(this);
-  summary->setObjectName("experimentSummary");
+}
 
+QDialogButtonBox* ExperimentDialog::CreateButtons() {
   auto* buttons = new QDialogButtonBox(this);
   startButton = buttons->addButton(Tr("Starten"), QDialogButtonBox::AcceptRole);
   savePlanButton = buttons->addButton(Tr("Plan speichern…"), QDialogButtonBox::ActionRole);
   buttons->addButton(Tr("Abbrechen"), QDialogButtonBox::RejectRole);
   startButton->setDefault(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(summary);
-  layout->addWidget(buttons);
-
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  return buttons;
+}
+
+void ExperimentDialog::ConnectFields() {
   connect(savePlanButton, &QPushButton::clicked, this, &ExperimentDialog::SavePlanAsked);
   connect(openScenario, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getOpenFileName(this, Tr("Szenario öffnen"), QString(),
@@ -139,9 +165,7 @@ ExperimentDialog::ExperimentDialog(QWidget* parent, const mp::Plate& plate) : QD
     if (!scenario->toPlainText().isEmpty()) fromScenario->setChecked(true);
     Check();
   });
-  connect(group, &QButtonGroup::buttonToggled, this, &ExperimentDialog::Check);
-  secondsPerAgentStep_ = MeasureSecondsPerAgentStep();
-  Check();
+  connect(startGroup_, &QButtonGroup::buttonToggled, this, &ExperimentDialog::Check);
 }
 
 void ExperimentDialog::Take(const mp::ExperimentPlan& plan) {

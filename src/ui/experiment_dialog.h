@@ -5,7 +5,10 @@
 // hold, in German, as it is typed.
 #pragma once
 
+#include <QButtonGroup>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,10 +53,17 @@ class ExperimentDialog : public QDialog {
   void SavePlanAsked();
 
  private:
+  void CreateStartChoice();
+  void AddStartRows(QFormLayout* form);
+  void AddVariedRows(QFormLayout* form);
+  void AddRunRows(QFormLayout* form);
+  QDialogButtonBox* CreateButtons();
+  void ConnectFields();
   void Check();
   double SecondsPerRun() const;
 
   const mp::Plate& plate_;
+  QButtonGroup* startGroup_ = nullptr;
   std::string planState_;  // the start state of a plan opened
   double secondsPerAgentStep_ = 0;
 };

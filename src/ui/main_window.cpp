@@ -55,6 +55,17 @@ QString WithExtension(const QString& path, const QString& filter) {
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MainWindow");
   setWindowTitle("MovePlate");
+  CreateCentralArea();
+  CreateFileQuestions();
+  statusBar()->setSizeGripEnabled(false);
+  CreateMenus();
+  CreateExampleDock();
+  ConnectPlate();
+  ConnectPanel();
+  FitToScreen();
+}
+
+void MainWindow::CreateCentralArea() {
   auto* central = new QWidget(this);
   TakePlateLook(central);
   auto* layout = new QHBoxLayout(central);
@@ -84,6 +95,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(PlateArea, 0, Qt::AlignTop);
   layout->addWidget(PanelArea, 1);
   setCentralWidget(central);
+}
+
+// The menus' file dialogs and questions (the tests answer them).
+void MainWindow::CreateFileQuestions() {
   AskForFile = [this](const QString& title, const QString& filter, bool save) {
     return DefaultAsk(this, title, filter, save, save ? QDir(lastFolder_).filePath(ProposedName) : lastFolder_);
   };
@@ -91,8 +106,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     return QMessageBox::question(this, "MovePlate", question) == QMessageBox::Yes;
   };
   lastFolder_ = QDir::currentPath();
-  statusBar()->setSizeGripEnabled(false);
-  CreateMenus();
+}
+
+// The example's text beside the plate, hidden until an example opens.
+void MainWindow::CreateExampleDock() {
   ExampleView = new QTextBrowser;
   ExampleView->setObjectName("ExampleText");
   ExampleDock = new QDockWidget(this);
@@ -106,6 +123,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ShowExampleText();
     if (guide_) guide_->findChild<QTextBrowser*>()->setHtml(GuideText());
   });
+}
+
+void MainWindow::ConnectPlate() {
   connect(Plate, &PlateWindow::PlayedCommand, this, [this](mp::Op op) {
     if (op == mp::Op::Reset || op == mp::Op::Load) StartedAgain();
   });
@@ -120,35 +140,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (!problem.Empty())
       QMessageBox::warning(this, "MovePlate", Tr("Abspielen abgebrochen:\n") + LocalReason(problem));
   });
-  connect(Plate, &PlateWindow::TraceLine, this, [this](const QString& line) {
-    if (!traceWindow_) {
-      traceWindow_ = new QWidget(this, Qt::Window);
-      traceWindow_->setObjectName("Szenarioausgabe");
-      SetTitle(traceWindow_, "Szenario-Ausgabe");
-      traceView_ = new QPlainTextEdit(traceWindow_);
-      traceView_->setReadOnly(true);
-      traceView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-      auto* save = Worded(new QPushButton(traceWindow_), "Ausgabe speichern…");
-      auto* layout = new QVBoxLayout(traceWindow_);
-      layout->addWidget(traceView_);
-      layout->addWidget(save, 0, Qt::AlignRight);
-      connect(save, &QPushButton::clicked, this, [this] {
-        ProposedName = Tr("ausgabe") + ".txt";
-        const QString filter = Tr("Text (*.txt)");
-        const QString path = WithExtension(AskForFile(Tr("Ausgabe speichern"), filter, true), filter);
-        if (path.isEmpty()) return;
-        const std::string text = traceView_->toPlainText().toStdString() + "\n";
-        mp::Reason why;
-        if (Reported(Tr("Speichern fehlgeschlagen"), path, mp::WriteOutputFile(path.toStdString(), text.data(), text.size(), &why), why))
-          Saved(path);
-      });
-      traceWindow_->resize(640, 320);
-    }
-    traceView_->appendPlainText(line);
-    if (!traceWindow_->isVisible()) traceWindow_->show();
-  });
+  connect(Plate, &PlateWindow::TraceLine, this, &MainWindow::ShowTraceLine);
   connect(Plate, &PlateWindow::Stepped, this, &MainWindow::AfterStep);
   connect(Plate, &PlateWindow::PlateReset, this, &MainWindow::StartedAgain);
+}
+
+void MainWindow::ConnectPanel() {
   connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
   connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
     std::uint32_t seed = 0;
@@ -162,6 +159,39 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&refresh_, &QTimer::timeout, Panel, &PlotPanel::Refresh);
   connect(&refresh_, &QTimer::timeout, this, &MainWindow::ShowPlayProgress);
   refresh_.start(100);
+}
+
+// A line a played scenario printed, in a window of its own that opens with
+// the first.
+void MainWindow::ShowTraceLine(const QString& line) {
+  if (!traceWindow_) {
+    traceWindow_ = new QWidget(this, Qt::Window);
+    traceWindow_->setObjectName("Szenarioausgabe");
+    SetTitle(traceWindow_, "Szenario-Ausgabe");
+    traceView_ = new QPlainTextEdit(traceWindow_);
+    traceView_->setReadOnly(true);
+    traceView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* save = Worded(new QPushButton(traceWindow_), "Ausgabe speichern…");
+    auto* layout = new QVBoxLayout(traceWindow_);
+    layout->addWidget(traceView_);
+    layout->addWidget(save, 0, Qt::AlignRight);
+    connect(save, &QPushButton::clicked, this, [this] {
+      ProposedName = Tr("ausgabe") + ".txt";
+      const QString filter = Tr("Text (*.txt)");
+      const QString path = WithExtension(AskForFile(Tr("Ausgabe speichern"), filter, true), filter);
+      if (path.isEmpty()) return;
+      const std::string text = traceView_->toPlainText().toStdString() + "\n";
+      mp::Reason why;
+      if (Reported(Tr("Speichern fehlgeschlagen"), path, mp::WriteOutputFile(path.toStdString(), text.data(), text.size(), &why), why))
+        Saved(path);
+    });
+    traceWindow_->resize(640, 320);
+  }
+  traceView_->appendPlainText(line);
+  if (!traceWindow_->isVisible()) traceWindow_->show();
+}
+
+void MainWindow::FitToScreen() {
   // Open at the size that shows the whole panel, within the screen and room
   // for a window manager's frame and title.
   const QRect screen = this->screen()->availableGeometry();

@@ -90,7 +90,14 @@ class MainWindow : public QMainWindow {
   void SaveSettings(QSettings& settings) const;
 
  private:
+  void CreateCentralArea();
+  void CreateFileQuestions();
   void CreateMenus();
+  void CreateExampleDock();
+  void ConnectPlate();
+  void ConnectPanel();
+  void ShowTraceLine(const QString& line);
+  void FitToScreen();
   void NewPlate();
   // The plate began again ("Neu", load, a reset): the plot, the kept series
   // and the inspected agent start afresh.

@@ -64,6 +64,15 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
     : QWidget(parent), plate_(plate), clusters_(clusters) {
   setObjectName("PlotPanel");
   TakePlateLook(this);
+  CreateChart();
+  CreateFields();
+  LayOut();
+  WatchFocus(this);
+  Refresh();
+}
+
+// The series over the steps, their axes, and the titles that follow the language.
+void PlotPanel::CreateChart() {
   auto* chart = new QChart;
   chart->setTitle(Tr("Verlauf"));
   connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this, chart] {
@@ -101,7 +110,10 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
   Chart->setBackgroundBrush(Qt::black);
   Chart->setFrameShape(QFrame::NoFrame);
   SetTip(Chart, "Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
+}
 
+// The seed, the mouse's force, what is kept for the export, the recording and the inspected agent.
+void PlotPanel::CreateFields() {
   const auto label = [this](const char* name) {
     auto* l = new QLabel(this);
     l->setObjectName(name);
@@ -152,7 +164,9 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
     p.setColor(QPalette::ButtonText, Qt::white);
     spin->setPalette(p);
   }
+}
 
+void PlotPanel::LayOut() {
   auto* seedRow = new QHBoxLayout;
   seedRow->addWidget(SeedLabel);
   seedRow->addWidget(SeedField, 1);
@@ -172,8 +186,6 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
   layout->addWidget(StepsPerFrame);
   layout->addWidget(RecordingLabel);
   layout->addWidget(InspectLabel);
-  WatchFocus(this);
-  Refresh();
 }
 
 QWidget* PlotPanel::LegendRow() {

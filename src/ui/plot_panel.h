@@ -66,6 +66,9 @@ class PlotPanel : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void CreateChart();
+  void CreateFields();
+  void LayOut();
   void Redraw();
   struct Point {
     std::int64_t step;
