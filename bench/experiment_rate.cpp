@@ -22,6 +22,7 @@
 #include "experiment_menu.h"
 #include "experiment_window.h"
 #include "main_window.h"
+#include "../tests/ui/window_parts.h"
 #include "pause_latency.h"
 #include "plate_window.h"
 #include "x_session.h"
@@ -57,7 +58,7 @@ double WindowSeconds(MainWindow& w, const std::string& plan, int jobs, std::stri
   if (!mp::ReadPlan(plan, p, why)) return -1;
   p.jobs = jobs;
   QString problem;
-  ExperimentWindow* e = w.Experiments->Window();
+  ExperimentWindow* e = w.findChild<ExperimentMenu*>()->Window();
   QElapsedTimer clock;
   clock.start();
   if (!e->Start(p, problem)) return -1;
@@ -96,9 +97,9 @@ int main(int argc, char** argv) {
   // every step painted (the default), which takes its share of the cores.
   for (const bool plateRuns : {false, true})
     for (const bool busy : {false, true}) {
-      if (w.Plate->Plate().Paused() == plateRuns) w.Plate->Plate().TogglePause();
-      w.Plate->Sync();
-      if (plateRuns) w.Plate->IdleStep();  // wakes the idle loop
+      if (PlateOf(w)->Plate().Paused() == plateRuns) PlateOf(w)->Plate().TogglePause();
+      PlateOf(w)->Sync();
+      if (plateRuns) PlateOf(w)->IdleStep();  // wakes the idle loop
       std::unique_ptr<mp::test::CompetingLoad> load;
       if (busy) load = std::make_unique<mp::test::CompetingLoad>(jobs);
       for (int r = 0; r < rounds; ++r) {
@@ -117,13 +118,13 @@ int main(int argc, char** argv) {
   const std::string longPlan = WritePlan(folder, 40 * jobs);
   mp::ReadPlan(longPlan, p, why);
   QString problem;
-  w.Experiments->Window()->Start(p, problem);
+  w.findChild<ExperimentMenu*>()->Window()->Start(p, problem);
   w.raise();
   w.activateWindow();
   QTest::qWait(300);
   std::vector<double> l = PauseLatencies(w, pointer, 20);
-  const bool stillRunning = w.Experiments->Window()->Running();
-  w.Experiments->Window()->Cancel();
+  const bool stillRunning = w.findChild<ExperimentMenu*>()->Window()->Running();
+  w.findChild<ExperimentMenu*>()->Window()->Cancel();
   std::sort(l.begin(), l.end());
   if (!l.empty())
     std::printf("while an experiment runs%s: \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)\n",

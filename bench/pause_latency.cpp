@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "main_window.h"
+#include "../tests/ui/window_parts.h"
 #include "plate_window.h"
 #include "x_session.h"
 
@@ -22,7 +23,7 @@ std::int64_t NowNs() {
 }  // namespace
 
 std::vector<double> PauseLatencies(MainWindow& w, FakePointer& pointer, int clicks) {
-  QPushButton* pause = w.Plate->Controls().PauseButton;
+  QPushButton* pause = PlateOf(w)->Controls().PauseButton;
   const QPoint at = pause->mapToGlobal(pause->rect().center());
   std::atomic<std::int64_t> sentNs{0};
   std::vector<double> latencies;
@@ -41,8 +42,8 @@ std::vector<double> PauseLatencies(MainWindow& w, FakePointer& pointer, int clic
     sender.join();
     if (!arrived) break;
     QTest::qWait(20);
-    if (w.Plate->Plate().Paused()) w.Plate->Plate().TogglePause();  // running again, as a second click would
-    w.Plate->Sync();
+    if (PlateOf(w)->Plate().Paused()) PlateOf(w)->Plate().TogglePause();  // running again, as a second click would
+    PlateOf(w)->Sync();
     QTest::qWait(50);
   }
   QObject::disconnect(connection);

@@ -22,6 +22,7 @@
 #include <QDir>
 
 #include "main_window.h"
+#include "../tests/ui/window_parts.h"
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
@@ -53,10 +54,10 @@ double WindowRate(int agents, bool monitors, int ms) {
 double MainRate(int agents, bool plot, bool recording, int ms) {
   MainWindow w;
   w.show();
-  w.Panel->setVisible(plot);
-  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Plate->Controls().CreateButton, Qt::LeftButton);
+  PanelOf(w)->setVisible(plot);
+  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(PlateOf(w)->Controls().CreateButton, Qt::LeftButton);
   if (recording) w.StartRecording(QDir::temp().filePath("moveplate_window_rate.mp4"));
-  const double rate = StepsShown(w.Plate->Plate(), ms);
+  const double rate = StepsShown(PlateOf(w)->Plate(), ms);
   if (recording) w.StopRecording();
   return rate;
 }
@@ -103,24 +104,24 @@ int XcbMain(int argc, char** argv, int ms) {
       MainWindow w;
       w.move(0, 0);
       w.show();
-      w.ActionVisibleOnly->setChecked(visibleOnly);
-      for (int i = 0; i < agents / 100; ++i) w.Plate->Plate().CreatePoints();
-      w.Plate->Sync();
+      ActionOf(w, "ActionVisibleOnly")->setChecked(visibleOnly);
+      for (int i = 0; i < agents / 100; ++i) PlateOf(w)->Plate().CreatePoints();
+      PlateOf(w)->Sync();
       // Pictures shown: every repaint of the plate's image.
       long pictures = 0;
-      QObject::connect(w.Plate->Controls().Image, &PlateImage::AboutToPaint, [&pictures] { ++pictures; });
+      QObject::connect(PlateOf(w)->Controls().Image, &PlateImage::AboutToPaint, [&pictures] { ++pictures; });
       QTest::qWait(300);
       mp::Reason why;
-      if (!mp::SaveState(w.Plate->Plate(), state, why)) return 1;
+      if (!mp::SaveState(PlateOf(w)->Plate(), state, why)) return 1;
       const long before = pictures;
-      const auto stepsBefore = w.Plate->Plate().Stats().Steps;
+      const auto stepsBefore = PlateOf(w)->Plate().Stats().Steps;
       TheWindowProfile().Reset();
       QElapsedTimer clock;
       clock.start();
       QTest::qWait(ms);
       const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
       const WindowProfile profile = TheWindowProfile();
-      const auto steps = static_cast<double>(w.Plate->Plate().Stats().Steps - stepsBefore);
+      const auto steps = static_cast<double>(PlateOf(w)->Plate().Stats().Steps - stepsBefore);
       const double rate = steps / seconds, shown = static_cast<double>(pictures - before) / seconds;
       // The same plate headless, in the same run: unpainted, and painted every step.
       const double unpainted = HeadlessFrom(state, false, ms), painted = HeadlessFrom(state, true, ms);

@@ -33,8 +33,8 @@ ExampleDialog::ExampleDialog(MainWindow* main) : QDialog(main), main_(main) {
   auto* offer = new QCheckBox(this);
   offer->setObjectName("OfferAtStart");
   SetWords(offer, "Beim Start anbieten");
-  offer->setChecked(main->ActionExamplesAtStart->isChecked());
-  connect(offer, &QCheckBox::toggled, main->ActionExamplesAtStart, &QAction::setChecked);
+  offer->setChecked(main->OffersExamplesAtStart());
+  connect(offer, &QCheckBox::toggled, main, &MainWindow::SetOfferExamplesAtStart);
   auto* choose = new QHBoxLayout;
   choose->addWidget(list_, 2);
   choose->addWidget(text_, 3);

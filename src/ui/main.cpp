@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   window.RestoreSettings(settings);
   window.show();
   // Started with nothing to load or play: the examples are offered.
-  if (args.state.empty() && args.play.empty() && args.session.empty() && window.ActionExamplesAtStart->isChecked())
+  if (args.state.empty() && args.play.empty() && args.session.empty() && window.OffersExamplesAtStart())
     (new ExampleDialog(&window))->show();
   if (const mp::Reason notice = mp::DefaultThreadsNotice(); !notice.Empty())
     window.statusBar()->showMessage(QString::fromStdString(notice.German()));

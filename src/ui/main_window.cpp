@@ -56,9 +56,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MainWindow");
   setWindowTitle("MovePlate");
   CreateCentralArea();
-  CreateFileQuestions();
+  lastFolder_ = QDir::currentPath();
   statusBar()->setSizeGripEnabled(false);
   CreateMenus();
+  NameActions();
   CreateExampleDock();
   ConnectPlate();
   ConnectPanel();
@@ -97,15 +98,12 @@ void MainWindow::CreateCentralArea() {
   setCentralWidget(central);
 }
 
-// The menus' file dialogs and questions (the tests answer them).
-void MainWindow::CreateFileQuestions() {
-  AskForFile = [this](const QString& title, const QString& filter, bool save) {
-    return DefaultAsk(this, title, filter, save, save ? QDir(lastFolder_).filePath(ProposedName) : lastFolder_);
-  };
-  Confirm = [this](const QString& question) {
-    return QMessageBox::question(this, "MovePlate", question) == QMessageBox::Yes;
-  };
-  lastFolder_ = QDir::currentPath();
+QString MainWindow::AskForFile(const QString& title, const QString& filter, bool save) {
+  return DefaultAsk(this, title, filter, save, save ? QDir(lastFolder_).filePath(ProposedName) : lastFolder_);
+}
+
+bool MainWindow::Confirm(const QString& question) {
+  return QMessageBox::question(this, "MovePlate", question) == QMessageBox::Yes;
 }
 
 // The example's text beside the plate, hidden until an example opens.
@@ -190,6 +188,22 @@ void MainWindow::ShowTraceLine(const QString& line) {
   traceView_->appendPlainText(line);
   if (!traceWindow_->isVisible()) traceWindow_->show();
 }
+
+// Each action by its name, as the tests find it.
+void MainWindow::NameActions() {
+  const std::pair<QAction*, const char*> named[] = {
+      {ActionNew, "ActionNew"}, {ActionLoad, "ActionLoad"}, {ActionSave, "ActionSave"}, {ActionImage, "ActionImage"},
+      {ActionRecord, "ActionRecord"}, {ActionExport, "ActionExport"}, {ActionQuit, "ActionQuit"},
+      {ActionGuide, "ActionGuide"}, {ActionAbout, "ActionAbout"}, {ActionVisibleOnly, "ActionVisibleOnly"},
+      {ActionSession, "ActionSession"}, {ActionPlay, "ActionPlay"}, {ActionExamplesAtStart, "ActionExamplesAtStart"},
+      {ActionGerman, "ActionGerman"}, {ActionEnglish, "ActionEnglish"}, {ActionScale100, "ActionScale100"},
+      {ActionScale150, "ActionScale150"}, {ActionScale200, "ActionScale200"}, {ActionScaleFit, "ActionScaleFit"}};
+  for (const auto& [action, name] : named) action->setObjectName(name);
+}
+
+bool MainWindow::OffersExamplesAtStart() const { return ActionExamplesAtStart->isChecked(); }
+
+void MainWindow::SetOfferExamplesAtStart(bool on) { ActionExamplesAtStart->setChecked(on); }
 
 void MainWindow::FitToScreen() {
   // Open at the size that shows the whole panel, within the screen and room

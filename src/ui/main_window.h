@@ -28,21 +28,8 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  PlateWindow* Plate;
-  PlotPanel* Panel;
-  class QScrollArea* PanelArea;  // holds the panel: it scrolls on a small screen
-  class QScrollArea* PlateArea;  // holds the plate: it scrolls when scaled beyond the window
-  QAction *ActionNew, *ActionLoad, *ActionSave, *ActionImage, *ActionRecord, *ActionExport, *ActionQuit,
-      *ActionGuide, *ActionAbout, *ActionVisibleOnly, *ActionSession, *ActionPlay;
-
-  // Asks for a file to open (save false) or to write; an empty string is a
-  // cancel. The menu's dialogs, replaceable for tests. A save dialog opens on
-  // ProposedName in the folder last used.
-  std::function<QString(const QString& title, const QString& filter, bool save)> AskForFile;
+  // The name a save dialog proposes, in the folder last used.
   QString ProposedName;
-  // Asks whether to go on (a played scenario replaces a plate with agents);
-  // replaceable for tests.
-  std::function<bool(const QString& question)> Confirm;
   // Steps per video frame while recording.
   int StepsPerFrame = 1;
 
@@ -65,22 +52,17 @@ class MainWindow : public QMainWindow {
   bool PlayFile(const QString& path);
   // Plays an experiment's run on a new plate, as the run began.
   bool Replay(std::vector<mp::Command> commands);
-  ExperimentMenu* Experiments;
 
-  // "Beispiele": an entry for each example of the library, and whether the
-  // start offers them.
-  QList<QAction*> ActionExamples;
-  QAction* ActionExamplesAtStart;
+  // "Beispiele": an entry for each example of the library (object names
+  // "Beispiel_<file>"), and whether the start offers them.
+  bool OffersExamplesAtStart() const;
+  void SetOfferExamplesAtStart(bool on);
   // Opens an example: asks before it replaces a plate with agents, plays it
   // and shows its text beside the plate; false when not opened.
   bool OpenExample(int index);
   int OpenedExample() const { return example_; }
-  QDockWidget* ExampleDock;
-  QTextBrowser* ExampleView;
 
   // "Ansicht > Sprache" and "Ansicht > Größe".
-  QAction *ActionGerman, *ActionEnglish;
-  QAction *ActionScale100, *ActionScale150, *ActionScale200, *ActionScaleFit;
   void SetLanguage(Language language);
   // The form's scale: 1, 1.5, 2, or 0 to fit the window.
   void SetScale(double scale);
@@ -89,14 +71,37 @@ class MainWindow : public QMainWindow {
   void RestoreSettings(QSettings& settings);
   void SaveSettings(QSettings& settings) const;
 
+ protected:
+  // Asks for a file to open (save false) or to write; an empty string is a
+  // cancel. The menu's dialogs (a test's window answers them itself).
+  virtual QString AskForFile(const QString& title, const QString& filter, bool save);
+  // Asks whether to go on (a played scenario replaces a plate with agents).
+  virtual bool Confirm(const QString& question);
+
  private:
+  // The window's parts, private as in Qt's examples: tests find them by
+  // their object names (an action's is its name here: "ActionNew", ...).
+  PlateWindow* Plate;
+  PlotPanel* Panel;
+  class QScrollArea* PanelArea;  // holds the panel: it scrolls on a small screen
+  class QScrollArea* PlateArea;  // holds the plate: it scrolls when scaled beyond the window
+  QAction *ActionNew, *ActionLoad, *ActionSave, *ActionImage, *ActionRecord, *ActionExport, *ActionQuit,
+      *ActionGuide, *ActionAbout, *ActionVisibleOnly, *ActionSession, *ActionPlay;
+  ExperimentMenu* Experiments;
+  QList<QAction*> ActionExamples;
+  QAction* ActionExamplesAtStart;
+  QDockWidget* ExampleDock;
+  QTextBrowser* ExampleView;
+  QAction *ActionGerman, *ActionEnglish;
+  QAction *ActionScale100, *ActionScale150, *ActionScale200, *ActionScaleFit;
+
   void CreateCentralArea();
-  void CreateFileQuestions();
   void CreateMenus();
   void CreateExampleDock();
   void ConnectPlate();
   void ConnectPanel();
   void ShowTraceLine(const QString& line);
+  void NameActions();
   void FitToScreen();
   void NewPlate();
   // The plate began again ("Neu", load, a reset): the plot, the kept series

@@ -99,12 +99,12 @@ class ClassroomTest : public MainWindowFixture {
   // shows its text beside the plate and is left at its Tempo.
   void examplesPlayAsTheRunnerPlaysThem() {
     QVERIFY(Examples().size() >= 8);
-    QCOMPARE(w->ActionExamples.size(), static_cast<int>(Examples().size()));
+    QCOMPARE(w->findChildren<QAction*>(QRegularExpression("^Beispiel_")).size(), static_cast<int>(Examples().size()));
     bool asked = false;
-    w->Confirm = [&](const QString&) { return asked = true; };
+    w->answerConfirm = [&](const QString&) { return asked = true; };
     // The plate as the play ends: one not left paused steps on at its Tempo.
     QString atEnd;
-    connect(w->Plate, &PlateWindow::PlayEnded, this,
+    connect(PlateOf(*w), &PlateWindow::PlayEnded, this,
             [&](const mp::Reason&) { atEnd = QString::fromStdString(mp::StatsLine(plate())); });
     for (std::size_t k = 0; k < Examples().size(); ++k) {
       const Example& e = Examples()[k];
@@ -112,27 +112,27 @@ class ClassroomTest : public MainWindowFixture {
                    e.german.tries.size() >= 2 && e.english.tries.size() == e.german.tries.size(),
                qPrintable(e.file));
       asked = false;
-      w->ActionExamples[static_cast<int>(k)]->trigger();
+      w->findChildren<QAction*>(QRegularExpression("^Beispiel_"))[static_cast<int>(k)]->trigger();
       QCOMPARE(asked, k > 0);  // the plate before the first holds no agents
-      QVERIFY(w->Plate->Playing());
-      QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+      QVERIFY(PlateOf(*w)->Playing());
+      QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
       QCOMPARE(atEnd, QString::fromStdString(RunnerStats(e.Scenario().toStdString())));
-      QVERIFY(w->ExampleDock->isVisible());
-      QVERIFY(w->ExampleView->toPlainText().contains(e.german.title));
-      QCOMPARE(PlateWindow::TempoAt(w->Plate->Controls().TempoBar->value()) > 0, e.tempo > 0);
+      QVERIFY(w->findChild<QDockWidget*>("ExampleDock")->isVisible());
+      QVERIFY(w->findChild<QTextBrowser*>("ExampleText")->toPlainText().contains(e.german.title));
+      QCOMPARE(PlateWindow::TempoAt(PlateOf(*w)->Controls().TempoBar->value()) > 0, e.tempo > 0);
     }
     // An example still playing gives way to the next, which asks first.
     QVERIFY(w->OpenExample(0));
-    w->Plate->Controls().TempoBar->setValue(0);  // one step a second: it is still playing below
+    PlateOf(*w)->Controls().TempoBar->setValue(0);  // one step a second: it is still playing below
     QTRY_VERIFY_WITH_TIMEOUT(plate().Agents().Count() > 0, 30000);
-    QVERIFY(w->Plate->Playing());
+    QVERIFY(PlateOf(*w)->Playing());
     asked = false;
     QVERIFY(w->OpenExample(1));
     QVERIFY(asked);
     QCOMPARE(w->OpenedExample(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
     // Refused: the plate stays as it was.
-    w->Confirm = [](const QString&) { return false; };
+    w->answerConfirm = [](const QString&) { return false; };
     const std::int64_t agents = plate().Agents().Count();
     QVERIFY(!w->OpenExample(0));
     QCOMPARE(plate().Agents().Count(), agents);
@@ -146,10 +146,10 @@ class ClassroomTest : public MainWindowFixture {
     list->setCurrentRow(1);
     QVERIFY(offer->findChild<QTextBrowser*>()->toPlainText().contains(Examples()[1].german.look));
     offer->findChild<QCheckBox*>("OfferAtStart")->setChecked(false);
-    QVERIFY(!w->ActionExamplesAtStart->isChecked());
+    QVERIFY(!ActionOf(*w, "ActionExamplesAtStart")->isChecked());
     QTest::mouseClick(offer->findChild<QPushButton*>("OpenExample"), Qt::LeftButton);
     QCOMPARE(w->OpenedExample(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
   }
 
   // In English no text shows a word only German has, the examples and the
@@ -157,31 +157,31 @@ class ClassroomTest : public MainWindowFixture {
   void englishThroughoutAndBack() {
     const std::set<QString> german = GermanWords();
     QVERIFY(german.count("zellen") && german.count("knotenpunkte") && german.count("abspielen"));
-    w->ActionGuide->trigger();
-    w->Confirm = [](const QString&) { return true; };
+    ActionOf(*w, "ActionGuide")->trigger();
+    w->answerConfirm = [](const QString&) { return true; };
     QVERIFY(w->OpenExample(1));
-    w->Plate->Inspect(0);
+    PlateOf(*w)->Inspect(0);
     auto* offer = new ExampleDialog(w.get());
     offer->show();
-    w->ActionEnglish->trigger();
+    ActionOf(*w, "ActionEnglish")->trigger();
     QCOMPARE(CurrentLanguage(), Language::English);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
-    w->Plate->Inspect(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
+    PlateOf(*w)->Inspect(0);
     QStringList found;
     for (const QString& text : VisibleTexts(*w))
       for (const QString& word : WordsOf(text))
         if (german.count(word)) found << word + " in «" + text.left(80) + "»";
     QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
-    QCOMPARE(w->Plate->Controls().CountCaption->text(), QString("Number of points:"));
-    QVERIFY(w->ExampleView->toPlainText().contains(Examples()[1].english.title));
-    w->ActionGerman->trigger();
-    const PlateControls& c = w->Plate->Controls();
+    QCOMPARE(PlateOf(*w)->Controls().CountCaption->text(), QString("Number of points:"));
+    QVERIFY(w->findChild<QTextBrowser*>("ExampleText")->toPlainText().contains(Examples()[1].english.title));
+    ActionOf(*w, "ActionGerman")->trigger();
+    const PlateControls& c = PlateOf(*w)->Controls();
     QCOMPARE(c.CountCaption->text(), QString("Anzahl Knotenpunkte:"));
     QCOMPARE(c.Of(mp::SettingId::YellowAttachDistance).Caption->text(), QString("Anlager Dist. Gelb:"));
     QCOMPARE(c.CellsBox->text(), QString("Zellen markieren"));
     QCOMPARE(c.CreateButton->text(), QString("Create Pts"));
     QCOMPARE(w->menuBar()->actions().first()->text(), QString("&Datei"));
-    QVERIFY(w->ExampleView->toPlainText().contains(Examples()[1].german.title));
+    QVERIFY(w->findChild<QTextBrowser*>("ExampleText")->toPlainText().contains(Examples()[1].german.title));
   }
 
   // At every scale a click on the shown place of a plate pixel drops the
@@ -190,17 +190,17 @@ class ClassroomTest : public MainWindowFixture {
     w->resize(1900, 1060);
     for (const double scale : {2.0, 1.5, 1.0, 0.0}) {
       w->SetScale(scale);
-      const double shown = w->Plate->Scale();
+      const double shown = PlateOf(*w)->Scale();
       if (scale != 0.0) {
         QCOMPARE(shown, scale);
       } else {  // the form fills the room left of the panel's narrowest width
-        const QSize room = w->centralWidget()->size() - QSize(w->PanelArea->minimumWidth(), 0);
+        const QSize room = w->centralWidget()->size() - QSize(w->findChild<QScrollArea*>("PanelArea")->minimumWidth(), 0);
         QVERIFY(std::abs(std::min(room.width() / 792.0, room.height() / 595.0) - shown) < 1e-9 || shown == 0.5);
       }
-      QCOMPARE(w->Plate->Controls().Image->size(), QSize(qRound(777 * shown), qRound(450 * shown)));
-      QCOMPARE(w->Plate->size(), QSize(qRound(792 * shown), qRound(595 * shown)));
-      QCOMPARE(w->Plate->Controls().CreateButton->geometry().topLeft(), QPoint(qRound(144 * shown), qRound(469 * shown)));
-      PlateImage* image = w->Plate->Controls().Image;
+      QCOMPARE(PlateOf(*w)->Controls().Image->size(), QSize(qRound(777 * shown), qRound(450 * shown)));
+      QCOMPARE(PlateOf(*w)->size(), QSize(qRound(792 * shown), qRound(595 * shown)));
+      QCOMPARE(PlateOf(*w)->Controls().CreateButton->geometry().topLeft(), QPoint(qRound(144 * shown), qRound(469 * shown)));
+      PlateImage* image = PlateOf(*w)->Controls().Image;
       const int before = plate().Agents().Count();
       // The far corner of the pixel's square, which rounding would carry to the next.
       const QPoint at(static_cast<int>(std::ceil(101 * shown)) - 1, static_cast<int>(std::ceil(101 * shown)) - 1);
@@ -260,14 +260,14 @@ class ClassroomTest : public MainWindowFixture {
     QSettings settings(dir.filePath("moveplate.conf"), QSettings::IniFormat);
     w->SetLanguage(Language::English);
     w->SetScale(1.5);
-    w->ActionExamplesAtStart->setChecked(false);
+    ActionOf(*w, "ActionExamplesAtStart")->setChecked(false);
     w->SaveSettings(settings);
     w->SetLanguage(Language::German);
     MainWindow again;
     again.RestoreSettings(settings);
     QCOMPARE(CurrentLanguage(), Language::English);
     QCOMPARE(again.ChosenScale(), 1.5);
-    QVERIFY(!again.ActionExamplesAtStart->isChecked());
+    QVERIFY(!ActionOf(again, "ActionExamplesAtStart")->isChecked());
     again.SetLanguage(Language::German);
   }
 };

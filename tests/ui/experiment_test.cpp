@@ -39,13 +39,13 @@ class ExperimentTest : public MainWindowFixture {
   // The dialog filled by fill, then its plan saved (when planPath is given) and started.
   ExperimentWindow* RunThroughDialog(const std::function<void(ExperimentDialog&)>& fill, const QString& planPath = {}) {
     if (!planPath.isEmpty()) Answer(planPath);
-    w->Experiments->RunDialog = [&](ExperimentDialog& d) {
+    w->findChild<ExperimentMenu*>()->RunDialog = [&](ExperimentDialog& d) {
       fill(d);
       if (!planPath.isEmpty()) QTest::mouseClick(d.savePlanButton, Qt::LeftButton);
       return d.startButton->isEnabled();
     };
-    w->Experiments->ActionNew->trigger();
-    return w->Experiments->Window();
+    w->findChild<ExperimentMenu*>()->ActionNew->trigger();
+    return w->findChild<ExperimentMenu*>()->Window();
   }
   static void TwoSettingsThreeSeeds(ExperimentDialog& d) {
     d.scenario->setPlainText("create-pts\ncreate-yellows\n");
@@ -143,13 +143,13 @@ class ExperimentTest : public MainWindowFixture {
     QVERIFY(ReadAll(File("chart.svg")).contains("<svg"));
 
     // A run replayed in the window ends on its last row.
-    w->Plate->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    PlateOf(*w)->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
     QString atEnd;  // the plate steps on once the play has ended
-    connect(w->Plate, &PlateWindow::PlayEnded, this,
-            [&] { atEnd = QString::fromStdString(mp::SeriesRow(w->Plate->Plate())); });
+    connect(PlateOf(*w), &PlateWindow::PlayEnded, this,
+            [&] { atEnd = QString::fromStdString(mp::SeriesRow(PlateOf(*w)->Plate())); });
     emit e->Replay(7);
-    QVERIFY(w->Plate->Playing());
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    QVERIFY(PlateOf(*w)->Playing());
+    QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
     std::string expected;
     for (std::size_t k = 3; k < lastRow[7].size(); ++k) expected += (k > 3 ? "," : "") + lastRow[7][k];
     QCOMPARE(atEnd, QString::fromStdString(expected + "\n"));
@@ -158,10 +158,10 @@ class ExperimentTest : public MainWindowFixture {
   // "Wie die Platte jetzt": the plate as the dialog opened, saved beside the
   // plan, gives the runner the dialog's rows.
   void plateStartTravelsWithThePlan() {
-    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
-    for (int k = 0; k < 3; ++k) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    for (int k = 0; k < 5; ++k) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
-    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);  // a paused start records nothing
+    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+    for (int k = 0; k < 3; ++k) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    for (int k = 0; k < 5; ++k) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);  // a paused start records nothing
     const QString plan = File("platte.mpplan");
     ExperimentWindow* e = RunThroughDialog(
         [](ExperimentDialog& d) {
@@ -178,7 +178,7 @@ class ExperimentTest : public MainWindowFixture {
     QCOMPARE(QByteArray::fromStdString(e->Results().Csv()), ReadAll(File("platte.csv")));
     QCOMPARE(e->Results().Runs(), 6u);
     // Opening the plan fills the dialog with it.
-    w->Experiments->RunDialog = [](ExperimentDialog& d) {
+    w->findChild<ExperimentMenu*>()->RunDialog = [](ExperimentDialog& d) {
       [&] {
         QVERIFY(d.fromPlanState->isChecked());
         QCOMPARE(d.values[0]->text(), QString("0 bis 100, Schritt 50"));
@@ -187,14 +187,14 @@ class ExperimentTest : public MainWindowFixture {
       }();
       return false;
     };
-    QVERIFY(w->Experiments->Open(plan));
+    QVERIFY(w->findChild<ExperimentMenu*>()->Open(plan));
   }
 
   // A paused plate would give runs without a row: the experiment is refused
   // before any run, in German, and no window says "fertig".
   void pausedPlateIsRefused() {
-    for (int k = 0; k < 2; ++k) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+    for (int k = 0; k < 2; ++k) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
     QString warned;
     QTimer closer;  // the warning is a modal box: read it and close it
     connect(&closer, &QTimer::timeout, [&warned] {
@@ -317,7 +317,7 @@ class ExperimentTest : public MainWindowFixture {
     QCOMPARE(QString::fromStdString(bounded.Csv()), QString("run,set_cells,step\r\n0,on,1\r\n0,on,2\r\n"));
     QCOMPARE(experiment::RunsText(3, true), QString::fromUtf8("3 Läufen"));
 
-    ExperimentDialog d(w.get(), w->Plate->Plate());
+    ExperimentDialog d(w.get(), PlateOf(*w)->Plate());
     d.values[1]->setText("0, 10");  // Mindestabstand starts at 1
     QVERIFY(d.refusals[1]->isVisibleTo(&d));
     QCOMPARE(d.refusals[1]->text(), QString::fromUtf8("„0“ liegt außerhalb von 1 bis 50"));

@@ -6,28 +6,47 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "main_window.h"
+#include "window_parts.h"
 #include "plate_window.h"
+#include "plot_panel.h"
 #include "script/parse.h"
 #include "script/scenario_run.h"
 #include "script/script_input.h"
 #include "script/trace_lines.h"
 
+// The main window with its questions answered by the test (each falls back
+// to the real dialog when the test sets no answer).
+class AnsweredWindow : public MainWindow {
+ public:
+  std::function<QString(const QString& title, const QString& filter, bool save)> answerFile;
+  std::function<bool(const QString& question)> answerConfirm;
+
+ protected:
+  QString AskForFile(const QString& title, const QString& filter, bool save) override {
+    return answerFile ? answerFile(title, filter, save) : MainWindow::AskForFile(title, filter, save);
+  }
+  bool Confirm(const QString& question) override {
+    return answerConfirm ? answerConfirm(question) : MainWindow::Confirm(question);
+  }
+};
+
 class MainWindowFixture : public QObject {
   Q_OBJECT
 
  protected:
-  std::unique_ptr<MainWindow> w;
+  std::unique_ptr<AnsweredWindow> w;
   QTemporaryDir dir;
-  mp::Plate& plate() { return w->Plate->Plate(); }
+  mp::Plate& plate() { return PlateOf(*w)->Plate(); }
   QString File(const QString& name) { return dir.filePath(name); }
   // The menu's dialogs answer with this file.
   void Answer(const QString& path) {
-    w->AskForFile = [path](const QString&, const QString&, bool) { return path; };
+    w->answerFile = [path](const QString&, const QString&, bool) { return path; };
   }
   // The stats line the runner ends a scenario with, `stats` appended; a
   // session's start state is looked for beside path, when given.
@@ -50,7 +69,7 @@ class MainWindowFixture : public QObject {
 
  protected slots:
   void init() {
-    w = std::make_unique<MainWindow>();
+    w = std::make_unique<AnsweredWindow>();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   }

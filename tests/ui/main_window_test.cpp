@@ -42,8 +42,8 @@ class MainWindowTest : public MainWindowFixture {
 
  private:
   void PausedWith(int creates) {
-    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
-    for (int i = 0; i < creates; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+    for (int i = 0; i < creates; ++i) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
   }
   // The text of the message box an action shows; the box is closed.
   static QString BoxTextDuring(const std::function<void()>& action) {
@@ -60,7 +60,7 @@ class MainWindowTest : public MainWindowFixture {
     return text;
   }
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
+    for (int i = 0; i < n; ++i) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
   }
 
  private slots:
@@ -69,27 +69,27 @@ class MainWindowTest : public MainWindowFixture {
   void menuLeavesTheOriginalLayoutAlone() {
     PlateWindow original(nullptr, false);
     for (QWidget* c : original.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      auto* mine = w->Plate->findChild<QWidget*>(c->objectName(), Qt::FindDirectChildrenOnly);
+      auto* mine = PlateOf(*w)->findChild<QWidget*>(c->objectName(), Qt::FindDirectChildrenOnly);
       QVERIFY2(mine, qPrintable(c->objectName()));
       QCOMPARE(mine->geometry(), c->geometry());
     }
-    QVERIFY(w->menuBar()->geometry().bottom() < w->Plate->mapTo(w.get(), QPoint(0, 0)).y());
-    const QList<QKeySequence> keys = {w->ActionNew->shortcut(),   w->ActionLoad->shortcut(),
-                                      w->ActionSave->shortcut(),  w->ActionImage->shortcut(),
-                                      w->ActionRecord->shortcut(), w->ActionGuide->shortcut()};
+    QVERIFY(w->menuBar()->geometry().bottom() < PlateOf(*w)->mapTo(w.get(), QPoint(0, 0)).y());
+    const QList<QKeySequence> keys = {ActionOf(*w, "ActionNew")->shortcut(),   ActionOf(*w, "ActionLoad")->shortcut(),
+                                      ActionOf(*w, "ActionSave")->shortcut(),  ActionOf(*w, "ActionImage")->shortcut(),
+                                      ActionOf(*w, "ActionRecord")->shortcut(), ActionOf(*w, "ActionGuide")->shortcut()};
     QCOMPARE(keys, (QList<QKeySequence>{QKeySequence("Ctrl+N"), QKeySequence("Ctrl+O"), QKeySequence("Ctrl+S"),
                                         QKeySequence("Ctrl+E"), QKeySequence("Ctrl+R"), QKeySequence("F1")}));
     // Inside the window, but for what the panel's scroll area holds (it scrolls on a small screen).
     for (QWidget* c : w->findChildren<QWidget*>())
       QVERIFY2(w->rect().contains(QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size())) || !c->isVisible() ||
-                   c->window() != w.get() || w->PanelArea->isAncestorOf(c),
+                   c->window() != w.get() || w->findChild<QScrollArea*>("PanelArea")->isAncestorOf(c),
                qPrintable(c->objectName()));
   }
 
   // Every original label and the check box show their whole caption.
   void captionsFitTheirBoxes() {
-    const QList<QWidget*> boxes = {w->Plate->Controls().CountCaption, w->Plate->Controls().Of(mp::SettingId::MouseRadius).Caption, w->Plate->Controls().Of(mp::SettingId::YellowAttachDistance).Caption, w->Plate->Controls().Of(mp::SettingId::MinDistance).Caption,
-                                   w->Plate->Controls().Of(mp::SettingId::BlueAttachDistance).Caption, w->Plate->Controls().CellsBox};
+    const QList<QWidget*> boxes = {PlateOf(*w)->Controls().CountCaption, PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Caption, PlateOf(*w)->Controls().Of(mp::SettingId::YellowAttachDistance).Caption, PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).Caption,
+                                   PlateOf(*w)->Controls().Of(mp::SettingId::BlueAttachDistance).Caption, PlateOf(*w)->Controls().CellsBox};
     for (QWidget* box : boxes) {
       const QString text = box->property("text").toString();
       const auto* check = qobject_cast<QCheckBox*>(box);
@@ -105,15 +105,15 @@ class MainWindowTest : public MainWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);  // steps with no agents count but are not plotted
     PausedWith(2);
     Steps(5);
-    w->Panel->Refresh();
+    PanelOf(*w)->Refresh();
     const auto steps = static_cast<std::size_t>(plate().Stats().Steps);
-    QCOMPARE(w->Panel->Samples(), std::size_t{5});
-    QCOMPARE(w->Panel->FirstPlotted(), static_cast<std::int64_t>(steps) - 4);
-    QCOMPARE(w->Panel->Red->at(4), QPointF(static_cast<qreal>(steps), 48));
-    QCOMPARE(w->Panel->Bonds->at(4).y(), static_cast<qreal>(plate().Stats().Bonds));
+    QCOMPARE(PanelOf(*w)->Samples(), std::size_t{5});
+    QCOMPARE(PanelOf(*w)->FirstPlotted(), static_cast<std::int64_t>(steps) - 4);
+    QCOMPARE(PanelOf(*w)->Red->at(4), QPointF(static_cast<qreal>(steps), 48));
+    QCOMPARE(PanelOf(*w)->Bonds->at(4).y(), static_cast<qreal>(plate().Stats().Bonds));
     const mp::ClusterSummary clusters = mp::SummariseClusters(plate().Agents());
-    QCOMPARE(w->Panel->Largest->at(4).y(), static_cast<qreal>(clusters.Largest));
-    const auto axes = w->Panel->Chart->chart()->axes();
+    QCOMPARE(PanelOf(*w)->Largest->at(4).y(), static_cast<qreal>(clusters.Largest));
+    const auto axes = PanelOf(*w)->Chart->chart()->axes();
     QCOMPARE(axes.size(), 3);
     for (QAbstractAxis* a : axes) {
       auto* axis = static_cast<QValueAxis*>(a);
@@ -122,18 +122,18 @@ class MainWindowTest : public MainWindowFixture {
       QCOMPARE(axis->tickAnchor(), 0.0);
       QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
     }
-    QCOMPARE(static_cast<QValueAxis*>(w->Panel->Chart->chart()->axes(Qt::Horizontal).front())->min(),
-             static_cast<double>(w->Panel->FirstPlotted()));
-    w->Plate->Controls().Monitors->Refresh();
-    QCOMPARE(w->Plate->Controls().Monitors->ClustersCaption->text(), QString("Cluster:"));
-    QCOMPARE(w->Plate->Controls().Monitors->Clusters->text(), QString::number(clusters.Count));
-    QCOMPARE(w->Plate->Controls().Monitors->LargestCaption->text(), QString("Größter Cluster:"));
-    QCOMPARE(w->Plate->Controls().Monitors->Largest->text(), QString::number(clusters.Largest));
+    QCOMPARE(static_cast<QValueAxis*>(PanelOf(*w)->Chart->chart()->axes(Qt::Horizontal).front())->min(),
+             static_cast<double>(PanelOf(*w)->FirstPlotted()));
+    PlateOf(*w)->Controls().Monitors->Refresh();
+    QCOMPARE(PlateOf(*w)->Controls().Monitors->ClustersCaption->text(), QString("Cluster:"));
+    QCOMPARE(PlateOf(*w)->Controls().Monitors->Clusters->text(), QString::number(clusters.Count));
+    QCOMPARE(PlateOf(*w)->Controls().Monitors->LargestCaption->text(), QString("Größter Cluster:"));
+    QCOMPARE(PlateOf(*w)->Controls().Monitors->Largest->text(), QString::number(clusters.Largest));
     // Every line hides and comes back by a click on its legend entry, which stays.
-    QCOMPARE(w->Panel->Legend.size(), 6);
-    for (QCheckBox* entry : w->Panel->Legend) {
+    QCOMPARE(PanelOf(*w)->Legend.size(), 6);
+    for (QCheckBox* entry : PanelOf(*w)->Legend) {
       QLineSeries* line = nullptr;
-      for (QAbstractSeries* s : w->Panel->Chart->chart()->series())
+      for (QAbstractSeries* s : PanelOf(*w)->Chart->chart()->series())
         if (s->name() == entry->text()) line = static_cast<QLineSeries*>(s);
       QVERIFY2(line, qPrintable(entry->text()));
       QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(4, entry->height() / 2));
@@ -143,39 +143,39 @@ class MainWindowTest : public MainWindowFixture {
     }
     // Every step is exported, also those before the first agents.
     Answer(File("series.csv"));
-    w->ActionExport->trigger();
+    ActionOf(*w, "ActionExport")->trigger();
     const QList<QByteArray> rows = ReadAll(File("series.csv")).split('\n');
     QCOMPARE(rows.size(), static_cast<int>(steps) + 2);
     QCOMPARE(rows[0] + "\n", QByteArray::fromStdString(mp::SeriesHeader()));
     QVERIFY(rows[1].startsWith("1,0,0,"));
     QCOMPARE(rows[static_cast<int>(steps)] + "\n", QByteArray::fromStdString(mp::SeriesRow(plate())));
     // A larger interval keeps its multiples; a full series says so and keeps no more.
-    w->Panel->KeptEvery->setValue(2);
-    QCOMPARE(w->Panel->Kept().Rows(), steps / 2);
-    w->Panel->LimitKept(steps / 2 + 1);
+    PanelOf(*w)->KeptEvery->setValue(2);
+    QCOMPARE(PanelOf(*w)->Kept().Rows(), steps / 2);
+    PanelOf(*w)->LimitKept(steps / 2 + 1);
     Steps(4);
-    QCOMPARE(w->Panel->Kept().Rows(), steps / 2 + 1);
-    QVERIFY(w->Panel->KeptLabel->text().contains("größeres Intervall"));
+    QCOMPARE(PanelOf(*w)->Kept().Rows(), steps / 2 + 1);
+    QVERIFY(PanelOf(*w)->KeptLabel->text().contains("größeres Intervall"));
     // "Neu" clears it, and the count shows "0000" again.
-    w->ActionNew->trigger();
-    QCOMPARE(w->Panel->Samples(), std::size_t{0});
-    QCOMPARE(w->Panel->Kept().Rows(), std::size_t{0});
-    QCOMPARE(w->Plate->Controls().Count->text(), QString("0000"));
+    ActionOf(*w, "ActionNew")->trigger();
+    QCOMPARE(PanelOf(*w)->Samples(), std::size_t{0});
+    QCOMPARE(PanelOf(*w)->Kept().Rows(), std::size_t{0});
+    QCOMPARE(PlateOf(*w)->Controls().Count->text(), QString("0000"));
   }
 
   // "Ansicht > Nur sichtbare Bilder zeichnen": the steps paint no picture,
   // the plot follows every step, and what the screen shows is the picture of
   // the last step, as a plate painting every step has it.
   void visibleOnlyPaintsWhatIsShown() {
-    QVERIFY(!w->ActionVisibleOnly->isChecked() && plate().PaintEveryStep);
-    w->ActionVisibleOnly->setChecked(true);
+    QVERIFY(!ActionOf(*w, "ActionVisibleOnly")->isChecked() && plate().PaintEveryStep);
+    ActionOf(*w, "ActionVisibleOnly")->setChecked(true);
     QVERIFY(!plate().PaintEveryStep);
     PausedWith(3);
-    const std::size_t before = w->Panel->Samples();
+    const std::size_t before = PanelOf(*w)->Samples();
     Steps(4);
-    QCOMPARE(w->Panel->Samples(), before + 4);
+    QCOMPARE(PanelOf(*w)->Samples(), before + 4);
     QCOMPARE(plate().Profile().Lines, 0.0);  // the last step painted nothing
-    const QImage shown = w->Plate->Controls().Image->grab().toImage();  // the repaint paints the picture
+    const QImage shown = PlateOf(*w)->Controls().Image->grab().toImage();  // the repaint paints the picture
     const mp::Bitmap& image = plate().Image();
     int differ = 0;
     for (int y = 0; y < 450; ++y)
@@ -183,7 +183,7 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(differ, 0);
     // The same plate, saved and loaded into one that paints every step, steps on alike.
     QVERIFY(w->SaveTo(File("visible.mpstate")));
-    w->ActionVisibleOnly->setChecked(false);
+    ActionOf(*w, "ActionVisibleOnly")->setChecked(false);
     QVERIFY(plate().PaintEveryStep);
     Steps(1);
     mp::Plate every;
@@ -200,45 +200,45 @@ class MainWindowTest : public MainWindowFixture {
     PausedWith(1);
     for (int i = 0; i < 3000; ++i) {
       plate().Step();
-      w->Panel->Sample();
+      PanelOf(*w)->Sample();
     }
-    QVERIFY(w->Panel->Samples() < PlotPanel::kMostSamples);
-    QCOMPARE(w->Panel->Interval(), std::int64_t{4});
+    QVERIFY(PanelOf(*w)->Samples() < PlotPanel::kMostSamples);
+    QCOMPARE(PanelOf(*w)->Interval(), std::int64_t{4});
   }
 
   void seedFieldAndNew() {
-    w->Panel->SeedField->setText("7");
-    emit w->Panel->SeedField->editingFinished();
+    PanelOf(*w)->SeedField->setText("7");
+    emit PanelOf(*w)->SeedField->editingFinished();
     QCOMPARE(plate().Seed(), std::uint32_t{7});
-    w->Panel->Refresh();
-    QCOMPARE(w->Panel->SeedLabel->text(), QString("Seed: 7"));
-    QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    PanelOf(*w)->Refresh();
+    QCOMPARE(PanelOf(*w)->SeedLabel->text(), QString("Seed: 7"));
+    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
     const int firstX = plate().Agents().Get(0)->X;
-    w->ActionNew->trigger();
-    QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    ActionOf(*w, "ActionNew")->trigger();
+    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
     QCOMPARE(plate().Agents().Get(0)->X, firstX);  // the same start again
     // What the field cannot take is refused, with the reason beside it.
     for (const char* text : {"4294967296", "99999999999999999999"}) {
-      w->Panel->SeedField->setText(text);
-      emit w->Panel->SeedField->editingFinished();
+      PanelOf(*w)->SeedField->setText(text);
+      emit PanelOf(*w)->SeedField->editingFinished();
       QCOMPARE(plate().Seed(), std::uint32_t{7});
-      QVERIFY2(w->Panel->SeedMessage->text().contains("zu groß"), text);
+      QVERIFY2(PanelOf(*w)->SeedMessage->text().contains("zu groß"), text);
     }
-    w->Panel->SeedField->clear();
-    QTest::keyClicks(w->Panel->SeedField, "1x");
-    QCOMPARE(w->Panel->SeedField->text(), QString("1"));
-    QVERIFY(w->Panel->SeedMessage->text().startsWith("Nur Ziffern"));
-    w->Panel->SeedField->setText("4294967295");
-    emit w->Panel->SeedField->editingFinished();
+    PanelOf(*w)->SeedField->clear();
+    QTest::keyClicks(PanelOf(*w)->SeedField, "1x");
+    QCOMPARE(PanelOf(*w)->SeedField->text(), QString("1"));
+    QVERIFY(PanelOf(*w)->SeedMessage->text().startsWith("Nur Ziffern"));
+    PanelOf(*w)->SeedField->setText("4294967295");
+    emit PanelOf(*w)->SeedField->editingFinished();
     QCOMPARE(plate().Seed(), std::uint32_t{4294967295u});
-    QVERIFY(w->Panel->SeedMessage->text().isEmpty());
+    QVERIFY(PanelOf(*w)->SeedMessage->text().isEmpty());
   }
 
   // The pointer over the plate (offscreen, QTest moves no pointer).
   void MoveTo(QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, w->Plate->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, at, PlateOf(*w)->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(w->Plate->Controls().Image, &move);
+    QApplication::sendEvent(PlateOf(*w)->Controls().Image, &move);
   }
   // A right click on an agent shows it in the panel and draws its
   // neighbours and links over the picture, never into it; the view follows
@@ -254,10 +254,10 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(mp::AgentNear(plate(), a.X + 2, a.Y - 1, 8), chosen);
     QCOMPARE(mp::AgentNear(plate(), -100, -100, 8), -1);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
-    QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
-    QCOMPARE(w->Plate->Inspected(), chosen);
+    QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
+    QCOMPARE(PlateOf(*w)->Inspected(), chosen);
     QCOMPARE(plate().Agents().Count(), 200);      // a right click adds no node
-    const QString text = w->Panel->InspectLabel->text();
+    const QString text = PanelOf(*w)->InspectLabel->text();
     QVERIFY2(text.startsWith(QString("Punkt %1: ").arg(chosen)), qPrintable(text));
     for (const char* part : {"Ort: ", "Geschwindigkeit: ", "Anlagerdistanz: ", "Nächster Nachbar: ", "In Anlagerdistanz (",
                              "Verbindungen ("})
@@ -270,32 +270,32 @@ class MainWindowTest : public MainWindowFixture {
     if (a.BondState == 1 || a.BondState == 2)
       QVERIFY2(text.contains(QString("%1 an Punkt %2").arg(a.BondState == 1 ? "angelagert" : "gebunden").arg(a.Links[0])),
                qPrintable(text));
-    QVERIFY(w->Panel->InspectLabel->toolTip().contains(QString("BondState = %1").arg(a.BondState)));
+    QVERIFY(PanelOf(*w)->InspectLabel->toolTip().contains(QString("BondState = %1").arg(a.BondState)));
     QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.X).arg(a.Y)));
     // The nearest apart; the list holds the agents within the attach distance only.
     QVERIFY(text.contains(QString("Nächster Nachbar: %1, ").arg(a.Neighbours[0])));
     QVERIFY(text.contains(QString("In Anlagerdistanz (%1): ").arg(a.Neighbours.size() - 1)));
-    const PlateImage::Inspection& shown = w->Plate->Controls().Image->Inspected();
+    const PlateImage::Inspection& shown = PlateOf(*w)->Controls().Image->Inspected();
     QCOMPARE(shown.at, std::optional<QPoint>(QPoint(a.X, a.Y)));
     QCOMPARE(shown.links.size(), static_cast<int>(a.Links.size()));
     QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
-    const QImage screen = w->Plate->Controls().Image->grab().toImage();
+    const QImage screen = PlateOf(*w)->Controls().Image->grab().toImage();
     QCOMPARE(screen.pixel(a.X + 7, a.Y) & 0xFFFFFF, 0xFFFFFFu);  // the ring, on screen only
     // It follows the agent.
-    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(150);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(150);
     MoveTo(QPoint(a.X + 30, a.Y));
-    QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);  // attract, to move it
+    QTest::mouseClick(PlateOf(*w)->Controls().ForceToggle, Qt::LeftButton);  // attract, to move it
     Steps(5);
     const mp::Agent& moved = *plate().Agents().Get(chosen);
-    QCOMPARE(w->Plate->Controls().Image->Inspected().at, std::optional<QPoint>(QPoint(moved.X, moved.Y)));
+    QCOMPARE(PlateOf(*w)->Controls().Image->Inspected().at, std::optional<QPoint>(QPoint(moved.X, moved.Y)));
     // Deleting it, or a right click on nothing, lets it go.
-    QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(1, 1));
-    if (w->Plate->Inspected() >= 0) QCOMPARE(mp::AgentNear(plate(), 1, 1, 8), w->Plate->Inspected());
-    w->Plate->Inspect(199);
-    QTest::mouseClick(w->Plate->Controls().DeleteButton, Qt::LeftButton);
-    QCOMPARE(w->Plate->Inspected(), -1);
-    QVERIFY(!w->Plate->Controls().Image->Inspected().at);
-    QVERIFY(w->Panel->InspectLabel->text().startsWith("Punkt: Rechtsklick"));
+    QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(1, 1));
+    if (PlateOf(*w)->Inspected() >= 0) QCOMPARE(mp::AgentNear(plate(), 1, 1, 8), PlateOf(*w)->Inspected());
+    PlateOf(*w)->Inspect(199);
+    QTest::mouseClick(PlateOf(*w)->Controls().DeleteButton, Qt::LeftButton);
+    QCOMPARE(PlateOf(*w)->Inspected(), -1);
+    QVERIFY(!PlateOf(*w)->Controls().Image->Inspected().at);
+    QVERIFY(PanelOf(*w)->InspectLabel->text().startsWith("Punkt: Rechtsklick"));
   }
 
   // What the runner makes of a scenario file with `stats` appended.
@@ -315,7 +315,7 @@ class MainWindowTest : public MainWindowFixture {
     for (const bool fresh : {true, false}) {
       init();
       if (!fresh) {
-        QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+        QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 20, 60000);
       }
       const QString path = File(fresh ? "fresh.mps" : "later.mps");
@@ -327,34 +327,34 @@ class MainWindowTest : public MainWindowFixture {
         const std::int64_t at = plate().Stats().Steps;
         QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > at + 3, 60000);
       };
-      w->Panel->SeedField->setText("12");
-      emit w->Panel->SeedField->editingFinished();
-      QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+      PanelOf(*w)->SeedField->setText("12");
+      emit PanelOf(*w)->SeedField->editingFinished();
+      QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
       some();
       MoveTo(QPoint(300, 200));
-      w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(70);
+      PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(70);
       some();
-      QTest::mouseClick(w->Plate->Controls().Image, Qt::LeftButton, {}, QPoint(320, 210));
-      QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);
-      QTest::mouseClick(w->Plate->Controls().CreateYellowsButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::LeftButton, {}, QPoint(320, 210));
+      QTest::mouseClick(PlateOf(*w)->Controls().ForceToggle, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().CreateYellowsButton, Qt::LeftButton);
       some();
-      w->Plate->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setValue(55);
-      w->Plate->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(4);
-      QTest::mouseClick(w->Plate->Controls().CellsBox, Qt::LeftButton, {}, QPoint(5, 6));
+      PlateOf(*w)->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setValue(55);
+      PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(4);
+      QTest::mouseClick(PlateOf(*w)->Controls().CellsBox, Qt::LeftButton, {}, QPoint(5, 6));
       some();
-      QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
       Steps(3);
-      w->Plate->Controls().Of(mp::SettingId::BlueAttachDistance).Bar->setValue(80);
-      QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+      PlateOf(*w)->Controls().Of(mp::SettingId::BlueAttachDistance).Bar->setValue(80);
+      QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
       some();
       QVERIFY(w->SaveTo(File("mid.mpstate")));
-      QTest::mouseClick(w->Plate->Controls().DeleteButton, Qt::LeftButton);
-      w->ActionNew->trigger();
-      QTest::mouseClick(w->Plate->Controls().CreateBluesButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().DeleteButton, Qt::LeftButton);
+      ActionOf(*w, "ActionNew")->trigger();
+      QTest::mouseClick(PlateOf(*w)->Controls().CreateBluesButton, Qt::LeftButton);
       some();
       QVERIFY(w->LoadFrom(File("mid.mpstate")));
       some();
-      QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
       const std::string expected = mp::StatsLine(plate());
       QVERIFY(w->StopSession());
       QCOMPARE(EndLine(path), expected);
@@ -380,21 +380,21 @@ class MainWindowTest : public MainWindowFixture {
     const std::string expected = RunnerStats(path);
     // 100 steps a second: the hold comes long before the 3,035 steps end,
     // however the machine stalls.
-    w->Plate->Controls().TempoBar->setValue(40);
+    PlateOf(*w)->Controls().TempoBar->setValue(40);
     QVERIFY(w->PlayFile(path));
-    QVERIFY(w->Plate->Playing());
+    QVERIFY(PlateOf(*w)->Playing());
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps >= 3, 60000);
-    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
-    QVERIFY(w->Plate->PlayHeld() && w->Plate->Controls().StepButton->isEnabled());
+    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+    QVERIFY(PlateOf(*w)->PlayHeld() && PlateOf(*w)->Controls().StepButton->isEnabled());
     const std::int64_t held = plate().Stats().Steps;
     QTest::qWait(100);
     QCOMPARE(plate().Stats().Steps, held);
-    QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().Steps, held + 1);
     MoveTo(QPoint(600, 400));  // no input while it plays
-    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
-    w->Plate->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+    PlateOf(*w)->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
     QCOMPARE(QString::fromStdString(mp::StatsLine(plate())), QString::fromStdString(expected));
   }
 
@@ -487,7 +487,7 @@ class MainWindowTest : public MainWindowFixture {
   void nothingIsCutOrOverlaps() {
     PausedWith(1);
     Steps(3);
-    w->Panel->Refresh();
+    PanelOf(*w)->Refresh();
     // The smallest a user can make it: the set minimum, else the layouts'.
     const QSize smallest = w->minimumSize().isNull() ? w->minimumSizeHint() : w->minimumSize();
     // It fits a 1024 x 700 screen with a window manager's frame and title.
@@ -497,13 +497,13 @@ class MainWindowTest : public MainWindowFixture {
       w->resize(size);
       QTest::qWait(50);
       const QString at = QString(" at %1x%2").arg(w->width()).arg(w->height());
-      const QRect plate(w->Plate->mapTo(w.get(), QPoint(0, 0)), w->Plate->size());
-      const QRect panel(w->PanelArea->mapTo(w.get(), QPoint(0, 0)), w->PanelArea->size());
+      const QRect plate(PlateOf(*w)->mapTo(w.get(), QPoint(0, 0)), PlateOf(*w)->size());
+      const QRect panel(w->findChild<QScrollArea*>("PanelArea")->mapTo(w.get(), QPoint(0, 0)), w->findChild<QScrollArea*>("PanelArea")->size());
       QVERIFY2(!plate.intersects(panel) && w->rect().contains(plate) && w->rect().contains(panel), qPrintable(at));
       int checked = 0;
       for (QWidget* c : w->findChildren<QWidget*>()) {
         // The panel itself may reach beyond its scroll area's view; what it holds may not reach beyond it.
-        if (!c->isVisibleTo(w.get()) || c->window() != w.get() || !c->parentWidget() || c == w->Panel) continue;
+        if (!c->isVisibleTo(w.get()) || c->window() != w.get() || !c->parentWidget() || c == PanelOf(*w)) continue;
         const QString name = c->metaObject()->className() + QString(" ") + c->objectName() + at;
         QVERIFY2(c->parentWidget()->rect().contains(c->geometry()), qPrintable(name + " lies outside its parent"));
         QString text;
@@ -543,20 +543,20 @@ class MainWindowTest : public MainWindowFixture {
   // goes on the same way.
   void saveAndLoadRoundTrip() {
     PausedWith(3);
-    w->Plate->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(30);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(30);
     Steps(4);
     Answer(File("plate.mpstate"));
-    w->ActionSave->trigger();
+    ActionOf(*w, "ActionSave")->trigger();
     Steps(3);
     const std::string expected = std::to_string(plate().Stats().Bonds) + " " + std::to_string(plate().Agents().Get(5)->X);
-    MainWindow other;
-    other.AskForFile = w->AskForFile;
-    other.ActionLoad->trigger();
-    QCOMPARE(other.Plate->Controls().Of(mp::SettingId::MinDistance).Bar->value(), 30);
-    QCOMPARE(other.Plate->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("30"));
-    QVERIFY(other.Plate->Plate().Paused());
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(other.Plate->Controls().StepButton, Qt::LeftButton);
-    QCOMPARE(std::to_string(other.Plate->Plate().Stats().Bonds) + " " + std::to_string(other.Plate->Plate().Agents().Get(5)->X),
+    AnsweredWindow other;
+    other.answerFile = w->answerFile;
+    ActionOf(other, "ActionLoad")->trigger();
+    QCOMPARE(PlateOf(other)->Controls().Of(mp::SettingId::MinDistance).Bar->value(), 30);
+    QCOMPARE(PlateOf(other)->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("30"));
+    QVERIFY(PlateOf(other)->Plate().Paused());
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(PlateOf(other)->Controls().StepButton, Qt::LeftButton);
+    QCOMPARE(std::to_string(PlateOf(other)->Plate().Stats().Bonds) + " " + std::to_string(PlateOf(other)->Plate().Agents().Get(5)->X),
              expected);
     // A damaged file is refused with a message and changes nothing.
     QFile bad(File("bad.mpstate"));
@@ -565,7 +565,7 @@ class MainWindowTest : public MainWindowFixture {
     bad.close();
     Answer(File("bad.mpstate"));
     const int agents = plate().Agents().Count();
-    QVERIFY(BoxTextDuring([&] { w->ActionLoad->trigger(); }).contains("keine MovePlate-Zustandsdatei"));
+    QVERIFY(BoxTextDuring([&] { ActionOf(*w, "ActionLoad")->trigger(); }).contains("keine MovePlate-Zustandsdatei"));
     QCOMPARE(plate().Agents().Count(), agents);
   }
 
@@ -574,18 +574,18 @@ class MainWindowTest : public MainWindowFixture {
   void pictureAndVideo() {
     PausedWith(1);
     Answer(File("plate.png"));
-    w->ActionImage->trigger();
+    ActionOf(*w, "ActionImage")->trigger();
     QImage png(File("plate.png"));
     QCOMPARE(png.size(), QSize(777, 450));
     Answer(File("run.mp4"));
-    w->ActionRecord->trigger();
-    QCOMPARE(w->ActionRecord->text(), QString("Videoaufnahme beenden"));
+    ActionOf(*w, "ActionRecord")->trigger();
+    QCOMPARE(ActionOf(*w, "ActionRecord")->text(), QString("Videoaufnahme beenden"));
     Steps(12);
-    QCOMPARE(w->Panel->RecordingLabel->text(), QString("Video: 12 Bilder"));
-    w->ActionRecord->trigger();
-    QCOMPARE(w->ActionRecord->text(), QString("Video aufnehmen…"));
+    QCOMPARE(PanelOf(*w)->RecordingLabel->text(), QString("Video: 12 Bilder"));
+    ActionOf(*w, "ActionRecord")->trigger();
+    QCOMPARE(ActionOf(*w, "ActionRecord")->text(), QString("Video aufnehmen…"));
     QCOMPARE(w->statusBar()->currentMessage(), QString("Video gespeichert: run.mp4 (12 Bilder)"));
-    QVERIFY(w->Panel->RecordingLabel->text().isEmpty());
+    QVERIFY(PanelOf(*w)->RecordingLabel->text().isEmpty());
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                             "stream=width,height,nb_read_frames", "-of", "csv=p=0", File("run.mp4")});
@@ -597,12 +597,12 @@ class MainWindowTest : public MainWindowFixture {
   // The circle shows the force over the picture, never in it.
   void mouseCircleLeavesThePlateImageAlone() {
     PausedWith(1);
-    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(60);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(60);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
-    QTest::mouseMove(w->Plate->Controls().Image, QPoint(300, 200));
-    QTRY_VERIFY(w->Plate->Controls().Image->PointerInside());
+    QTest::mouseMove(PlateOf(*w)->Controls().Image, QPoint(300, 200));
+    QTRY_VERIFY(PlateOf(*w)->Controls().Image->PointerInside());
     const auto circleIn = [this](QColor colour) {
-      const QImage shown = w->Plate->Controls().Image->grab().toImage();
+      const QImage shown = PlateOf(*w)->Controls().Image->grab().toImage();
       for (int y = 196; y <= 204; ++y)
         for (int x = 356; x <= 364; ++x)
           if (shown.pixelColor(x, y) == colour) return true;
@@ -610,9 +610,9 @@ class MainWindowTest : public MainWindowFixture {
     };
     QVERIFY(circleIn(QColor(230, 0, 200)));  // repelling
     QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
-    QTest::mouseClick(w->Plate->Controls().ForceToggle, Qt::LeftButton);
-    w->Panel->Refresh();
-    QCOMPARE(w->Panel->MouseLabel->text(), QString("Maus: Anziehen"));
+    QTest::mouseClick(PlateOf(*w)->Controls().ForceToggle, Qt::LeftButton);
+    PanelOf(*w)->Refresh();
+    QCOMPARE(PanelOf(*w)->MouseLabel->text(), QString("Maus: Anziehen"));
     QVERIFY(circleIn(QColor(0, 220, 220)));
   }
 };

@@ -38,16 +38,16 @@ class NewcomerTest : public MainWindowFixture {
   // A bare name takes the extension its dialog names, the status bar says
   // so, and "Laden…" (filtered to *.mpstate) lists the state.
   void bareNamesTakeTheirExtension() {
-    QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
     const struct {
       QAction* action;
       const char* typed;
       const char* landed;
     } cases[] = {
-        {w->ActionSave, "zustand1", "zustand1.mpstate"},
-        {w->ActionImage, "bild", "bild.png"},
-        {w->ActionExport, "daten", "daten.csv"},
-        {w->ActionSave, "zustand.alt", "zustand.alt"},  // a name with its own extension stays
+        {ActionOf(*w, "ActionSave"), "zustand1", "zustand1.mpstate"},
+        {ActionOf(*w, "ActionImage"), "bild", "bild.png"},
+        {ActionOf(*w, "ActionExport"), "daten", "daten.csv"},
+        {ActionOf(*w, "ActionSave"), "zustand.alt", "zustand.alt"},  // a name with its own extension stays
     };
     for (const auto& c : cases) {
       Answer(File(c.typed));
@@ -59,11 +59,11 @@ class NewcomerTest : public MainWindowFixture {
     QCOMPARE(QDir(dir.path()).entryList({"*.mpstate"}), QStringList{"zustand1.mpstate"});
     // The save dialog proposes a name with the step.
     QString proposed;
-    w->AskForFile = [&](const QString&, const QString&, bool) {
+    w->answerFile = [&](const QString&, const QString&, bool) {
       proposed = w->ProposedName;
       return QString();
     };
-    w->ActionSave->trigger();
+    ActionOf(*w, "ActionSave")->trigger();
     QCOMPARE(proposed, QString("platte-%1.mpstate").arg(plate().Stats().Steps));
   }
 
@@ -71,14 +71,14 @@ class NewcomerTest : public MainWindowFixture {
   // folder, replays there to the line it ended with, in the runner and in
   // the window.
   void aMovedSessionStillReplays() {
-    QTest::mouseClick(w->Plate->Controls().PauseButton, Qt::LeftButton);
-    QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    for (int k = 0; k < 3; ++k) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    for (int k = 0; k < 3; ++k) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
     QVERIFY(QDir(dir.path()).mkdir("hier"));
     QVERIFY(w->StartSession(File("hier/sitzung.mps")));
-    QCOMPARE(w->Panel->RecordingLabel->text(), QString("Sitzung wird aufgezeichnet: sitzung.mps"));
-    QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    for (int k = 0; k < 4; ++k) QTest::mouseClick(w->Plate->Controls().StepButton, Qt::LeftButton);
+    QCOMPARE(PanelOf(*w)->RecordingLabel->text(), QString("Sitzung wird aufgezeichnet: sitzung.mps"));
+    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    for (int k = 0; k < 4; ++k) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
     QVERIFY(w->StopSession());
     QCOMPARE(w->statusBar()->currentMessage(), QString("Gespeichert: sitzung.mps").replace("Gespeichert", "Sitzung gespeichert"));
     const QString ended = QString::fromStdString(mp::StatsLine(plate())).trimmed();
@@ -102,17 +102,17 @@ class NewcomerTest : public MainWindowFixture {
     QCOMPARE(QString(stats.readAllStandardOutput()).trimmed(), ended);
     // In the window, too: the plate with agents is replaced once confirmed.
     QString asked;
-    w->Confirm = [&](const QString& question) {
+    w->answerConfirm = [&](const QString& question) {
       asked = question;
       return true;
     };
-    w->Plate->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    PlateOf(*w)->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
     QVERIFY(w->PlayFile(File("dort/sitzung.mps")));
     QVERIFY(asked.contains("200 Punkte"));
     QString atEnd;
-    connect(w->Plate, &PlateWindow::PlayEnded, this,
+    connect(PlateOf(*w), &PlateWindow::PlayEnded, this,
             [&] { atEnd = QString::fromStdString(mp::StatsLine(plate())).trimmed(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
     QCOMPARE(atEnd, ended);
   }
 
@@ -120,36 +120,36 @@ class NewcomerTest : public MainWindowFixture {
   // 100 the plate then goes on stepping; declining the question keeps the plate.
   void aPlayedScenarioEndsAndThePlateGoesOn() {
     Write(File("kurz.mps"), "create-pts\nstep 10\nstats\n");
-    w->Plate->Controls().TempoBar->setValue(40);  // 100 steps a second
+    PlateOf(*w)->Controls().TempoBar->setValue(40);  // 100 steps a second
     QVERIFY(w->PlayFile(File("kurz.mps")));
     QVERIFY(w->statusBar()->currentMessage().startsWith("Szenario läuft: kurz.mps"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Plate->Playing(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
     QVERIFY2(w->statusBar()->currentMessage().startsWith("Szenario zu Ende: kurz.mps, Schritt 10"),
              qPrintable(w->statusBar()->currentMessage()));
     auto* trace = w->findChild<QPlainTextEdit*>();
     QVERIFY(trace && trace->toPlainText().startsWith("stats step=10 agents=100"));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps >= 15, 60000);
     QVERIFY(!plate().Paused());
-    w->Confirm = [](const QString&) { return false; };
+    w->answerConfirm = [](const QString&) { return false; };
     QVERIFY(!w->PlayFile(File("kurz.mps")));
-    QVERIFY(!w->Plate->Playing());
+    QVERIFY(!PlateOf(*w)->Playing());
     QCOMPARE(plate().Agents().Count(), 100);
   }
 
   // "Schritte/s" never shows a negative rate when the counter starts again.
   void ratesAreNeverNegative() {
-    for (int k = 0; k < 5; ++k) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
+    for (int k = 0; k < 5; ++k) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
-    QLabel* rate = w->Plate->Controls().Monitors->Rate;
+    QLabel* rate = PlateOf(*w)->Controls().Monitors->Rate;
     for (int round = 0; round < 2; ++round) {
-      if (round == 0) w->ActionNew->trigger();
+      if (round == 0) ActionOf(*w, "ActionNew")->trigger();
       else {
         Write(File("neu.mps"), "create-pts\nstep 2000\n");
-        w->Confirm = [](const QString&) { return true; };
+        w->answerConfirm = [](const QString&) { return true; };
         QVERIFY(w->PlayFile(File("neu.mps")));
       }
       for (int k = 0; k < 15; ++k) {
-        w->Plate->Controls().Monitors->Refresh();
+        PlateOf(*w)->Controls().Monitors->Refresh();
         QVERIFY2(rate->text().toLongLong() >= 0, qPrintable(rate->text()));
         QTest::qWait(80);
       }

@@ -18,24 +18,24 @@ class WindowPictures : public MainWindowFixture {
 
  private slots:
   void inspectedAgent() {
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Plate->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(w->Plate->Controls().CreateBluesButton, Qt::LeftButton);
-    w->Plate->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(50);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().CreateBluesButton, Qt::LeftButton);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(50);
     // The pointer over the plate (offscreen, QTest moves no pointer).
     const QPoint at(400, 220);
-    QMouseEvent move(QEvent::MouseMove, at, w->Plate->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, at, PlateOf(*w)->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(w->Plate->Controls().Image, &move);
+    QApplication::sendEvent(PlateOf(*w)->Controls().Image, &move);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
     for (int i = 0; i < plate().Agents().Count(); ++i)
       if (plate().Agents().Get(i)->Links.size() >= 3) {
         const mp::Agent& a = *plate().Agents().Get(i);
-        QTest::mouseClick(w->Plate->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
+        QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
         break;
       }
     QTest::qWait(1000);  // a second of stepping for the rate monitor
-    w->Plate->Controls().Monitors->Refresh();
-    w->Panel->Refresh();
+    PlateOf(*w)->Controls().Monitors->Refresh();
+    PanelOf(*w)->Refresh();
     QVERIFY(w->grab().save(path_));
   }
 

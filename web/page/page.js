@@ -118,7 +118,8 @@ function ticks(low, high) {
 let shownTicks = { steps: [], counts: [], bonds: [] };
 
 function plot() {
-  const c = $("plot").getContext("2d"), w = 777, h = 220, left = 40, right = 50, top = 24, bottom = 30;
+  const chart = $("plot"), c = chart.getContext("2d"), w = chart.width, h = chart.height;
+  const left = 40, right = 50, top = 24, bottom = 30;
   c.fillStyle = "#000";
   c.fillRect(0, 0, w, h);
   c.font = "11px Tahoma, sans-serif";
@@ -293,14 +294,15 @@ $("error-ok").addEventListener("click", () => ($("error").hidden = true));
 // Tempo: the window's scroll bar, 10^(position / 20) steps a second, "max" at its end.
 $("tempo").addEventListener("input", (e) => {
   const position = Number(e.target.value);
-  const tempo = position >= 61 ? 0 : Math.round(Math.pow(10, position / 20));
+  const tempo = position >= Number(e.target.max) ? 0 : Math.round(Math.pow(10, position / 20));
   $("tempo-label").textContent = tempo ? `Tempo: ${tempo}/s` : "Tempo: max";
   send("tempo", { tempo });
 });
 // The bar's position nearest a rate (0: no limit), and the Tempo it gives.
 function setTempo(rate) {
   const bar = $("tempo");
-  bar.value = rate > 0 ? Math.min(60, Math.max(0, Math.round(20 * Math.log10(rate)))) : 61;
+  const last = Number(bar.max);  // "max": no limit
+  bar.value = rate > 0 ? Math.min(last - 1, Math.max(0, Math.round(20 * Math.log10(rate)))) : last;
   bar.dispatchEvent(new Event("input"));
 }
 $("seed").addEventListener("change", (e) => {
