@@ -125,9 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 6: check.Run([&] { plate.TogglePause(); }); break;
       case 7: check.Run([&] { plate.ToggleForce(); }); break;
-      case 8: case 9: case 10: case 11: {
+      case 8: case 9: case 10: case 11: {  // a setting of the table, by the byte's other bits
+        const mp::SettingId id = mp::Settings()[(op / 16u + op % 4u) % mp::Settings().size()].Id;
         const int position = static_cast<std::int8_t>(in.Next()) * 2;
-        check.Run([&] { plate.Set(static_cast<mp::SettingId>(op % 16 - 8), position); });
+        check.Run([&] { plate.Set(id, position); });
         break;
       }
       case 12: plate.SetFieldOn(!plate.FieldOn()); break;
