@@ -241,8 +241,9 @@ worker.onmessage = (e) => {
 };
 
 const command = (line) => send("command", { line });
-for (const id of ["create-pts", "create-blues", "create-yellows", "delete", "pause", "attract-repel"])
-  $(id).addEventListener("click", () => command(id));
+// A button of the form is its scenario command, named by its data-word.
+for (const button of document.querySelectorAll("button[data-word]"))
+  button.addEventListener("click", () => command(button.dataset.word));
 $("step").addEventListener("click", () => send("stepOnce"));
 $("cells").addEventListener("change", (e) => command(`cells ${e.target.checked ? "on" : "off"}`));
 // A bar for each of the core's settings, before "Step": its caption, its
