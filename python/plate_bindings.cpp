@@ -20,6 +20,16 @@ namespace moveplate_python {
 
 namespace {
 
+// A bound command's docstring: its control's caption and what it does,
+// and its word in a scenario.
+std::string DocOf(const mp::CommandInfo& c) {
+  std::string doc;
+  if (c.caption.English) doc.append("\"").append(c.caption.English).append("\": ").append(c.tip.English).append(" (");
+  doc.append("the scenario's `").append(c.word).append("`");
+  if (c.caption.English) doc.append(")");
+  return doc + ".";
+}
+
 // The table's commands that take nothing but the plate, as methods by their
 // Python names; each setting as an attribute "_" + its Python name (the
 // package makes the public one, which warns of a value outside the range).
@@ -32,12 +42,12 @@ void BindCommandsAndSettings(py::class_<PyPlate>& plate) {
       PyPlate& p = LivePlate(self);
       const PlateLock held(p);
       p.Command([&] { run(p.Plate(), command); });
-    }, (std::string("The scenario's `") + c.word + "`.").c_str());
+    }, DocOf(c).c_str());
   }
   for (const mp::SettingInfo& s : mp::Settings()) {
     const mp::SettingId id = s.Id;
     plate.def_property(
-        ("_" + std::string(s.Python)).c_str(),
+        std::string("_").append(s.Python).c_str(),
         [id](py::handle self) {
           PyPlate& p = LivePlate(self);
           const PlateLock held(p);

@@ -29,6 +29,7 @@
 #include "plate/picture_snapshot.h"
 #include "plate/series.h"
 #include "plate/state_file.h"
+#include "script/commands.h"
 #include "script/parse.h"
 #include "script/scenario_run.h"
 #include "script/script_input.h"
@@ -75,6 +76,19 @@ std::string NoRoomFor(double size) {
 const char* Texts(WebPlate* p, std::string text) {
   p->text = std::move(text);
   return p->text.c_str();
+}
+
+// The commands the form gives by a control (the command table's rows with a
+// caption), in the table's order: the page makes a button for each, or a
+// check box for one that takes on|off.
+const std::vector<const mp::CommandInfo*>& Controls() {
+  static const std::vector<const mp::CommandInfo*> rows = [] {
+    std::vector<const mp::CommandInfo*> made;
+    for (const mp::CommandInfo& c : mp::Commands())
+      if (c.caption.German) made.push_back(&c);
+    return made;
+  }();
+  return rows;
 }
 
 }  // namespace
@@ -252,6 +266,15 @@ MP_EXPORT const std::int64_t* mp_stats(WebPlate* p) {
   const std::int64_t values[] = {s.Steps, plate.Agents().Count(), s.Red, s.Blue, s.Yellow, s.Bonds};
   std::memcpy(p->counters, values, sizeof values);
   return p->counters;
+}
+
+MP_EXPORT int mp_controls() { return static_cast<int>(Controls().size()); }
+// Control k's scenario word (what 0), caption (1), tip (2), in German, or
+// "switch" for a check box and "button" for a button (3).
+MP_EXPORT const char* mp_control_text(int k, int what) {
+  const mp::CommandInfo& c = *Controls()[static_cast<std::size_t>(k)];
+  if (what == 3) return c.args == mp::Args::OnOff ? "switch" : "button";
+  return what == 0 ? c.word : what == 1 ? c.caption.German : c.tip.German;
 }
 
 // The settings, from the plate's table: the page makes a control for each.

@@ -70,6 +70,9 @@ struct CommandInfo {
   // What the command does to the plate alone (null: the runner does more,
   // as steps, files and traces). A plate's error propagates.
   void (*run)(Plate& plate, const Command& command) = nullptr;
+  // A command the user gives with a control of the form: its caption (the
+  // buttons keep their English captions in German too) and what it does.
+  Wording caption{}, tip{};
 };
 
 // Every row, in the order help lists them: a setting's row where the

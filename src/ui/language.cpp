@@ -97,13 +97,15 @@ bool SwitchLanguage(Language language) {
 }
 
 void SetWords(QWidget* widget, const char* german) {
+  widget->setProperty(kWordsEnglish, QVariant());  // the translator's English from now on
   widget->setProperty(kWords, QByteArray(german));
   PutWords(widget);
 }
 
 void SetWords(QWidget* widget, mp::Wording words) {
+  widget->setProperty(kWords, QByteArray(words.German));
   widget->setProperty(kWordsEnglish, QByteArray(words.English));
-  SetWords(widget, words.German);
+  PutWords(widget);
 }
 
 void SetTip(QWidget* widget, mp::Wording words) {
@@ -123,6 +125,7 @@ void SetTitle(QWidget* window, const char* german) {
 }
 
 void SetTip(QWidget* widget, const char* german) {
+  widget->setProperty(kTipEnglish, QVariant());
   widget->setProperty(kTip, QByteArray(german));
   widget->setToolTip(Tr(german));
 }

@@ -117,11 +117,19 @@ void PlateWindow::CreateControls() {
     b->setGeometry(x, y, w, 15);
     return b;
   };
-  c_.DeleteButton = button(new QPushButton("Delete 100 Pts", this), "Button_Delete", 216, 469, 68);
-  c_.ForceToggle = new ForceButton("Attract/Repel", this);
+  // A command's control takes its caption and tip from the command's row.
+  const auto command = [](QAbstractButton* b, mp::Op op) {
+    SetWords(b, mp::InfoOf(op).caption);
+    SetTip(b, mp::InfoOf(op).tip);
+    return b;
+  };
+  c_.DeleteButton = button(new QPushButton(this), "Button_Delete", 216, 469, 68);
+  command(c_.DeleteButton, mp::Op::Delete);
+  c_.ForceToggle = new ForceButton(this);
+  command(c_.ForceToggle, mp::Op::AttractRepel);
   button(c_.ForceToggle, "Button2", 342, 469, 67);
   c_.CellsBox = new QCheckBox(this);
-  SetWords(c_.CellsBox, "Zellen markieren");
+  command(c_.CellsBox, mp::Op::FieldSwitch);
   c_.CellsBox->setObjectName("CheckB_Zellen");
   c_.CellsBox->setFont(Tahoma(11));
   // A small box and gap, close to the original's, so the caption fits its width.
@@ -130,10 +138,14 @@ void PlateWindow::CreateControls() {
   MakeWhite(c_.CellsBox);
   c_.CellsBox->setChecked(plate_.FieldOn());
   c_.CellsBox->setGeometry(6, 492, 97, 13);
-  c_.CreateButton = button(new QPushButton("Create Pts", this), "Button_Create", 144, 469, 68);
-  c_.PauseButton = button(new QPushButton("Pause", this), "ButtonPause", 216, 491, 68);
-  c_.CreateBluesButton = button(new QPushButton("Create Blues", this), "ButtonCreateB", 144, 491, 68);
-  c_.CreateYellowsButton = button(new QPushButton("Create Yellows", this), "ButtonCreateY", 144, 509, 68);
+  c_.CreateButton = button(new QPushButton(this), "Button_Create", 144, 469, 68);
+  command(c_.CreateButton, mp::Op::CreatePts);
+  c_.PauseButton = button(new QPushButton(this), "ButtonPause", 216, 491, 68);
+  command(c_.PauseButton, mp::Op::Pause);
+  c_.CreateBluesButton = button(new QPushButton(this), "ButtonCreateB", 144, 491, 68);
+  command(c_.CreateBluesButton, mp::Op::CreateBlues);
+  c_.CreateYellowsButton = button(new QPushButton(this), "ButtonCreateY", 144, 509, 68);
+  command(c_.CreateYellowsButton, mp::Op::CreateYellows);
 
   // Each setting's caption, value and bar: in its place on the form, or in a
   // row of its own in the free space right of the bars. (Made after the
@@ -152,14 +164,8 @@ void PlateWindow::CreateControls() {
     SetTip(made.Bar, info.Tip);
   }
 
-  // What each control does, for someone who has not read the guide.
-  SetTip(c_.CreateButton, "100 neue Punkte: 24 rote, 25 blaue, 51 gelbe");
-  SetTip(c_.CreateBluesButton, "50 neue blaue Punkte");
-  SetTip(c_.CreateYellowsButton, "50 neue gelbe Punkte");
-  SetTip(c_.DeleteButton, "Entfernt die 100 zuletzt gesetzten Punkte");
+  // Here Pause also turns the window red.
   SetTip(c_.PauseButton, "Hält die Platte an (das Fenster wird rot) oder lässt sie weiterlaufen");
-  SetTip(c_.ForceToggle, "Die Maus stößt die Punkte in ihrem Radius ab oder zieht sie an");
-  SetTip(c_.CellsBox, "Zeigt das Feld der Zellen und schaltet seine Regel ein oder aus");
   c_.Image->setToolTip(QString());  // the plate shows its own circle, no text over it
 
   // Tab goes through the form's rows, left to right; settings added later after them.

@@ -204,6 +204,7 @@ function ready(m) {
   limits = m.limits;
   [canvas.width, canvas.height] = [limits.width, limits.height];
   image = context.createImageData(limits.width, limits.height);
+  for (const c of m.controls) addControl(c);
   for (const s of m.settings) addSetting(s);
   document.body.dataset.ready = "1";
   requestAnimationFrame(frame);
@@ -241,11 +242,23 @@ worker.onmessage = (e) => {
 };
 
 const command = (line) => send("command", { line });
-// A button of the form is its scenario command, named by its data-word.
-for (const button of document.querySelectorAll("button[data-word]"))
-  button.addEventListener("click", () => command(button.dataset.word));
+// A command of the core's table that the form gives: a check box after the
+// count for one that takes on|off, else a button before the bars; its id is
+// its scenario word.
+function addControl(c) {
+  if (c.kind == "switch") {
+    const box = Object.assign(document.createElement("input"), { type: "checkbox", id: c.word, checked: true });
+    const label = Object.assign(document.createElement("label"), { title: c.tip });
+    label.append(box, " " + c.caption);
+    $("count").after(" ", label);
+    box.addEventListener("change", () => command(`${c.word} ${box.checked ? "on" : "off"}`));
+    return;
+  }
+  const button = Object.assign(document.createElement("button"), { id: c.word, title: c.tip, textContent: c.caption });
+  $("step").before(button, " ");
+  button.addEventListener("click", () => command(c.word));
+}
 $("step").addEventListener("click", () => send("stepOnce"));
-$("cells").addEventListener("change", (e) => command(`cells ${e.target.checked ? "on" : "off"}`));
 // A bar for each of the core's settings, before "Step": its caption, its
 // range, its value shown beside it; moving it is its scenario line.
 function addSetting(s) {

@@ -24,7 +24,8 @@
 //     answer {go}               whether a long link is to be replayed
 //     cancel                    ends a replay where it is
 //   worker -> page
-//     ready {settings, stats, limits}   settings: [{word, caption, tip, value, min, max}], the
+//     ready {controls, settings, stats, limits}   controls: [{word, caption, tip, kind}] ("button" or
+//                                       "switch"), settings: [{word, caption, tip, value, min, max}], the
 //                                       core's; limits.threads: the threads the plate steps on
 //     picture {id, stats, pixels} | snapshot {id, stats, words} | skipped {id}
 //     monitors {monitors}
@@ -277,7 +278,12 @@ MovePlateCore(threaded ? { mainScriptUrlOrBlob: THREADED } : {}).then((c) => {
     settings.push({ word: core.UTF8ToString(core._mp_setting_text(k, 0)), caption: core.UTF8ToString(core._mp_setting_text(k, 1)),
                     tip: core.UTF8ToString(core._mp_setting_text(k, 2)), value: core._mp_setting(plate, k, 0),
                     min: core._mp_setting(plate, k, 1), max: core._mp_setting(plate, k, 2) });
-  postMessage({ type: "ready", settings, stats: stats(), limits });
+  const controls = [];
+  for (let k = 0; k < core._mp_controls(); k++) {
+    const text = (what) => core.UTF8ToString(core._mp_control_text(k, what));
+    controls.push({ word: text(0), caption: text(1), tip: text(2), kind: text(3) });
+  }
+  postMessage({ type: "ready", controls, settings, stats: stats(), limits });
   while (early.length) handle(early.shift());
   loop();
 });
