@@ -34,11 +34,11 @@ struct Phase {
   const char* name;
   double mp::StepProfile::*field;
 };
-constexpr Phase kPhases[] = {{"interact_ms", &mp::StepProfile::Interact}, {"move_ms", &mp::StepProfile::Move},
-                             {"field_ms", &mp::StepProfile::Field},       {"publish_ms", &mp::StepProfile::Publish},
-                             {"cells_ms", &mp::StepProfile::Cells},
-                             {"lines_ms", &mp::StepProfile::Lines},       {"discs_ms", &mp::StepProfile::Discs},
-                             {"present_ms", &mp::StepProfile::Present}};
+constexpr Phase kPhases[] = {{"interact_ms", &mp::StepProfile::interact}, {"move_ms", &mp::StepProfile::move},
+                             {"field_ms", &mp::StepProfile::field},       {"publish_ms", &mp::StepProfile::publish},
+                             {"cells_ms", &mp::StepProfile::cells},
+                             {"lines_ms", &mp::StepProfile::lines},       {"discs_ms", &mp::StepProfile::discs},
+                             {"present_ms", &mp::StepProfile::present}};
 
 double PeakMegabytes() {
   rusage usage{};
@@ -50,7 +50,7 @@ void Step(benchmark::State& state, bool reference, bool paint = true) {
   const auto plate = Population(static_cast<int>(state.range(0)));
   // Switching fills every list the index left to be filled: only when asked.
   if (reference) plate->UseReference(true);
-  plate->PaintEveryStep = paint;
+  plate->paintEveryStep = paint;
   plate->IdleStep();  // buffers take their size
   const long before = gAllocations.load();
   mp::StepProfile sum;
@@ -64,7 +64,7 @@ void Step(benchmark::State& state, bool reference, bool paint = true) {
   state.counters["allocs/step"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["bonds"] = static_cast<double>(plate->Stats().Bonds);
+  state.counters["bonds"] = static_cast<double>(plate->Stats().bonds);
   state.counters["peak_MB"] = PeakMegabytes();
 }
 
@@ -89,19 +89,19 @@ void BM_NeighbourSearch(benchmark::State& state) {
   const auto plate = Population(static_cast<int>(state.range(0)));
   const int n = plate->Agents().Count();
   std::vector<mp::Pos> pos(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) pos[static_cast<std::size_t>(i)] = {plate->Agents().Get(i)->X, plate->Agents().Get(i)->Y};
+  for (int i = 0; i < n; ++i) pos[static_cast<std::size_t>(i)] = {plate->Agents().Get(i)->x, plate->Agents().Get(i)->y};
   const std::vector<std::uint8_t> all(static_cast<std::size_t>(n), 1);
   std::vector<mp::AgentKind> kinds(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = plate->Agents().Get(i)->Kind;
+  for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(i)] = plate->Agents().Get(i)->kind;
   std::vector<mp::BondingPlan> plans;
   mp::BandedIndex index;
   double entries = 0;
   for (auto _ : state) {
     index.ScanAll(plate->Agents(), pos, all, kinds, plans);
-    for (int i = 0; i < n; ++i) entries += static_cast<double>(plate->Agents().Get(i)->Neighbours.size() - 1);
+    for (int i = 0; i < n; ++i) entries += static_cast<double>(plate->Agents().Get(i)->neighbours.size() - 1);
   }
   // The arrays are deferred to this index, which goes first.
-  for (int i = 0; i < n; ++i) plate->Agents().Get(i)->Neighbours.resize(1);
+  for (int i = 0; i < n; ++i) plate->Agents().Get(i)->neighbours.resize(1);
   state.counters["entries/s"] = benchmark::Counter(entries, benchmark::Counter::kIsRate);
 }
 
@@ -110,14 +110,14 @@ void BM_NeighbourSearch(benchmark::State& state) {
 void BM_Clusters(benchmark::State& state) {
   const auto plate = Population(static_cast<int>(state.range(0)));
   mp::ClusterFinder finder;
-  finder.Parts = static_cast<int>(state.range(1));  // 0: as the window's finder chooses
+  finder.parts = static_cast<int>(state.range(1));  // 0: as the window's finder chooses
   finder.Find(plate->Agents());  // the scratch takes its size
   const long before = gAllocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(finder.Find(plate->Agents()).size());
   state.counters["allocs/find"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
-  state.counters["link_entries"] = static_cast<double>(plate->Stats().Bonds);
-  state.counters["clusters"] = finder.Summary().Count;
+  state.counters["link_entries"] = static_cast<double>(plate->Stats().bonds);
+  state.counters["clusters"] = finder.Summary().count;
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ namespace {
 // Steps a second of the plate of a shown window over ms, after a warm-up.
 double StepsShown(const mp::Plate& plate, int ms) {
   QTest::qWait(300);
-  const auto start = plate.Stats().Steps;
+  const auto start = plate.Stats().steps;
   QElapsedTimer clock;
   clock.start();
   QTest::qWait(ms);
-  return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+  return static_cast<double>(plate.Stats().steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 
 double WindowRate(int agents, bool monitors, int ms) {
@@ -67,10 +67,10 @@ double IdleRate(mp::Plate& plate, int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 300) plate.IdleStep();
-  const auto start = plate.Stats().Steps;
+  const auto start = plate.Stats().steps;
   clock.restart();
   while (clock.elapsed() < ms) plate.IdleStep();
-  return static_cast<double>(plate.Stats().Steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
+  return static_cast<double>(plate.Stats().steps - start) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 
 double HeadlessRate(int agents, int ms) {
@@ -85,7 +85,7 @@ double HeadlessFrom(const std::string& path, bool painted, int ms) {
   mp::Plate plate(mp::Plate::Headless);
   mp::Reason why;
   if (!mp::LoadState(plate, path, why)) return -1;
-  plate.PaintEveryStep = painted;
+  plate.paintEveryStep = painted;
   return IdleRate(plate, ms);
 }
 
@@ -114,14 +114,14 @@ int XcbMain(int argc, char** argv, int ms) {
       mp::Reason why;
       if (!mp::SaveState(PlateOf(w)->Plate(), state, why)) return 1;
       const long before = pictures;
-      const auto stepsBefore = PlateOf(w)->Plate().Stats().Steps;
+      const auto stepsBefore = PlateOf(w)->Plate().Stats().steps;
       TheWindowProfile().Reset();
       QElapsedTimer clock;
       clock.start();
       QTest::qWait(ms);
       const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
       const WindowProfile profile = TheWindowProfile();
-      const auto steps = static_cast<double>(PlateOf(w)->Plate().Stats().Steps - stepsBefore);
+      const auto steps = static_cast<double>(PlateOf(w)->Plate().Stats().steps - stepsBefore);
       const double rate = steps / seconds, shown = static_cast<double>(pictures - before) / seconds;
       // The same plate headless, in the same run: unpainted, and painted every step.
       const double unpainted = HeadlessFrom(state, false, ms), painted = HeadlessFrom(state, true, ms);

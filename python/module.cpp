@@ -56,8 +56,8 @@ PYBIND11_MODULE(_core, m) {
       [] {
         py::list rows;
         for (const mp::SettingInfo& s : mp::Settings())
-          rows.append(py::make_tuple(s.Word, s.Python, s.Start.Min, s.Start.Max, s.Start.Value, s.Caption.German,
-                                     s.Tip.English));
+          rows.append(py::make_tuple(s.word, s.python, s.start.min, s.start.max, s.start.value, s.caption.german,
+                                     s.tip.english));
         return rows;
       },
       "Each setting as (word, attribute, least, most, default, caption, what it does), from the settings table.");

@@ -24,9 +24,9 @@ namespace {
 // and its word in a scenario.
 std::string DocOf(const mp::CommandInfo& c) {
   std::string doc;
-  if (c.caption.English) doc.append("\"").append(c.caption.English).append("\": ").append(c.tip.English).append(" (");
+  if (c.caption.english) doc.append("\"").append(c.caption.english).append("\": ").append(c.tip.english).append(" (");
   doc.append("the scenario's `").append(c.word).append("`");
-  if (c.caption.English) doc.append(")");
+  if (c.caption.english) doc.append(")");
   return doc + ".";
 }
 
@@ -45,20 +45,20 @@ void BindCommandsAndSettings(py::class_<PyPlate>& plate) {
     }, DocOf(c).c_str());
   }
   for (const mp::SettingInfo& s : mp::Settings()) {
-    const mp::SettingId id = s.Id;
+    const mp::SettingId id = s.id;
     plate.def_property(
-        std::string("_").append(s.Python).c_str(),
+        std::string("_").append(s.python).c_str(),
         [id](py::handle self) {
           PyPlate& p = LivePlate(self);
           const PlateLock held(p);
-          return p.Plate().Get(id).Value;
+          return p.Plate().Get(id).value;
         },
         [id](py::handle self, int value) {
           PyPlate& p = LivePlate(self);
           const PlateLock held(p);
           p.Command([&] { p.Plate().Set(id, value); });
         },
-        (std::string(s.Tip.English) + " (clamped into its range)").c_str());
+        (std::string(s.tip.english) + " (clamped into its range)").c_str());
   }
 }
 

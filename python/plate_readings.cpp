@@ -27,33 +27,33 @@ py::array_t<T> Column(const mp::AgentList& agents, F&& field) {
 py::dict Stats(PyPlate& p) {
   const mp::PlateStats& s = p.Plate().Stats();
   py::dict d;
-  d["step"] = s.Steps;
+  d["step"] = s.steps;
   d["agents"] = p.Plate().Agents().Count();
-  d["red"] = s.Red;
-  d["blue"] = s.Blue;
-  d["yellow"] = s.Yellow;
-  d["bonds"] = s.Bonds;
+  d["red"] = s.red;
+  d["blue"] = s.blue;
+  d["yellow"] = s.yellow;
+  d["bonds"] = s.bonds;
   // The rest of a sweep's counters: the attachers bonded, and the clusters.
   const mp::Attached attached = mp::CountAttached(p.Plate());
-  d["bonded_blue"] = attached.Blue;
-  d["bonded_yellow"] = attached.Yellow;
+  d["bonded_blue"] = attached.blue;
+  d["bonded_yellow"] = attached.yellow;
   const mp::ClusterSummary clusters = mp::SummariseClusters(p.Plate().Agents());
-  d["clusters"] = clusters.Count;
-  d["largest"] = clusters.Largest;
-  d["clustered"] = clusters.Clustered;
+  d["clusters"] = clusters.count;
+  d["largest"] = clusters.largest;
+  d["clustered"] = clusters.clustered;
   return d;
 }
 
 py::dict Agents(PyPlate& p) {
   const mp::AgentList& a = p.Plate().Agents();
   py::dict d;
-  d["x"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.X; });
-  d["y"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.Y; });
-  d["vx"] = Column<double>(a, [](const mp::Agent& g) { return g.VX; });
-  d["vy"] = Column<double>(a, [](const mp::Agent& g) { return g.VY; });
-  d["kind"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return static_cast<std::int32_t>(g.Kind); });
-  d["bonds_left"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.BondsLeft; });
-  d["bond_state"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.BondState; });
+  d["x"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.x; });
+  d["y"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.y; });
+  d["vx"] = Column<double>(a, [](const mp::Agent& g) { return g.vx; });
+  d["vy"] = Column<double>(a, [](const mp::Agent& g) { return g.vy; });
+  d["kind"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return static_cast<std::int32_t>(g.kind); });
+  d["bonds_left"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.bondsLeft; });
+  d["bond_state"] = Column<std::int32_t>(a, [](const mp::Agent& g) { return g.bondState; });
   return d;
 }
 
@@ -61,7 +61,7 @@ py::tuple Links(PyPlate& p) {
   const mp::AgentList& a = p.Plate().Agents();
   std::vector<std::int32_t> offsets{0}, targets;
   for (int i = 0; i < a.Count(); ++i) {
-    const mp::LinkList& links = a.Get(i)->Links;
+    const mp::LinkList& links = a.Get(i)->links;
     targets.insert(targets.end(), links.begin(), links.end());
     offsets.push_back(static_cast<std::int32_t>(targets.size()));
   }
@@ -89,12 +89,12 @@ py::dict Clusters(PyPlate& p) {
   py::list step, cluster, size, red, blue, yellow;
   int number = 0;
   for (const mp::Cluster& c : finder.Find(p.Plate().Agents())) {
-    step.append(p.Plate().Stats().Steps);
+    step.append(p.Plate().Stats().steps);
     cluster.append(++number);
-    size.append(c.Size);
-    red.append(c.Red);
-    blue.append(c.Blue);
-    yellow.append(c.Yellow);
+    size.append(c.size);
+    red.append(c.red);
+    blue.append(c.blue);
+    yellow.append(c.yellow);
   }
   py::dict d;
   d["step"] = step;

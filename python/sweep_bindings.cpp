@@ -27,7 +27,7 @@ namespace {
 // What a sweep varies, by the runner's words: "radius, ..., dist-blau or cells".
 std::string VariedNames() {
   std::string names;
-  for (const mp::SettingInfo& s : mp::Settings()) names += std::string(s.Word) + ", ";
+  for (const mp::SettingInfo& s : mp::Settings()) names += std::string(s.word) + ", ";
   names.resize(names.size() - 2);
   return names + " or " + mp::WordOf(mp::Op::FieldSwitch);
 }

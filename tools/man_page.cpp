@@ -44,15 +44,15 @@ std::string CommandList() {
 
 std::string SettingWords() {
   std::string text;
-  for (const mp::SettingInfo& s : mp::Settings()) text += (text.empty() ? ".RB ( " : ".BR ") + Roff(s.Word) + " ,\n";
+  for (const mp::SettingInfo& s : mp::Settings()) text += (text.empty() ? ".RB ( " : ".BR ") + Roff(s.word) + " ,\n";
   return text + ".BR " + Roff(mp::WordOf(mp::Op::FieldSwitch)) + " )\n";
 }
 
 std::string SettingRanges() {
   std::string text;
   for (const mp::SettingInfo& s : mp::Settings())
-    text += (text.empty() ? "(" : ", ") + Roff(s.Word) + " " + std::to_string(s.Start.Min) + ".." +
-            std::to_string(s.Start.Max);
+    text += (text.empty() ? "(" : ", ") + Roff(s.word) + " " + std::to_string(s.start.min) + ".." +
+            std::to_string(s.start.max);
   return text + ")";
 }
 

@@ -147,7 +147,7 @@ CLI::App* AddSweepCommand(CLI::App& app, SweepOptions& o) {
                                                 "and records every run into one CSV.");
   std::string ranges;
   for (const mp::SettingInfo& s : mp::Settings())
-    ranges += std::string(s.Word) + " " + std::to_string(s.Start.Min) + ".." + std::to_string(s.Start.Max) + ", ";
+    ranges += std::string(s.word) + " " + std::to_string(s.start.min) + ".." + std::to_string(s.start.max) + ", ";
   sweep->add_option("--vary", o.vary, "NAME=V1,V2,... or NAME=FROM:TO:STEP, each value within NAME's range: " +
                                           ranges + "cells on|off; set before the scenario, or where a line 'NAME $' "
                                                    "places it (after the creations, so that it reaches their agents)")

@@ -85,7 +85,7 @@ const std::vector<const mp::CommandInfo*>& Controls() {
   static const std::vector<const mp::CommandInfo*> rows = [] {
     std::vector<const mp::CommandInfo*> made;
     for (const mp::CommandInfo& c : mp::Commands())
-      if (c.caption.German) made.push_back(&c);
+      if (c.caption.german) made.push_back(&c);
     return made;
   }();
   return rows;
@@ -263,7 +263,7 @@ MP_EXPORT const std::uint32_t* mp_frame(WebPlate* p) { return p->painter ? p->pa
 MP_EXPORT const std::int64_t* mp_stats(WebPlate* p) {
   const mp::Plate& plate = p->page.plate();
   const mp::PlateStats& s = plate.Stats();
-  const std::int64_t values[] = {s.Steps, plate.Agents().Count(), s.Red, s.Blue, s.Yellow, s.Bonds};
+  const std::int64_t values[] = {s.steps, plate.Agents().Count(), s.red, s.blue, s.yellow, s.bonds};
   std::memcpy(p->counters, values, sizeof values);
   return p->counters;
 }
@@ -274,7 +274,7 @@ MP_EXPORT int mp_controls() { return static_cast<int>(Controls().size()); }
 MP_EXPORT const char* mp_control_text(int k, int what) {
   const mp::CommandInfo& c = *Controls()[static_cast<std::size_t>(k)];
   if (what == 3) return c.args == mp::Args::OnOff ? "switch" : "button";
-  return what == 0 ? c.word : what == 1 ? c.caption.German : c.tip.German;
+  return what == 0 ? c.word : what == 1 ? c.caption.german : c.tip.german;
 }
 
 // The settings, from the plate's table: the page makes a control for each.
@@ -282,13 +282,13 @@ MP_EXPORT int mp_settings() { return static_cast<int>(mp::Settings().size()); }
 // Setting k's scenario word (what 0), caption (1) or tip (2), in German.
 MP_EXPORT const char* mp_setting_text(int k, int what) {
   const mp::SettingInfo& s = mp::Settings()[static_cast<std::size_t>(k)];
-  return what == 0 ? s.Word : what == 1 ? s.Caption.German : s.Tip.German;
+  return what == 0 ? s.word : what == 1 ? s.caption.german : s.tip.german;
 }
 
 // Setting k's value (what 0), least (1), most (2) or page step (3).
 MP_EXPORT int mp_setting(WebPlate* p, int k, int what) {
-  const mp::Setting& s = p->page.plate().Get(mp::Settings()[static_cast<std::size_t>(k)].Id);
-  return what == 0 ? s.Value : what == 1 ? s.Min : what == 2 ? s.Max : s.Page;
+  const mp::Setting& s = p->page.plate().Get(mp::Settings()[static_cast<std::size_t>(k)].id);
+  return what == 0 ? s.value : what == 1 ? s.min : what == 2 ? s.max : s.page;
 }
 
 MP_EXPORT int mp_paused(WebPlate* p) { return p->page.plate().Paused() ? 1 : 0; }
@@ -298,7 +298,7 @@ MP_EXPORT int mp_paused(WebPlate* p) { return p->page.plate().Paused() ? 1 : 0; 
 MP_EXPORT const std::int64_t* mp_monitors(WebPlate* p) {
   const mp::Attached attached = mp::CountAttached(p->page.plate());
   const mp::ClusterSummary& clusters = p->clusters.Of(p->page.plate());
-  const std::int64_t values[] = {attached.Blue, attached.Yellow, clusters.Count, clusters.Largest};
+  const std::int64_t values[] = {attached.blue, attached.yellow, clusters.count, clusters.largest};
   std::memcpy(p->counters, values, sizeof values);
   return p->counters;
 }

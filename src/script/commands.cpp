@@ -59,7 +59,7 @@ void RunSetting(Plate& plate, const Command& c) {
 
 std::vector<CommandInfo> MakeTable() {
   std::vector<CommandInfo> rows(std::begin(kBefore), std::end(kBefore));
-  for (const SettingInfo& s : Settings()) rows.push_back({s.Word, Op::Set, Args::Value, s.Id, nullptr, RunSetting});
+  for (const SettingInfo& s : Settings()) rows.push_back({s.word, Op::Set, Args::Value, s.id, nullptr, RunSetting});
   rows.insert(rows.end(), std::begin(kAfter), std::end(kAfter));
   return rows;
 }
@@ -82,7 +82,7 @@ std::string CommandSynopsis() {
       case Args::Point: line += " X Y"; break;
       case Args::Value: {
         const Setting& s = DefaultSetting(*c.setting);
-        line += " N (" + std::to_string(s.Min) + ".." + std::to_string(s.Max) + "; outside: taken to the nearest end)";
+        line += " N (" + std::to_string(s.min) + ".." + std::to_string(s.max) + "; outside: taken to the nearest end)";
         break;
       }
       case Args::OnOff: line += " on|off"; break;
@@ -102,10 +102,10 @@ std::string ClampedNotice(const std::vector<Command>& commands) {
     const CommandInfo& info = InfoOf(c);
     if (info.args != Args::Value || c.placed) continue;  // a placed value is checked where it is varied
     const Setting& s = DefaultSetting(*info.setting);
-    if (c.a >= s.Min && c.a <= s.Max) continue;
-    const int taken = c.a < s.Min ? s.Min : s.Max;
+    if (c.a >= s.min && c.a <= s.max) continue;
+    const int taken = c.a < s.min ? s.min : s.max;
     return "line " + std::to_string(c.line) + ": " + info.word + " " + std::to_string(c.a) + " is outside " +
-           std::to_string(s.Min) + ".." + std::to_string(s.Max) + ": the plate takes " + std::to_string(taken) +
+           std::to_string(s.min) + ".." + std::to_string(s.max) + ": the plate takes " + std::to_string(taken) +
            ", as its scroll bar would (and so any later value outside its range)";
   }
   return {};

@@ -88,7 +88,7 @@ const char* WordOf(const Command& command);
 const char* WordOf(Op op);  // not Set
 
 // The runner's word for a setting's command ("radius", "min-dist", "dist-gelb", "dist-blau").
-inline const char* SettingWord(SettingId id) { return InfoOf(id).Word; }
+inline const char* SettingWord(SettingId id) { return InfoOf(id).word; }
 
 // Every command's line as help shows it, one a line ("radius N (0..200; ...)").
 std::string CommandSynopsis();

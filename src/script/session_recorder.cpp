@@ -19,13 +19,13 @@ std::vector<Command> SettingsOf(const Plate& p) {
   std::vector<Command> commands;
   if (p.Seed() != 0) commands.push_back(Command::SeedTo(p.Seed()));
   for (const SettingInfo& s : Settings())
-    if (p.Get(s.Id).Value != s.Start.Value) commands.push_back(Command::Set(s.Id, p.Get(s.Id).Value));
+    if (p.Get(s.id).value != s.start.value) commands.push_back(Command::Set(s.id, p.Get(s.id).value));
   if (p.FieldOn() != kDefaultFieldOn) commands.push_back(Command::Cells(p.FieldOn()));
   if (p.ForceSign() != kDefaultForceSign) commands.push_back(Command::Of(Op::AttractRepel));
   if (p.MouseX() != 0 || p.MouseY() != 0) commands.push_back(Command::MouseAt(p.MouseX(), p.MouseY()));
   // Steps on an empty plate only count.
-  if (p.Agents().Count() == 0 && p.Stats().Steps > 0 && p.Stats().Steps <= 2147483647)
-    commands.push_back(Command::Steps(static_cast<std::int32_t>(p.Stats().Steps)));
+  if (p.Agents().Count() == 0 && p.Stats().steps > 0 && p.Stats().steps <= 2147483647)
+    commands.push_back(Command::Steps(static_cast<std::int32_t>(p.Stats().steps)));
   if (p.Paused()) commands.push_back(Command::Of(Op::Pause));
   return commands;
 }

@@ -59,11 +59,11 @@ std::string Variable::Text(std::int32_t value) const {
   return std::to_string(value);
 }
 
-std::int32_t Variable::Least() const { return setting ? DefaultSetting(*setting).Min : 0; }
-std::int32_t Variable::Most() const { return setting ? DefaultSetting(*setting).Max : 1; }
+std::int32_t Variable::Least() const { return setting ? DefaultSetting(*setting).min : 0; }
+std::int32_t Variable::Most() const { return setting ? DefaultSetting(*setting).max : 1; }
 
 std::optional<Variable> VariableNamed(const std::string& word) {
-  if (const SettingInfo* s = FindSetting(word)) return Variable{s->Id};
+  if (const SettingInfo* s = FindSetting(word)) return Variable{s->id};
   if (word == WordOf(Op::FieldSwitch)) return Variable{};
   return std::nullopt;
 }
@@ -101,7 +101,7 @@ bool ParseVaried(const std::string& text, Varied& varied, Reason& why) {
   const std::optional<Variable> variable = eq == std::string::npos ? std::nullopt : VariableNamed(name);
   if (!variable) {
     std::string names;
-    for (const SettingInfo& s : Settings()) names += std::string(s.Word) + ", ";
+    for (const SettingInfo& s : Settings()) names += std::string(s.word) + ", ";
     why = Reason(ReasonCode::VaryForm, {text, names + WordOf(Op::FieldSwitch)});
     return false;
   }
@@ -350,8 +350,8 @@ Probe ProbeRun(const std::vector<Command>& commands, std::int64_t steps) {
   }
   for (int i = 0; i < plate.Agents().Count(); ++i) {
     const Agent& a = *plate.Agents().Get(i);
-    probe.agents.insert(probe.agents.end(), {a.X, a.Y, static_cast<std::int64_t>(a.Kind), a.AttachDistance,
-                                             static_cast<std::int64_t>(a.Links.size())});
+    probe.agents.insert(probe.agents.end(), {a.x, a.y, static_cast<std::int64_t>(a.kind), a.attachDistance,
+                                             static_cast<std::int64_t>(a.links.size())});
   }
   return probe;
 }

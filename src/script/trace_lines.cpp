@@ -40,28 +40,28 @@ std::string DumpState(const Plate& p) {
   std::string s;
   AppendF(s, "state agents=%d rng=%" PRIu32 " paused=%d force=%d mouse=%d,%d radius=%d min-dist=%d cells=%s window=%s\n",
           p.Agents().Count(), p.Generator(), p.Paused() ? 1 : 0, p.ForceSign(), p.MouseX(), p.MouseY(),
-          p.Get(SettingId::MouseRadius).Value, p.Get(SettingId::MinDistance).Value, p.FieldOn() ? "on" : "off",
+          p.Get(SettingId::MouseRadius).value, p.Get(SettingId::MinDistance).value, p.FieldOn() ? "on" : "off",
           p.Paused() ? "red" : "black");  // the window turns red while paused
   // The labels as the window shows them.
-  const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).Value); };
+  const auto value = [&p](SettingId id) { return std::to_string(p.Get(id).value); };
   s += "labels count=" + (p.CountShown() ? std::to_string(p.Agents().Count()) : std::string("0000")) +
        " radius=" + value(SettingId::MouseRadius) + " min-dist=" + value(SettingId::MinDistance) +
        " gelb=" + value(SettingId::YellowAttachDistance) + " blau=" + value(SettingId::BlueAttachDistance) + "\n";
   for (int i = 0; i < p.Agents().Count(); ++i) {
     const Agent& a = *p.Agents().Get(i);
     AppendF(s, "agent %d x=%d y=%d vx=%.17g vy=%.17g kind=%d attach=%d bonds-left=%d bond-state=%d nearest=%.17g cur=%d color=%02X%02X%02X n=",
-            i, a.X, a.Y, a.VX, a.VY, static_cast<int>(a.Kind), a.AttachDistance, a.BondsLeft, a.BondState, a.NearestDistance, a.LastDistance,
-            a.Color & 0xFF, (a.Color >> 8) & 0xFF, (a.Color >> 16) & 0xFF);
-    AppendList(s, a.Neighbours);
+            i, a.x, a.y, a.vx, a.vy, static_cast<int>(a.kind), a.attachDistance, a.bondsLeft, a.bondState, a.nearestDistance, a.lastDistance,
+            a.color & 0xFF, (a.color >> 8) & 0xFF, (a.color >> 16) & 0xFF);
+    AppendList(s, a.neighbours);
     s += " l=";
-    AppendList(s, a.Links);
+    AppendList(s, a.links);
     s += '\n';
   }
   for (int r = 0; r < p.Grid().Rows(); ++r) {
     s += "cells " + std::to_string(r);
     for (int c = 0; c < p.Grid().Cols(); ++c) {
       s += ' ';
-      s += std::to_string(p.Grid().At(r, c).State);
+      s += std::to_string(p.Grid().At(r, c).state);
     }
     s += '\n';
   }
@@ -72,16 +72,16 @@ std::string DumpState(const Plate& p) {
 std::string StatsLine(const Plate& p) {
   const PlateStats& st = p.Stats();
   std::string s;
-  AppendF(s, "stats step=%" PRId64 " agents=%d red=%d blue=%d yellow=%d bonds=%" PRId64 "\n", st.Steps,
-          p.Agents().Count(), st.Red, st.Blue, st.Yellow, st.Bonds);
+  AppendF(s, "stats step=%" PRId64 " agents=%d red=%d blue=%d yellow=%d bonds=%" PRId64 "\n", st.steps,
+          p.Agents().Count(), st.red, st.blue, st.yellow, st.bonds);
   return s;
 }
 
 std::string ClustersLine(const Plate& p) {
   const ClusterSummary c = SummariseClusters(p.Agents());
   std::string s;
-  AppendF(s, "clusters step=%" PRId64 " count=%d largest=%d clustered=%" PRId64 "\n", p.Stats().Steps, c.Count,
-          c.Largest, c.Clustered);
+  AppendF(s, "clusters step=%" PRId64 " count=%d largest=%d clustered=%" PRId64 "\n", p.Stats().steps, c.count,
+          c.largest, c.clustered);
   return s;
 }
 
@@ -90,7 +90,7 @@ std::string ClustersCsv(const Plate& p) {
   std::string csv = "step,cluster,size,red,blue,yellow\r\n";
   int number = 0;
   for (const Cluster& c : finder.Find(p.Agents()))
-    AppendF(csv, "%" PRId64 ",%d,%d,%d,%d,%d\r\n", p.Stats().Steps, ++number, c.Size, c.Red, c.Blue, c.Yellow);
+    AppendF(csv, "%" PRId64 ",%d,%d,%d,%d,%d\r\n", p.Stats().steps, ++number, c.size, c.red, c.blue, c.yellow);
   return csv;
 }
 

@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kCells = mp::kSettingCount;
 
 mp::Variable VariableOf(std::size_t k) {
-  return k == kCells ? mp::Variable{} : mp::Variable{mp::Settings()[k].Id};
+  return k == kCells ? mp::Variable{} : mp::Variable{mp::Settings()[k].id};
 }
 
 // A step's cost per agent on this machine, from a plate of 1,000 agents:
@@ -88,20 +88,20 @@ void ExperimentDialog::AddVariedRows(QFormLayout* form) {
   for (std::size_t k = 0; k < values.size(); ++k) {
     values[k] = new QLineEdit(this);
     const bool cells = k == kCells;
-    const int now = cells ? int(plate_.FieldOn()) : plate_.Get(mp::Settings()[k].Id).Value;
+    const int now = cells ? int(plate_.FieldOn()) : plate_.Get(mp::Settings()[k].id).value;
     values[k]->setPlaceholderText(cells ? Tr("fest: %1").arg(now ? "an" : "aus") : Tr("fest: %1").arg(now));
-    const mp::Setting range = cells ? mp::Setting{0, 1, 0, 1} : mp::Settings()[k].Start;
+    const mp::Setting range = cells ? mp::Setting{0, 1, 0, 1} : mp::Settings()[k].start;
     values[k]->setToolTip(cells ? Tr("leer: fest; „an, aus“: beide")
                                 : Tr("leer: fest; eine Liste „10, 30, 50“ oder „10 bis 90, Schritt 10“ "
                                           "(von %1 bis %2)")
-                                      .arg(range.Min)
-                                      .arg(range.Max));
+                                      .arg(range.min)
+                                      .arg(range.max));
     refusals[k] = new QLabel(this);
     refusals[k]->setStyleSheet("color: #c00000");
     refusals[k]->hide();
     auto* label = new QLabel(this);
     if (cells) SetWords(label, "&Zellen markieren:");
-    else SetWords(label, mp::Settings()[k].Keyed);
+    else SetWords(label, mp::Settings()[k].keyed);
     label->setBuddy(values[k]);
     form->addRow(label, values[k]);
     form->addRow(Tr(""), refusals[k]);
@@ -203,8 +203,8 @@ bool ExperimentDialog::Plan(mp::ExperimentPlan& plan, const std::string& current
     const bool cells = k == kCells;
     const mp::Variable variable = VariableOf(k);
     if (values[k]->text().trimmed().isEmpty()) {
-      const int now = cells ? int(plate_.FieldOn()) : plate_.Get(mp::Settings()[k].Id).Value;
-      const int start = cells ? int(mp::kDefaultFieldOn) : mp::Settings()[k].Start.Value;
+      const int now = cells ? int(plate_.FieldOn()) : plate_.Get(mp::Settings()[k].id).value;
+      const int start = cells ? int(mp::kDefaultFieldOn) : mp::Settings()[k].start.value;
       if (now != start) fixed += std::string(variable.Word()) + " " + (cells ? (now ? "on" : "off") : std::to_string(now)) + "\n";
       continue;
     }

@@ -103,14 +103,14 @@ void SetWords(QWidget* widget, const char* german) {
 }
 
 void SetWords(QWidget* widget, mp::Wording words) {
-  widget->setProperty(kWords, QByteArray(words.German));
-  widget->setProperty(kWordsEnglish, QByteArray(words.English));
+  widget->setProperty(kWords, QByteArray(words.german));
+  widget->setProperty(kWordsEnglish, QByteArray(words.english));
   PutWords(widget);
 }
 
 void SetTip(QWidget* widget, mp::Wording words) {
-  widget->setProperty(kTipEnglish, QByteArray(words.English));
-  widget->setProperty(kTip, QByteArray(words.German));
+  widget->setProperty(kTipEnglish, QByteArray(words.english));
+  widget->setProperty(kTip, QByteArray(words.german));
   PutWords(widget);
 }
 

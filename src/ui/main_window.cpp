@@ -133,7 +133,7 @@ void MainWindow::ConnectPlate() {
     if (examplePlaying_ >= 0 && problem.Empty()) Plate->SetTempoRate(Examples()[examplePlaying_].tempo);
     examplePlaying_ = -1;
     SetWords(ActionPlay, "Szenario abspielen…");
-    statusBar()->showMessage(problem.Empty() ? Tr("Szenario zu Ende: %1, Schritt %2").arg(playing_).arg(Plate->Plate().Stats().Steps)
+    statusBar()->showMessage(problem.Empty() ? Tr("Szenario zu Ende: %1, Schritt %2").arg(playing_).arg(Plate->Plate().Stats().steps)
                                              : Tr("Szenario abgebrochen: %1").arg(playing_));
     if (!problem.Empty())
       QMessageBox::warning(this, "MovePlate", Tr("Abspielen abgebrochen:\n") + LocalReason(problem));
@@ -226,7 +226,7 @@ void MainWindow::CreateMenus() {
                           {"Zustand laden", "MovePlate-Zustand (*.mpstate);;Alle Dateien (*)", false},
                           [this](const QString& path) { LoadFrom(path); });
   const auto atStep = [this](const char* stem, const char* extension) {
-    return [this, stem, extension] { return QString("%1-%2.%3").arg(Tr(stem)).arg(Plate->Plate().Stats().Steps).arg(extension); };
+    return [this, stem, extension] { return QString("%1-%2.%3").arg(Tr(stem)).arg(Plate->Plate().Stats().steps).arg(extension); };
   };
   ActionSave = FileAction(file, "Speichern…", QKeySequence::Save,
                           {"Zustand speichern", "MovePlate-Zustand (*.mpstate)", true, atStep("platte", "mpstate")},

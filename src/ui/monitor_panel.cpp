@@ -38,16 +38,16 @@ void MonitorPanel::Show() {
   const qint64 now = clock_.elapsed();
   // "Neu", a load or a scenario's start sets the counter back: the rate
   // starts again from there instead of going negative.
-  if (!samples_.empty() && s.Steps < samples_.back().second) samples_.clear();
-  samples_.emplace_back(now, s.Steps);
+  if (!samples_.empty() && s.steps < samples_.back().second) samples_.clear();
+  samples_.emplace_back(now, s.steps);
   while (samples_.size() > 1 && samples_.front().first < now - 1000) samples_.pop_front();
   const qint64 span = now - samples_.front().first;
-  const double rate = span > 0 ? static_cast<double>(s.Steps - samples_.front().second) * 1000.0 / span : 0.0;
-  SetFittingText(Steps, QString::number(s.Steps));
+  const double rate = span > 0 ? static_cast<double>(s.steps - samples_.front().second) * 1000.0 / span : 0.0;
+  SetFittingText(Steps, QString::number(s.steps));
   SetFittingText(Rate, QString::number(qRound(rate)));
-  SetFittingText(Kinds, QString("%1 / %2 / %3").arg(s.Red).arg(s.Blue).arg(s.Yellow));
-  SetFittingText(Bonds, QString::number(s.Bonds));
+  SetFittingText(Kinds, QString("%1 / %2 / %3").arg(s.red).arg(s.blue).arg(s.yellow));
+  SetFittingText(Bonds, QString::number(s.bonds));
   const mp::ClusterSummary& c = clusters_.Of(plate_);
-  SetFittingText(Clusters, QString::number(c.Count));
-  SetFittingText(Largest, QString::number(c.Largest));
+  SetFittingText(Clusters, QString::number(c.count));
+  SetFittingText(Largest, QString::number(c.largest));
 }

@@ -152,16 +152,16 @@ void PlateWindow::CreateControls() {
   // buttons, so that the focus starts on "Create Pts".)
   int added = 0;
   for (const mp::SettingInfo& info : mp::Settings()) {
-    SettingControls& made = c_.Settings[static_cast<int>(info.Id)];
-    const FormPlace place = PlaceOf(info.Word, added);
+    SettingControls& made = c_.Settings[static_cast<int>(info.id)];
+    const FormPlace place = PlaceOf(info.word, added);
     made.Caption = label(place.captionName.c_str(), "", place.caption.x(), place.caption.y(), place.caption.width(),
                          place.caption.height());
-    SetWords(made.Caption, info.Caption);
+    SetWords(made.Caption, info.caption);
     made.Value = value(place.valueName.c_str(), "____", place.value.x(), place.value.y(), place.value.width(),
                        place.value.height());
-    const mp::Setting& s = plate_.Get(info.Id);
-    made.Bar = MakeScrollBar(this, place.barName.c_str(), s.Min, s.Max, s.Value, s.Page, place.bar);
-    SetTip(made.Bar, info.Tip);
+    const mp::Setting& s = plate_.Get(info.id);
+    made.Bar = MakeScrollBar(this, place.barName.c_str(), s.min, s.max, s.value, s.page, place.bar);
+    SetTip(made.Bar, info.tip);
   }
 
   // Here Pause also turns the window red.
@@ -210,7 +210,7 @@ void PlateWindow::ConnectControls() {
   onClick(c_.DeleteButton, &mp::Plate::DeleteHundred, mp::Op::Delete);
   connect(c_.PauseButton, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
   for (const mp::SettingInfo& info : mp::Settings()) {
-    const mp::SettingId id = info.Id;
+    const mp::SettingId id = info.id;
     connect(Bar(id), &QScrollBar::valueChanged, this, [this, id](int v) {
       if (player_) return Sync();
       Note(mp::Command::Set(id, v));
@@ -346,10 +346,10 @@ void PlateWindow::Play(std::vector<mp::Command> commands) {
 double PlateWindow::PlayProgress() const { return player_ ? player_->Progress() : 1.0; }
 
 void PlateWindow::PlayOne() {
-  const std::int64_t before = plate_.Stats().Steps;
+  const std::int64_t before = plate_.Stats().steps;
   ScenarioPlayer::Result result = ScenarioPlayer::Result::Failed;
   Guarded([&] { result = player_->Advance(); });
-  if (plate_.Stats().Steps != before) emit Stepped();
+  if (plate_.Stats().steps != before) emit Stepped();
   if (result != ScenarioPlayer::Result::Stepped) {
     const mp::Reason problem = result == ScenarioPlayer::Result::Done ? mp::Reason() : player_->Problem();
     player_.reset();
@@ -417,8 +417,8 @@ void PlateWindow::Sync() {
   // After a load the settings may differ from the bars: the bars follow
   // without running their handlers again.
   for (const mp::SettingInfo& info : mp::Settings()) {
-    const int now = plate_.Get(info.Id).Value;
-    const SettingControls& shown = c_.Of(info.Id);
+    const int now = plate_.Get(info.id).value;
+    const SettingControls& shown = c_.Of(info.id);
     SetFittingText(shown.Value, QString::number(now));
     if (shown.Bar->value() == now) continue;
     const QSignalBlocker quiet(shown.Bar);
@@ -428,7 +428,7 @@ void PlateWindow::Sync() {
     const QSignalBlocker quiet(c_.CellsBox);
     c_.CellsBox->setChecked(plate_.FieldOn());
   }
-  c_.Image->SetForce(plate_.Get(mp::SettingId::MouseRadius).Value, plate_.ForceSign() < 0);
+  c_.Image->SetForce(plate_.Get(mp::SettingId::MouseRadius).value, plate_.ForceSign() < 0);
   if (inspected_ >= 0) ShowInspection();
   const bool held = plate_.Paused() || PlayHeld();
   if (c_.StepButton) c_.StepButton->setEnabled(held);
@@ -494,21 +494,21 @@ void PlateWindow::ShowInspection() {
   PlateImage::Inspection view;
   if (inspected_ >= 0) {
     const mp::Agent& a = *plate_.Agents().Get(inspected_);
-    view.at = QPoint(a.X, a.Y);
+    view.at = QPoint(a.x, a.y);
     const int n = plate_.Agents().Count();
     // Entries may name positions a delete has left behind: those show nothing.
-    const auto at = [&](std::int32_t i) { return QPoint(plate_.Agents().Get(i)->X, plate_.Agents().Get(i)->Y); };
-    for (std::size_t k = 0; k < a.Neighbours.size(); ++k)
-      if (a.Neighbours[k] >= 0 && a.Neighbours[k] < n && a.Neighbours[k] != inspected_)
-        view.neighbours << at(a.Neighbours[k]);
-    for (std::size_t k = 0; k < a.Links.size(); ++k)
-      if (a.Links[k] >= 0 && a.Links[k] < n) view.links << at(a.Links[k]);
+    const auto at = [&](std::int32_t i) { return QPoint(plate_.Agents().Get(i)->x, plate_.Agents().Get(i)->y); };
+    for (std::size_t k = 0; k < a.neighbours.size(); ++k)
+      if (a.neighbours[k] >= 0 && a.neighbours[k] < n && a.neighbours[k] != inspected_)
+        view.neighbours << at(a.neighbours[k]);
+    for (std::size_t k = 0; k < a.links.size(); ++k)
+      if (a.links[k] >= 0 && a.links[k] < n) view.links << at(a.links[k]);
   }
   c_.Image->SetInspection(std::move(view));
 }
 
 void PlateWindow::SetVisibleOnly(bool on) {
-  plate_.PaintEveryStep = !on;
+  plate_.paintEveryStep = !on;
   if (!on) {
     plate_.PaintPending();
     c_.Image->update();

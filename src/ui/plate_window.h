@@ -84,7 +84,7 @@ class PlateWindow : public QWidget {
   // can show a new one (at most kShownPerSecond a second), while the steps
   // run on. Off by default: every step paints, as the original does.
   void SetVisibleOnly(bool on);
-  bool VisibleOnly() const { return !plate_.PaintEveryStep; }
+  bool VisibleOnly() const { return !plate_.paintEveryStep; }
   static constexpr int kShownPerSecond = 60;
   // Beyond the original: a session being recorded hears every command the
   // user gives and every step (owned by the main window; null when none).

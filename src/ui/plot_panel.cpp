@@ -223,9 +223,9 @@ void PlotPanel::paintEvent(QPaintEvent* event) {
 void PlotPanel::Sample() {
   const mp::PlateStats& s = plate_.Stats();
   // The plot begins with the first step that has agents; the kept series with every step.
-  if (first_ < 0 && plate_.Agents().Count() > 0) first_ = s.Steps;
-  const bool plotDue = first_ >= 0 && (s.Steps - first_) % interval_ == 0;
-  const bool keptDue = kept_.Due(s.Steps);
+  if (first_ < 0 && plate_.Agents().Count() > 0) first_ = s.steps;
+  const bool plotDue = first_ >= 0 && (s.steps - first_) % interval_ == 0;
+  const bool keptDue = kept_.Due(s.steps);
   if (!plotDue && !keptDue) return;
   WindowProfile& profile = TheWindowProfile();
   mp::ClusterSummary clusters;
@@ -239,7 +239,7 @@ void PlotPanel::Sample() {
     }
   });
   if (!plotDue) return;
-  samples_.push_back({s.Steps, s.Red, s.Blue, s.Yellow, v.BondedBlue + v.BondedYellow, clusters.Largest, s.Bonds});
+  samples_.push_back({s.steps, s.red, s.blue, s.yellow, v.bondedBlue + v.bondedYellow, clusters.largest, s.bonds});
   if (samples_.size() >= kMostSamples) {
     // Every other sample goes and the interval doubles: a long run keeps
     // its whole course at half the detail.
@@ -296,7 +296,7 @@ void PlotPanel::DescribeAgent() {
   }
   const mp::Agent& a = *plate_.Agents().Get(agent_);
   static const char* const kinds[] = {"Rot", "Blau", "Gelb"};
-  const int kind = static_cast<int>(a.Kind);
+  const int kind = static_cast<int>(a.kind);
   const int width = InspectLabel->contentsRect().width();
   // Long lists are cut to the panel's width.
   const auto list = [&](const QString& caption, const auto& entries, std::size_t from) {
@@ -308,38 +308,38 @@ void PlotPanel::DescribeAgent() {
   const QLocale local;
   // The neighbour list keeps the nearest in front, the agents within the
   // attach distance behind it (the nearest among them again when it is that near).
-  const QString nearest = a.Neighbours.size() > 0 && a.NearestDistance < 1000
+  const QString nearest = a.neighbours.size() > 0 && a.nearestDistance < 1000
                               ? Tr("Nächster Nachbar: %1, Abstand %2\n")
-                                    .arg(a.Neighbours[0])
-                                    .arg(local.toString(a.NearestDistance, 'g', 6))
+                                    .arg(a.neighbours[0])
+                                    .arg(local.toString(a.nearestDistance, 'g', 6))
                               : Tr("Nächster Nachbar: keiner\n");
   InspectLabel->setText(Tr("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\n%7, %8\nAnlagerdistanz: %9\n")
                             .arg(agent_)
                             .arg(kind >= 0 && kind <= 2 ? Tr(kinds[kind]) : QString("?"))
-                            .arg(a.X)
-                            .arg(a.Y)
-                            .arg(local.toString(a.VX, 'g', 6), local.toString(a.VY, 'g', 6))
+                            .arg(a.x)
+                            .arg(a.y)
+                            .arg(local.toString(a.vx, 'g', 6), local.toString(a.vy, 'g', 6))
                             .arg(BondsInWords(a), StateInWords(a))
-                            .arg(a.AttachDistance) +
-                        nearest + list(Tr("In Anlagerdistanz"), a.Neighbours, 1) + "\n" +
-                        list(Tr("Verbindungen"), a.Links, 0));
+                            .arg(a.attachDistance) +
+                        nearest + list(Tr("In Anlagerdistanz"), a.neighbours, 1) + "\n" +
+                        list(Tr("Verbindungen"), a.links, 0));
   // The raw fields for whoever reads the rule.
-  InspectLabel->setToolTip(Tr(kInspectTip) + QString("\nBondsLeft = %1, BondState = %2").arg(a.BondsLeft).arg(a.BondState));
+  InspectLabel->setToolTip(Tr(kInspectTip) + QString("\nBondsLeft = %1, BondState = %2").arg(a.bondsLeft).arg(a.bondState));
 }
 
 QString PlotPanel::BondsInWords(const mp::Agent& a) {
-  if (a.BondsLeft <= 0) return Tr("keine Bindung frei");
-  return a.BondsLeft == 1 ? Tr("1 Bindung frei") : Tr("%1 Bindungen frei").arg(a.BondsLeft);
+  if (a.bondsLeft <= 0) return Tr("keine Bindung frei");
+  return a.bondsLeft == 1 ? Tr("1 Bindung frei") : Tr("%1 Bindungen frei").arg(a.bondsLeft);
 }
 
 QString PlotPanel::StateInWords(const mp::Agent& a) {
   // The first link names whom the agent holds on to.
-  const bool linked = !a.Links.empty() && a.Links[0] >= 0 && a.Links[0] < plate_.Agents().Count();
-  switch (a.BondState) {
+  const bool linked = !a.links.empty() && a.links[0] >= 0 && a.links[0] < plate_.Agents().Count();
+  switch (a.bondState) {
     case 0: return Tr("frei");
-    case 1: return linked ? Tr("angelagert an Punkt %1").arg(a.Links[0]) : Tr("angelagert");
-    case 2: return linked ? Tr("gebunden an Punkt %1").arg(a.Links[0]) : Tr("gebunden");
-    default: return Tr("Zustand %1").arg(a.BondState);
+    case 1: return linked ? Tr("angelagert an Punkt %1").arg(a.links[0]) : Tr("angelagert");
+    case 2: return linked ? Tr("gebunden an Punkt %1").arg(a.links[0]) : Tr("gebunden");
+    default: return Tr("Zustand %1").arg(a.bondState);
   }
 }
 

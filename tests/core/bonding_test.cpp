@@ -117,15 +117,15 @@ void Populate(AgentList& list, const CheckCase& c) {
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(c.others.size()) + 1; ++i) {
     if (i == c.index) {
       Agent* a = AddAgent(list, c.kind, 0, c.y, c.attach, c.vx, c.vy);
-      a->BondsLeft = c.bondsLeft;
-      a->BondState = c.bondState;
-      a->LastDistance = c.lastDistance;
-      a->Links = {3};
-      if (!c.neighboursBefore.empty()) a->Neighbours = {c.neighboursBefore[0], c.neighboursBefore[1]};
+      a->bondsLeft = c.bondsLeft;
+      a->bondState = c.bondState;
+      a->lastDistance = c.lastDistance;
+      a->links = {3};
+      if (!c.neighboursBefore.empty()) a->neighbours = {c.neighboursBefore[0], c.neighboursBefore[1]};
       continue;
     }
     const Other& o = c.others[next++];
-    AddAgent(list, o.kind, o.x, o.y, 30, o.vx, o.vy)->BondsLeft = o.bondsLeft;
+    AddAgent(list, o.kind, o.x, o.y, 30, o.vx, o.vy)->bondsLeft = o.bondsLeft;
   }
 }
 
@@ -145,25 +145,25 @@ TEST(NeighbourCheck, CasesAgreeInThePlainCheckAndBothSearches) {
       if (way == 0) NeighbourCheck(plate.Agents(), c.index, c.minDistance, plate.Generator());
       else plate.Interact();
       const Agent& a = *plate.Agents().Get(c.index);
-      EXPECT_EQ(a.Neighbours, c.neighbours);
-      EXPECT_EQ(a.Links, c.links);
-      EXPECT_EQ(a.BondState, c.bondStateAfter);
-      EXPECT_EQ(a.BondsLeft, c.bondsLeftAfter);
+      EXPECT_EQ(a.neighbours, c.neighbours);
+      EXPECT_EQ(a.links, c.links);
+      EXPECT_EQ(a.bondState, c.bondStateAfter);
+      EXPECT_EQ(a.bondsLeft, c.bondsLeftAfter);
       if (c.draws < 4) {  // two kicks in a row scale the first: checked below by the draws alone
-        EXPECT_EQ(a.VX, c.vxAfter);
-        EXPECT_EQ(a.VY, c.vyAfter);
+        EXPECT_EQ(a.vx, c.vxAfter);
+        EXPECT_EQ(a.vy, c.vyAfter);
       }
-      EXPECT_EQ(a.NearestDistance, c.nearest);
-      EXPECT_EQ(a.LastDistance, c.lastDistanceAfter);
+      EXPECT_EQ(a.nearestDistance, c.nearest);
+      EXPECT_EQ(a.lastDistance, c.lastDistanceAfter);
       EXPECT_EQ(DrawsBetween(before, plate.Generator()), c.draws);
       if (c.partner) {
         const Agent& p = *plate.Agents().Get(*c.partner);
-        EXPECT_EQ(p.BondState, c.partnerBondState);
-        EXPECT_EQ(p.BondsLeft, c.partnerBondsLeft);
+        EXPECT_EQ(p.bondState, c.partnerBondState);
+        EXPECT_EQ(p.bondsLeft, c.partnerBondsLeft);
       }
       for (std::int32_t i = 0; i < plate.Agents().Count(); ++i)
         if (i != c.index && i != c.partner.value_or(-1)) {
-          EXPECT_EQ(plate.Agents().Get(i)->BondState, 0) << i;
+          EXPECT_EQ(plate.Agents().Get(i)->bondState, 0) << i;
         }
     }
   }
@@ -174,17 +174,17 @@ TEST(NeighbourCheck, TwoRedNodesBondBothWays) {
   AgentList list;
   Agent* a = AddAgent(list, AgentKind::Red, 100, 100, 80, 1.0, 1.0);
   Agent* b = AddAgent(list, AgentKind::Red, 150, 100, 80, -1.0, 0.0);
-  a->BondsLeft = b->BondsLeft = 4;
+  a->bondsLeft = b->bondsLeft = 4;
   std::uint32_t generator = 77;
   NeighbourCheck(list, 0, 10, generator);
   NeighbourCheck(list, 1, 10, generator);
   for (Agent* x : {a, b}) {
-    EXPECT_EQ(x->BondState, 2);
-    EXPECT_EQ(x->BondsLeft, 2);
-    EXPECT_EQ(x->VX, 0.0);
+    EXPECT_EQ(x->bondState, 2);
+    EXPECT_EQ(x->bondsLeft, 2);
+    EXPECT_EQ(x->vx, 0.0);
   }
-  EXPECT_EQ(a->Links, std::vector<std::int32_t>{1});
-  EXPECT_EQ(b->Links, std::vector<std::int32_t>{0});
+  EXPECT_EQ(a->links, std::vector<std::int32_t>{1});
+  EXPECT_EQ(b->links, std::vector<std::int32_t>{0});
   EXPECT_EQ(generator, 77u);
 }
 
@@ -197,11 +197,11 @@ TEST(NeighbourCheck, FollowsLowerNodeAfterItsCheckAndHigherBefore) {
   std::uint32_t generator = 0;
   NeighbourCheck(list, 0, 1, generator);
   NeighbourCheck(list, 2, 1, generator);
-  EXPECT_EQ(blue->VX, 0.0);
-  blue->X = 300;
-  blue->Y = 310;
+  EXPECT_EQ(blue->vx, 0.0);
+  blue->x = 300;
+  blue->y = 310;
   NeighbourCheck(list, 2, 1, generator);  // now next to the node at position 3, unchecked yet
-  EXPECT_EQ(blue->VX, later->VX);
+  EXPECT_EQ(blue->vx, later->vx);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ class CanvasTest : public ::testing::Test {
 };
 
 TEST_F(CanvasTest, RectangleLeavesOutRightAndBottomEdges) {
-  canvas().PenColor = kRed;
-  canvas().BrushColor = kBlue;
+  canvas().penColor = kRed;
+  canvas().brushColor = kBlue;
   canvas().Rectangle(6, 5, 2, 2);  // corners in any order
   std::set<std::pair<int, int>> outline, fill;
   for (int y = 2; y <= 4; ++y)
@@ -47,8 +47,8 @@ TEST_F(CanvasTest, RectangleLeavesOutRightAndBottomEdges) {
 }
 
 TEST_F(CanvasTest, RectangleClipsAtTheBitmapEdge) {
-  canvas().PenColor = kRed;
-  canvas().BrushColor = kBlue;
+  canvas().penColor = kRed;
+  canvas().brushColor = kBlue;
   canvas().Rectangle(-5, -5, 3, 3);
   EXPECT_EQ(canvas().Pixel(0, 0), kBlue);  // the outline lies outside
   EXPECT_EQ(canvas().Pixel(2, 1), kRed);
@@ -58,8 +58,8 @@ TEST_F(CanvasTest, RectangleClipsAtTheBitmapEdge) {
 // A radius-3 agent box is a 6 x 6 disc: four corners cut, a ring of 16
 // outline pixels around 16 fill pixels.
 TEST_F(CanvasTest, EllipseInBoxIsDiscWithOnePixelOutline) {
-  canvas().PenColor = kGreen;
-  canvas().BrushColor = kRed;
+  canvas().penColor = kGreen;
+  canvas().brushColor = kRed;
   canvas().Ellipse(7, 7, 13, 13);
   std::set<std::pair<int, int>> fill;
   for (int y = 8; y <= 11; ++y)
@@ -82,8 +82,8 @@ TEST_F(CanvasTest, EllipsesFollowThePixelCentreRuleForAllSmallSizes) {
         Bitmap b;
         b.SetWidth(20);
         b.SetHeight(24);
-        b.GetCanvas().PenColor = kGreen;
-        b.GetCanvas().BrushColor = kRed;
+        b.GetCanvas().penColor = kGreen;
+        b.GetCanvas().brushColor = kRed;
         b.GetCanvas().Ellipse(x0, 2, x0 + w, 2 + h);
         auto inside = [&](int x, int y) {
           const double dx = (x - x0 + 0.5) - w / 2.0, dy = (y - 2 + 0.5) - h / 2.0;
@@ -109,19 +109,19 @@ TEST_F(CanvasTest, EllipsesFollowThePixelCentreRuleForAllSmallSizes) {
 }
 
 TEST_F(CanvasTest, HugeEllipseIsClippedAndFinishes) {
-  canvas().PenColor = kGreen;
-  canvas().BrushColor = kRed;
+  canvas().penColor = kGreen;
+  canvas().brushColor = kRed;
   canvas().Ellipse(INT32_MIN + 10, INT32_MIN + 10, INT32_MAX - 10, INT32_MAX - 10);
   EXPECT_EQ(canvas().Pixel(10, 10), kRed);  // deep inside a giant disc
 }
 
 TEST_F(CanvasTest, LineLeavesOutItsEndPoint) {
-  canvas().PenColor = kRed;
+  canvas().penColor = kRed;
   canvas().MoveTo(0, 0);
   canvas().LineTo(5, 2);
   const std::set<std::pair<int, int>> expected = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
   EXPECT_EQ(Painted(kRed), expected);
-  canvas().PenColor = kBlue;
+  canvas().penColor = kBlue;
   canvas().LineTo(5, 6);  // continues from the last end point
   const std::set<std::pair<int, int>> vertical = {{5, 2}, {5, 3}, {5, 4}, {5, 5}};
   EXPECT_EQ(Painted(kBlue), vertical);
@@ -156,7 +156,7 @@ TEST_F(CanvasTest, ClippedLinesMatchTheUnclippedRule) {
     Bitmap b;
     b.SetWidth(20);
     b.SetHeight(20);
-    b.GetCanvas().PenColor = kRed;
+    b.GetCanvas().penColor = kRed;
     b.GetCanvas().MoveTo(l.x0, l.y0);
     b.GetCanvas().LineTo(l.x1, l.y1);
     std::set<std::pair<int, int>> got;
@@ -245,7 +245,7 @@ TEST(LineOffsets, FarLinesAcrossAHugePicture) {
 }
 
 TEST_F(CanvasTest, LineBetweenFarPointsFinishes) {
-  canvas().PenColor = kRed;
+  canvas().penColor = kRed;
   canvas().MoveTo(INT32_MIN, INT32_MIN);
   canvas().LineTo(INT32_MAX, INT32_MAX);
   EXPECT_EQ(canvas().Pixel(10, 10), kRed);
@@ -255,8 +255,8 @@ TEST_F(CanvasTest, BitBltCopiesAClippedBlock) {
   Bitmap src;
   src.SetWidth(4);
   src.SetHeight(4);
-  src.GetCanvas().PenColor = kRed;
-  src.GetCanvas().BrushColor = kRed;
+  src.GetCanvas().penColor = kRed;
+  src.GetCanvas().brushColor = kRed;
   src.GetCanvas().Rectangle(0, 0, 4, 4);
   BitBlt(canvas(), -1, 18, 4, 4, src.GetCanvas(), 0, 0);
   const std::set<std::pair<int, int>> expected = {{0, 18}, {1, 18}, {2, 18}, {0, 19}, {1, 19}, {2, 19}};

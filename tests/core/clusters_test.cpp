@@ -23,8 +23,8 @@ using test::AddAgent;
 std::string Describe(const std::vector<Cluster>& clusters) {
   std::string s;
   for (const Cluster& c : clusters)
-    s += std::to_string(c.Size) + "/" + std::to_string(c.Red) + "/" + std::to_string(c.Blue) + "/" +
-         std::to_string(c.Yellow) + "@" + std::to_string(c.First) + " ";
+    s += std::to_string(c.size) + "/" + std::to_string(c.red) + "/" + std::to_string(c.blue) + "/" +
+         std::to_string(c.yellow) + "@" + std::to_string(c.first) + " ";
   return s;
 }
 
@@ -57,18 +57,18 @@ TEST(Clusters, SmallPlatesHaveTheirComponents) {
     AgentList list;
     std::vector<Agent*> agents;
     for (const K kind : c.kinds) agents.push_back(AddAgent(list, kind, 0, 0));
-    for (const auto& [from, to] : c.links) agents[static_cast<std::size_t>(from)]->Links.push_back(to);
+    for (const auto& [from, to] : c.links) agents[static_cast<std::size_t>(from)]->links.push_back(to);
     // Cut into parts joined on threads of their own, or not: the same clusters.
     for (const int parts : {1, 2, 3, 5}) {
-      finder.Parts = parts;
+      finder.parts = parts;
       EXPECT_EQ(Describe(finder.Find(list)), c.expected) << c.name << ", " << parts << " parts";
     }
-    finder.Parts = 0;
+    finder.parts = 0;
     std::int64_t clustered = 0;
-    for (const Cluster& cl : finder.Find(list)) clustered += cl.Size;
+    for (const Cluster& cl : finder.Find(list)) clustered += cl.size;
     const ClusterSummary s = finder.Summary();
-    EXPECT_EQ(s.Clustered, clustered) << c.name;
-    EXPECT_EQ(s.Count, static_cast<int>(finder.Find(list).size())) << c.name;
+    EXPECT_EQ(s.clustered, clustered) << c.name;
+    EXPECT_EQ(s.count, static_cast<int>(finder.Find(list).size())) << c.name;
   }
 }
 
@@ -77,7 +77,7 @@ ClusterSummary ByBreadthFirst(const AgentList& agents) {
   const int n = agents.Count();
   std::vector<std::vector<int>> edges(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
-    for (const std::int32_t l : agents.Get(i)->Links)
+    for (const std::int32_t l : agents.Get(i)->links)
       if (l >= 0 && l < n) {
         edges[static_cast<std::size_t>(i)].push_back(l);
         edges[static_cast<std::size_t>(l)].push_back(i);
@@ -101,9 +101,9 @@ ClusterSummary ByBreadthFirst(const AgentList& agents) {
         }
     }
     if (size < 2) continue;
-    ++s.Count;
-    s.Largest = std::max(s.Largest, size);
-    s.Clustered += size;
+    ++s.count;
+    s.largest = std::max(s.largest, size);
+    s.clustered += size;
   }
   return s;
 }
@@ -129,12 +129,12 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       RunScenario(parsed.commands, plate, out, problem);
       const ClusterSummary plain = ByBreadthFirst(plate.Agents());
       ClusterFinder one, several;
-      one.Parts = 1;
-      several.Parts = 2 + session % 3;
+      one.parts = 1;
+      several.parts = 2 + session % 3;
       EXPECT_EQ(Describe(several.Find(plate.Agents())), Describe(one.Find(plate.Agents()))) << text;
-      const std::string expected = "clusters step=" + std::to_string(plate.Stats().Steps) +
-                                   " count=" + std::to_string(plain.Count) + " largest=" +
-                                   std::to_string(plain.Largest) + " clustered=" + std::to_string(plain.Clustered) + "\n";
+      const std::string expected = "clusters step=" + std::to_string(plate.Stats().steps) +
+                                   " count=" + std::to_string(plain.count) + " largest=" +
+                                   std::to_string(plain.largest) + " clustered=" + std::to_string(plain.clustered) + "\n";
       const std::string trace = out.str();
       EXPECT_EQ(trace.substr(trace.rfind("clusters step=")), expected) << text;
       // The CSV: a row per cluster, largest first, adding up to the line.
@@ -142,7 +142,7 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       std::string row;
       std::getline(rows, row);
       EXPECT_EQ(row, "step,cluster,size,red,blue,yellow\r");
-      int number = 0, last = plain.Largest;
+      int number = 0, last = plain.largest;
       std::int64_t clustered = 0;
       while (std::getline(rows, row)) {
         int step = 0, cluster = 0, size = 0, red = 0, blue = 0, yellow = 0;
@@ -153,8 +153,8 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
         last = size;
         clustered += size;
       }
-      EXPECT_EQ(number, plain.Count);
-      EXPECT_EQ(clustered, plain.Clustered);
+      EXPECT_EQ(number, plain.count);
+      EXPECT_EQ(clustered, plain.clustered);
     }
   }
 }
@@ -170,7 +170,7 @@ TEST(Clusters, ASharedReadingFollowsEveryChange) {
   auto same = [&](const std::string& what) {
     const ClusterSummary fresh = SummariseClusters(plate.Agents());
     const ClusterSummary& kept = reading.Of(plate);
-    EXPECT_EQ(std::tie(kept.Count, kept.Largest, kept.Clustered), std::tie(fresh.Count, fresh.Largest, fresh.Clustered))
+    EXPECT_EQ(std::tie(kept.count, kept.largest, kept.clustered), std::tie(fresh.count, fresh.largest, fresh.clustered))
         << what;
   };
   std::string grow;
@@ -180,9 +180,9 @@ TEST(Clusters, ASharedReadingFollowsEveryChange) {
     ASSERT_EQ(test::RunOn(plate, lines), "") << lines;
     same(lines);
   }
-  ASSERT_GT(reading.Of(plate).Count, 0);
+  ASSERT_GT(reading.Of(plate).count, 0);
   AgentList& agents = plate.EditAgents();
-  for (int i = 0; i < agents.Count(); ++i) agents.Get(i)->Links.clear();
+  for (int i = 0; i < agents.Count(); ++i) agents.Get(i)->links.clear();
   same("links cleared beside the commands");
   std::remove(state.c_str());
 }

@@ -32,17 +32,17 @@ TEST_F(CommandsTest, CreationSetsInitialState) {
       {SettingId::YellowAttachDistance, 5, 100, 30, 5}, {SettingId::BlueAttachDistance, 5, 100, 30, 5}};
   for (const auto& c : settings) {
     const Setting& s = plate.Get(c.id);
-    EXPECT_EQ(s.Min, c.min);
-    EXPECT_EQ(s.Max, c.max);
-    EXPECT_EQ(s.Value, c.value);
-    EXPECT_EQ(s.Page, c.page);
+    EXPECT_EQ(s.min, c.min);
+    EXPECT_EQ(s.max, c.max);
+    EXPECT_EQ(s.value, c.value);
+    EXPECT_EQ(s.page, c.page);
   }
   EXPECT_TRUE(plate.FieldOn());
   EXPECT_EQ(plate.Agents().Count(), 0);
-  EXPECT_EQ(plate.Wrap().Left, 3);
-  EXPECT_EQ(plate.Wrap().Top, 3);
-  EXPECT_EQ(plate.Wrap().Right, 772);
-  EXPECT_EQ(plate.Wrap().Bottom, 445);
+  EXPECT_EQ(plate.Wrap().left, 3);
+  EXPECT_EQ(plate.Wrap().top, 3);
+  EXPECT_EQ(plate.Wrap().right, 772);
+  EXPECT_EQ(plate.Wrap().bottom, 445);
   EXPECT_EQ(plate.Frame().Width(), 777);
   EXPECT_EQ(plate.Frame().Height(), 450);
   EXPECT_EQ(plate.ForceSign(), 1);
@@ -55,32 +55,32 @@ TEST_F(CommandsTest, CreatePtsDrawsTheFixedSequence) {
   ASSERT_EQ(plate.Agents().Count(), 100);
   const Agent& a0 = *plate.Agents().Get(0);
   const Agent& a1 = *plate.Agents().Get(1);
-  EXPECT_EQ(a0.X, 0);
-  EXPECT_EQ(a0.Y, 14);
-  EXPECT_EQ(a0.VX, 1.0);
-  EXPECT_EQ(a0.VY, -1.0);
-  EXPECT_EQ(a1.X, 212);
-  EXPECT_EQ(a1.Y, 302);
-  EXPECT_EQ(a1.VX, -1.0);
-  EXPECT_EQ(a1.VY, -1.0);
+  EXPECT_EQ(a0.x, 0);
+  EXPECT_EQ(a0.y, 14);
+  EXPECT_EQ(a0.vx, 1.0);
+  EXPECT_EQ(a0.vy, -1.0);
+  EXPECT_EQ(a1.x, 212);
+  EXPECT_EQ(a1.y, 302);
+  EXPECT_EQ(a1.vx, -1.0);
+  EXPECT_EQ(a1.vy, -1.0);
   for (int i = 0; i < 100; ++i) {
     const Agent& a = *plate.Agents().Get(i);
     const AgentKind kind = i < 24 ? AgentKind::Red : i < 49 ? AgentKind::Blue : AgentKind::Yellow;
-    EXPECT_EQ(a.Kind, kind) << i;
-    EXPECT_EQ(a.AttachDistance, kind == AgentKind::Red ? 80 : 30);
-    EXPECT_EQ(a.BondsLeft, kind == AgentKind::Red ? 4 : 5);
-    EXPECT_EQ(a.Radius, 3);
-    EXPECT_EQ(a.Color, KindColor(kind, 0));  // drawn once
-    EXPECT_TRUE(a.X >= 0 && a.X <= 776 && a.Y >= 0 && a.Y <= 449);
-    EXPECT_TRUE(a.VX == -1.0 || a.VX == 0.0 || a.VX == 1.0);
+    EXPECT_EQ(a.kind, kind) << i;
+    EXPECT_EQ(a.attachDistance, kind == AgentKind::Red ? 80 : 30);
+    EXPECT_EQ(a.bondsLeft, kind == AgentKind::Red ? 4 : 5);
+    EXPECT_EQ(a.radius, 3);
+    EXPECT_EQ(a.color, KindColor(kind, 0));  // drawn once
+    EXPECT_TRUE(a.x >= 0 && a.x <= 776 && a.y >= 0 && a.y <= 449);
+    EXPECT_TRUE(a.vx == -1.0 || a.vx == 0.0 || a.vx == 1.0);
   }
   EXPECT_TRUE(plate.CountShown());
   // The first drawing fills black, with the green outline.
-  EXPECT_EQ(plate.ImageCanvas().Pixel(a1.X, a1.Y), kBlack);
-  EXPECT_EQ(plate.ImageCanvas().Pixel(a1.X - 3, a1.Y), kGreen);
-  EXPECT_EQ(plate.Stats().Red, 24);
-  EXPECT_EQ(plate.Stats().Blue, 25);
-  EXPECT_EQ(plate.Stats().Yellow, 51);
+  EXPECT_EQ(plate.ImageCanvas().Pixel(a1.x, a1.y), kBlack);
+  EXPECT_EQ(plate.ImageCanvas().Pixel(a1.x - 3, a1.y), kGreen);
+  EXPECT_EQ(plate.Stats().red, 24);
+  EXPECT_EQ(plate.Stats().blue, 25);
+  EXPECT_EQ(plate.Stats().yellow, 51);
 }
 
 TEST_F(CommandsTest, EveryCreationTakesFourDrawsPerAgent) {
@@ -98,31 +98,31 @@ TEST_F(CommandsTest, DistanceScrollBarsSetTheKindOfTheirCaption) {
   plate.CreatePoints();
   plate.Set(SettingId::BlueAttachDistance, 45);
   plate.CreateBlues();
-  for (int i = 100; i < 150; ++i) EXPECT_EQ(plate.Agents().Get(i)->AttachDistance, 45);
-  EXPECT_EQ(plate.Agents().Get(100)->Kind, AgentKind::Blue);
+  for (int i = 100; i < 150; ++i) EXPECT_EQ(plate.Agents().Get(i)->attachDistance, 45);
+  EXPECT_EQ(plate.Agents().Get(100)->kind, AgentKind::Blue);
   plate.Set(SettingId::YellowAttachDistance, 40);
   plate.CreateYellows();
-  EXPECT_EQ(plate.Agents().Get(150)->AttachDistance, 40);
+  EXPECT_EQ(plate.Agents().Get(150)->attachDistance, 40);
   for (int i = 0; i < plate.Agents().Count(); ++i) {
     const Agent& a = *plate.Agents().Get(i);
-    const int expected = a.Kind == AgentKind::Red ? 80 : a.Kind == AgentKind::Yellow ? 40 : 45;
-    EXPECT_EQ(a.AttachDistance, expected) << i;
+    const int expected = a.kind == AgentKind::Red ? 80 : a.kind == AgentKind::Yellow ? 40 : 45;
+    EXPECT_EQ(a.attachDistance, expected) << i;
   }
   plate.Set(SettingId::BlueAttachDistance, 20);
-  EXPECT_EQ(plate.Agents().Get(30)->AttachDistance, 20);   // a blue one from "Create Pts"
-  EXPECT_EQ(plate.Agents().Get(60)->AttachDistance, 40);   // a yellow one keeps its distance
+  EXPECT_EQ(plate.Agents().Get(30)->attachDistance, 20);   // a blue one from "Create Pts"
+  EXPECT_EQ(plate.Agents().Get(60)->attachDistance, 40);   // a yellow one keeps its distance
 }
 
 TEST_F(CommandsTest, ScrollBarsClampAndRunOnlyOnChange) {
   plate.Set(SettingId::MouseRadius, 500);
-  EXPECT_EQ(plate.Get(SettingId::MouseRadius).Value, 200);
+  EXPECT_EQ(plate.Get(SettingId::MouseRadius).value, 200);
   plate.Set(SettingId::MinDistance, -3);
-  EXPECT_EQ(plate.Get(SettingId::MinDistance).Value, 1);
+  EXPECT_EQ(plate.Get(SettingId::MinDistance).value, 1);
   Agent* blue = AddAgent(plate.EditAgents(), AgentKind::Blue, 10, 10, 7);
   plate.Set(SettingId::BlueAttachDistance, 30);  // unchanged: no handler
-  EXPECT_EQ(blue->AttachDistance, 7);
+  EXPECT_EQ(blue->attachDistance, 7);
   plate.Set(SettingId::BlueAttachDistance, 1);
-  EXPECT_EQ(blue->AttachDistance, 5);
+  EXPECT_EQ(blue->attachDistance, 5);
 }
 
 TEST_F(CommandsTest, DeleteRemovesTheLastHundred) {
@@ -131,14 +131,14 @@ TEST_F(CommandsTest, DeleteRemovesTheLastHundred) {
   plate.DeleteHundred();
   ASSERT_EQ(plate.Agents().Count(), 150);
   EXPECT_EQ(plate.Agents().Get(0), first);
-  EXPECT_EQ(plate.Stats().Blue, 150);
+  EXPECT_EQ(plate.Stats().blue, 150);
   plate.DeleteHundred();
   plate.CreateYellows();
   plate.CreateYellows();
   plate.DeleteHundred();
   EXPECT_EQ(plate.Agents().Count(), 50);
-  EXPECT_EQ(plate.Stats().Blue, 50);
-  EXPECT_EQ(plate.Stats().Yellow, 0);
+  EXPECT_EQ(plate.Stats().blue, 50);
+  EXPECT_EQ(plate.Stats().yellow, 0);
 }
 
 TEST_F(CommandsTest, DeleteBelowAHundredIsRefused) {
@@ -158,12 +158,12 @@ TEST_F(CommandsTest, DeleteBelowAHundredIsRefused) {
 TEST_F(CommandsTest, DeleteDropsStaleLinksAndKeepsTheRest) {
   for (int k = 0; k < 3; ++k) plate.CreatePoints();
   Agent* a = plate.Agents().Get(30);
-  a->Links = {120, 5, 250, 199, 7};
-  plate.EditGrid().At(CellGrid::IndexOf(a->Y), CellGrid::IndexOf(a->X)).State = a->Kind == AgentKind::Blue ? 100 : -100;  // held back
+  a->links = {120, 5, 250, 199, 7};
+  plate.EditGrid().At(CellGrid::IndexOf(a->y), CellGrid::IndexOf(a->x)).state = a->kind == AgentKind::Blue ? 100 : -100;  // held back
   plate.DeleteHundred();
-  EXPECT_EQ(a->Links, (std::vector<std::int32_t>{120, 5, 199, 7}));
+  EXPECT_EQ(a->links, (std::vector<std::int32_t>{120, 5, 199, 7}));
   plate.DeleteHundred();
-  EXPECT_EQ(a->Links, (std::vector<std::int32_t>{5, 7}));
+  EXPECT_EQ(a->links, (std::vector<std::int32_t>{5, 7}));
   EXPECT_NO_THROW(plate.IdleStep());
 }
 
@@ -173,12 +173,12 @@ TEST_F(CommandsTest, ClickAddsARedNodeAtTheTrackedPointer) {
   const std::uint32_t seed = plate.Generator();
   plate.Click();
   const Agent& a = *plate.Agents().Get(0);
-  EXPECT_EQ(a.X, 300);
-  EXPECT_EQ(a.Y, 200);
-  EXPECT_EQ(a.Kind, AgentKind::Red);
-  EXPECT_EQ(a.AttachDistance, 80);
-  EXPECT_EQ(a.BondsLeft, 5);
-  EXPECT_EQ(a.VX, 0.0);
+  EXPECT_EQ(a.x, 300);
+  EXPECT_EQ(a.y, 200);
+  EXPECT_EQ(a.kind, AgentKind::Red);
+  EXPECT_EQ(a.attachDistance, 80);
+  EXPECT_EQ(a.bondsLeft, 5);
+  EXPECT_EQ(a.vx, 0.0);
   EXPECT_EQ(plate.Generator(), seed);
   EXPECT_TRUE(plate.CountShown());
   EXPECT_EQ(plate.ImageCanvas().Pixel(300, 200), kBlack);

@@ -59,12 +59,12 @@ TEST(Record, KeptSeriesEqualsTheRunnersRecord) {
   for (int k = 0; k < 12; ++k) {
     plate.IdleStep();
     const SeriesValues v = SeriesValuesOf(plate, SummariseClusters(plate.Agents()));
-    if (kept.Due(v.Step)) kept.Add(v);
-    if (small.Due(v.Step)) small.Add(v);
+    if (kept.Due(v.step)) kept.Add(v);
+    if (small.Due(v.step)) small.Add(v);
   }
   EXPECT_EQ(kept.Csv(), ReadFile(path));
   EXPECT_TRUE(small.Full());
-  EXPECT_EQ(small.Values().back().Step, 5);
+  EXPECT_EQ(small.Values().back().step, 5);
   kept.SetEvery(3);
   EXPECT_EQ(kept.Csv(), ReadFile(every3));
   small.SetEvery(2);  // steps 2 and 4 stay

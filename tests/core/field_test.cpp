@@ -31,7 +31,7 @@ class FieldTest : public ::testing::Test {
     plate.PublishField();
     plate.PaintCells(plate.EditFrame().GetCanvas());
   }
-  std::int32_t State(int row, int col) const { return plate.Grid().At(row, col).State; }
+  std::int32_t State(int row, int col) const { return plate.Grid().At(row, col).state; }
   ColorRef PixelAtCell(int row, int col) const { return plate.Frame().GetCanvas().Pixel(col * 10 + 5, row * 10 + 5); }
   Plate plate;
 };
@@ -39,9 +39,9 @@ class FieldTest : public ::testing::Test {
 TEST_F(FieldTest, CreationBuildsTheGridAndBlackFrame) {
   EXPECT_EQ(plate.Grid().Cols(), 78);
   EXPECT_EQ(plate.Grid().Rows(), 45);
-  EXPECT_EQ(plate.Grid().At(44, 77).PositionX, 775);
-  EXPECT_EQ(plate.Grid().At(44, 77).PositionY, 445);
-  EXPECT_EQ(plate.Grid().At(3, 4).Size, 6);
+  EXPECT_EQ(plate.Grid().At(44, 77).positionX, 775);
+  EXPECT_EQ(plate.Grid().At(44, 77).positionY, 445);
+  EXPECT_EQ(plate.Grid().At(3, 4).size, 6);
   for (int y = 0; y < 450; y += 7)
     for (int x = 0; x < 777; x += 7) ASSERT_EQ(plate.Frame().GetCanvas().Pixel(x, y), kBlack) << x << "," << y;
 }
@@ -105,7 +105,7 @@ TEST_F(FieldTest, BorderCellsCountButPublishZero) {
 TEST_F(FieldTest, GridSumsAreEachCellsFieldAt) {
   std::mt19937 rng(3);
   for (int r = 0; r < plate.Grid().Rows(); ++r)
-    for (int c = 0; c < plate.Grid().Cols(); ++c) plate.EditGrid().At(r, c).State = static_cast<std::int32_t>(rng() % 8) - 3;
+    for (int c = 0; c < plate.Grid().Cols(); ++c) plate.EditGrid().At(r, c).state = static_cast<std::int32_t>(rng() % 8) - 3;
   plate.EditGrid().ComputeField();
   const CellGrid sums = plate.Grid();
   for (int r = 0; r < plate.Grid().Rows(); ++r)
@@ -133,7 +133,7 @@ TEST_F(FieldTest, FastCellDrawingMatchesDrawingEachCell) {
   other.SetHeight(450);
   plate.PaintCells(other.GetCanvas());  // not the frame: each cell draws itself
   EXPECT_TRUE(std::equal(other.Bits(), other.Bits() + 777 * 450, plate.Frame().Bits()));
-  EXPECT_EQ(other.GetCanvas().BrushColor, plate.Frame().GetCanvas().BrushColor);
+  EXPECT_EQ(other.GetCanvas().brushColor, plate.Frame().GetCanvas().brushColor);
 }
 
 TEST_F(FieldTest, EmptyListPublishesZeros) {

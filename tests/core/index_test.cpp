@@ -124,7 +124,7 @@ TEST(BandedIndex, DenseWebPaintedBackToFrontMatchesListOrder) {
   EXPECT_EQ(painted, test::TraceOf(scenario, false, true, INT64_MAX));
   const std::size_t bonds = painted.find("bonds=");
   ASSERT_NE(bonds, std::string::npos);
-  EXPECT_GT(std::stoll(painted.substr(bonds + 6)), Plate().BackToFrontFrom);  // the painter was used
+  EXPECT_GT(std::stoll(painted.substr(bonds + 6)), Plate().backToFrontFrom);  // the painter was used
 }
 
 // Switching the search mid-run keeps every agent's lists: those the index
@@ -175,7 +175,7 @@ TEST(PaintOnDemand, PicturesReadAtRandomPointsAreThoseOfPaintingEveryStep) {
       ASSERT_TRUE(parsed.ok());
       Plate reference, fast;
       reference.UseReference(true);
-      fast.PaintEveryStep = false;
+      fast.paintEveryStep = false;
       for (Plate* p : {&reference, &fast}) p->Start();
       int reads = 0;
       for (const Command& c : parsed.commands) {
@@ -201,7 +201,7 @@ TEST(PaintOnDemand, PicturesReadAtRandomPointsAreThoseOfPaintingEveryStep) {
 // steps after go on as when every step paints.
 TEST(PaintOnDemand, AFailedStepKeepsTheLastPresentedPicture) {
   Plate every, onDemand;
-  onDemand.PaintEveryStep = false;
+  onDemand.paintEveryStep = false;
   for (Plate* p : {&every, &onDemand}) {
     p->Start();
     for (int k = 0; k < 3; ++k) p->CreatePoints();
@@ -214,8 +214,8 @@ TEST(PaintOnDemand, AFailedStepKeepsTheLastPresentedPicture) {
       // An agent off the grid, which no gate checks, keeps a link beyond the list.
       plates[i]->PaintPending();  // before the state is changed by hand
       Agent& a = *plates[i]->EditAgents().Get(7);
-      a.X = -100;
-      a.Links = {5, 400};
+      a.x = -100;
+      a.links = {5, 400};
       try {
         plates[i]->Step();
       } catch (const PlateError& e) {
@@ -224,11 +224,11 @@ TEST(PaintOnDemand, AFailedStepKeepsTheLastPresentedPicture) {
     }
     EXPECT_EQ(errors[0], "Listenindex überschreitet das Maximum (400)");
     EXPECT_EQ(errors[1], errors[0]);
-    EXPECT_EQ(onDemand.Stats().Steps, every.Stats().Steps);
+    EXPECT_EQ(onDemand.Stats().steps, every.Stats().steps);
   }
   EXPECT_EQ(test::HashOf(onDemand.Frame()), test::HashOf(every.Frame()));
   EXPECT_EQ(test::HashOf(onDemand.Image()), test::HashOf(every.Image()));
-  for (Plate* p : {&every, &onDemand}) p->Agents().Get(7)->Links = {5};
+  for (Plate* p : {&every, &onDemand}) p->Agents().Get(7)->links = {5};
   for (int k = 0; k < 3; ++k)
     for (Plate* p : {&every, &onDemand}) p->Step();
   EXPECT_EQ(SavedBytes(onDemand, "on_demand.state"), SavedBytes(every, "every.state"));

@@ -131,7 +131,7 @@ TEST(PagePlate, SpeaksTheRunnersLanguageInGerman) {
     EXPECT_EQ(page.Why(), c.german) << c.line;
     EXPECT_EQ(page.BeginLink(ScenarioToLink(std::string("create-pts\n") + c.line + "\n")), -1);
     EXPECT_EQ(page.Why(), "Zeile 2: " + std::string(c.german + 9)) << c.line;
-    EXPECT_EQ(page.plate().Stats().Steps, 0);
+    EXPECT_EQ(page.plate().Stats().steps, 0);
     EXPECT_EQ(page.Session(), "");
   }
 }

@@ -28,9 +28,9 @@ TEST(PictureSnapshot, PaintsThePlatesOwnPicture) {
                                            "click\ncreate-yellows\nstep 1\n", "delete\nstep 2\n", "cells off\nstep 3\n",
                                            many + "step 12\n", "delete\ndelete\nstep 1\n"};
   // Back to front from the first line on, and (from the default) in row bands.
-  for (const std::int64_t backToFront : {std::int64_t{0}, Plate().BackToFrontFrom}) {
+  for (const std::int64_t backToFront : {std::int64_t{0}, Plate().backToFrontFrom}) {
     Plate plate(Plate::Headless);
-    plate.BackToFrontFrom = backToFront;
+    plate.backToFrontFrom = backToFront;
     PicturePainter painter;  // one for all: what it held before must not show
     for (const std::string& piece : pieces) {
       ASSERT_EQ(RunOn(plate, piece), "") << piece;
@@ -41,7 +41,7 @@ TEST(PictureSnapshot, PaintsThePlatesOwnPicture) {
       // Painted now: the plate has no pending picture to give.
       EXPECT_TRUE(TakePictureSnapshot(plate).empty());
     }
-    EXPECT_GT(plate.Stats().Bonds, 1000);
+    EXPECT_GT(plate.Stats().bonds, 1000);
   }
   Plate painting;  // a window's plate paints every step itself
   painting.Start();

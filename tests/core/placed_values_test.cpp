@@ -64,8 +64,8 @@ TEST(PlacedValues, ReachTheAgentsThatExistThen) {
     ASSERT_EQ(RunScenario(commands, plate, trace, why), RunEnd::Finished) << why.English();
     for (int i = 0; i < plate.Agents().Count(); ++i) {
       const Agent& a = *plate.Agents().Get(i);
-      if (a.Kind == AgentKind::Yellow) {
-        ASSERT_EQ(a.AttachDistance, run == 0 ? 30 : 70) << "run " << run;
+      if (a.kind == AgentKind::Yellow) {
+        ASSERT_EQ(a.attachDistance, run == 0 ? 30 : 70) << "run " << run;
       }
     }
   }

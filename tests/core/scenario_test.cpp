@@ -42,22 +42,22 @@ TEST(CommandTable, EverySettingIsACommandWithItsRange) {
   for (const CommandInfo& c : Commands()) settingRows += c.setting.has_value();
   EXPECT_EQ(settingRows, Settings().size());
   for (const SettingInfo& s : Settings()) {
-    SCOPED_TRACE(s.Word);
-    EXPECT_EQ(FindSetting(s.Word), &s);
-    EXPECT_EQ(FindSettingByPython(s.Python), &s);
-    const std::string line = std::string(s.Word) + " " + std::to_string(s.Start.Max + 1);
+    SCOPED_TRACE(s.word);
+    EXPECT_EQ(FindSetting(s.word), &s);
+    EXPECT_EQ(FindSettingByPython(s.python), &s);
+    const std::string line = std::string(s.word) + " " + std::to_string(s.start.max + 1);
     const ParseResult r = ParseScenario(line + "\n");
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.commands.size(), 1u);
     EXPECT_EQ(r.commands[0].op, Op::Set);
-    EXPECT_EQ(r.commands[0].setting, s.Id);
+    EXPECT_EQ(r.commands[0].setting, s.id);
     EXPECT_EQ(FormatCommand(r.commands[0]), line);
     Plate plate(Plate::Headless);
-    EXPECT_EQ(plate.Get(s.Id).Value, s.Start.Value);
+    EXPECT_EQ(plate.Get(s.id).value, s.start.value);
     std::ostringstream trace;
     Reason problem;
     ASSERT_EQ(RunScenario(r.commands, plate, trace, problem), RunEnd::Finished);
-    EXPECT_EQ(plate.Get(s.Id).Value, s.Start.Max);
+    EXPECT_EQ(plate.Get(s.id).value, s.start.max);
     EXPECT_EQ(trace.str(), "");
   }
 }

@@ -52,7 +52,7 @@ std::string WithHeader(const StateFileHeader& header, const std::string& file) {
 // A state file's payload, unpacked, and packed again into a file with a true
 // header (or one that lies, by changing the result).
 std::string Unpack(const std::string& file) {
-  uLongf size = static_cast<uLongf>(HeaderOf(file).RawSize);
+  uLongf size = static_cast<uLongf>(HeaderOf(file).rawSize);
   std::string raw(size, '\0');
   uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
              reinterpret_cast<const Bytef*>(file.data()) + StateFileHeader::kSize,
@@ -65,10 +65,10 @@ std::string Pack(const std::string& raw, std::uint32_t version = kStateFormatVer
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
             static_cast<uLong>(raw.size()), 1);
   StateFileHeader header;
-  header.Version = version;
-  header.RawSize = raw.size();
-  header.PackedSize = size;
-  header.Crc = static_cast<std::uint32_t>(
+  header.version = version;
+  header.rawSize = raw.size();
+  header.packedSize = size;
+  header.crc = static_cast<std::uint32_t>(
       crc32(0L, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
   const auto bytes = header.Bytes();
   const std::string file(bytes.begin(), bytes.end());
@@ -109,7 +109,7 @@ TEST(StateFile, RefusesWhatNoRunCanSaveNamingTheField) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   StateFileHeader flags = HeaderOf(file);
-  flags.Flags = 1;
+  flags.flags = 1;
   const std::string flagged = WithHeader(flags, file);
   const struct {
     const char* name;
@@ -139,7 +139,7 @@ TEST(StateFile, RefusesWhatNoRunCanSaveNamingTheField) {
        "damaged (the data does not describe a plate)"},
       {"5 GiB announced", [&] {
          StateFileHeader header = HeaderOf(file);
-         header.RawSize = std::uint64_t{5} << 30;
+         header.rawSize = std::uint64_t{5} << 30;
          return WithHeader(header, file);
        }(), "damaged (an impossible size: 5368709120 bytes unpacked from "},
   };
@@ -242,9 +242,9 @@ TEST(StateFile, LoadingStaysWithinBoundsWhateverTheFileClaims) {
     }
     deflateEnd(&zs);
     StateFileHeader header;
-    header.RawSize = std::uint64_t{256} << 20;
-    header.PackedSize = packed.size();
-    header.Crc = crc;
+    header.rawSize = std::uint64_t{256} << 20;
+    header.packedSize = packed.size();
+    header.crc = crc;
     const auto bytes = header.Bytes();
     std::ofstream(bomb, std::ios::binary) << std::string(bytes.begin(), bytes.end()) << packed;
   }

@@ -26,10 +26,10 @@ TEST_F(StepTest, PausedPassChangesNothing) {
   const auto version = plate.ImageVersion();
   const std::uint32_t seed = plate.Generator();
   EXPECT_EQ(plate.IdleStep(), Plate::Idle::Paused);
-  EXPECT_EQ(a->X, 100);
+  EXPECT_EQ(a->x, 100);
   EXPECT_EQ(plate.ImageVersion(), version);
   EXPECT_EQ(plate.Generator(), seed);
-  EXPECT_EQ(plate.Stats().Steps, 0);
+  EXPECT_EQ(plate.Stats().steps, 0);
 }
 
 TEST_F(StepTest, MouseForceRoundsATenthOfTheOffsetHalfToEven) {
@@ -43,8 +43,8 @@ TEST_F(StepTest, MouseForceRoundsATenthOfTheOffsetHalfToEven) {
     if (sign != plate.ForceSign()) plate.ToggleForce();
     plate.Move();
     for (std::size_t i = 0; i < std::size(offsets); ++i) {
-      EXPECT_EQ(plate.Agents().Get(static_cast<int>(i))->VX, sign * expected[i]) << offsets[i];
-      EXPECT_EQ(plate.Agents().Get(static_cast<int>(i))->VY, 0.0);
+      EXPECT_EQ(plate.Agents().Get(static_cast<int>(i))->vx, sign * expected[i]) << offsets[i];
+      EXPECT_EQ(plate.Agents().Get(static_cast<int>(i))->vy, 0.0);
     }
   }
 }
@@ -53,19 +53,19 @@ TEST_F(StepTest, MouseForceActsOnlyStrictlyInsideTheRadius) {
   plate.MoveMouse(400, 200);
   Agent* on = AddAgent(plate.EditAgents(), AgentKind::Red, 400, 200, 80, 3.0, 3.0);
   plate.Move();  // radius 0: never
-  EXPECT_EQ(on->VX, 3.0);
+  EXPECT_EQ(on->vx, 3.0);
   plate.Set(SettingId::MouseRadius, 30);
   Agent* edge = AddAgent(plate.EditAgents(), AgentKind::Red, 430, 200, 80, 3.0, 3.0);
-  on->X = 400;
+  on->x = 400;
   plate.Move();
-  EXPECT_EQ(on->VX, 0.0);
-  EXPECT_EQ(edge->VX, 3.0);
+  EXPECT_EQ(on->vx, 0.0);
+  EXPECT_EQ(edge->vx, 3.0);
   // A pointer 2^31 away must not act at radius 0 distance.
   plate.MoveMouse(INT32_MIN + 400, INT32_MIN + 200);
-  edge->VX = 3.0;
-  edge->X = 430;
+  edge->vx = 3.0;
+  edge->x = 430;
   plate.Move();
-  EXPECT_EQ(edge->VX, 3.0);
+  EXPECT_EQ(edge->vx, 3.0);
 }
 
 TEST_F(StepTest, WrapAroundThenIntegration) {
@@ -81,8 +81,8 @@ TEST_F(StepTest, WrapAroundThenIntegration) {
     plate.EditAgents().SetCount(0);
     Agent* a = AddAgent(plate.EditAgents(), AgentKind::Red, c.x, c.y, 80, c.vx, c.vy);
     plate.Move();
-    EXPECT_EQ(a->X, c.nx) << c.x << "," << c.y;
-    EXPECT_EQ(a->Y, c.ny) << c.x << "," << c.y;
+    EXPECT_EQ(a->x, c.nx) << c.x << "," << c.y;
+    EXPECT_EQ(a->y, c.ny) << c.x << "," << c.y;
   }
 }
 
@@ -109,13 +109,13 @@ TEST_F(StepTest, ComponentBeyondTheIntegerRangeStopsAndTheStepGoesOn) {
     Agent* a = AddAgent(p.EditAgents(), AgentKind::Red, 100, 300, 5, c.vx, c.vy);
     Agent* last = AddAgent(p.EditAgents(), AgentKind::Red, 500, 400, 5, 0.0, -1.0);
     p.IdleStep();
-    EXPECT_EQ(a->X, c.x) << c.vx;
-    EXPECT_EQ(a->Y, c.y) << c.vy;
-    EXPECT_EQ(a->VX, c.keptVx);
-    EXPECT_EQ(a->VY, c.keptVy);
-    EXPECT_EQ(first->X, 501);
-    EXPECT_EQ(last->Y, 399);
-    EXPECT_EQ(p.Stats().Steps, 1);
+    EXPECT_EQ(a->x, c.x) << c.vx;
+    EXPECT_EQ(a->y, c.y) << c.vy;
+    EXPECT_EQ(a->vx, c.keptVx);
+    EXPECT_EQ(a->vy, c.keptVy);
+    EXPECT_EQ(first->x, 501);
+    EXPECT_EQ(last->y, 399);
+    EXPECT_EQ(p.Stats().steps, 1);
   }
 }
 
@@ -134,9 +134,9 @@ TEST_F(StepTest, VelocityDampedBackBelowTwo63KeepsMoving) {
     ASSERT_GE(kicked, 9223372036854775808.0L);
     const double damped = static_cast<double>(kicked * static_cast<long double>(0.8));
     p.IdleStep();
-    EXPECT_EQ(red->VX, damped) << reference;
-    EXPECT_EQ(red->X, WrapAdd(200, static_cast<std::int32_t>(RoundHalfEven(damped))));
-    EXPECT_EQ(p.Stats().Steps, 1);
+    EXPECT_EQ(red->vx, damped) << reference;
+    EXPECT_EQ(red->x, WrapAdd(200, static_cast<std::int32_t>(RoundHalfEven(damped))));
+    EXPECT_EQ(p.Stats().steps, 1);
   }
 }
 
@@ -146,16 +146,16 @@ TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {
       {AgentKind::Yellow, 0, true}, {AgentKind::Yellow, 50, true}, {AgentKind::Red, 50, true}, {AgentKind::Red, -55, true}};
   for (const auto& c : cases) {
     plate.EditAgents().SetCount(0);
-    plate.EditGrid().At(10, 20).State = c.field;
+    plate.EditGrid().At(10, 20).state = c.field;
     Agent* a = AddAgent(plate.EditAgents(), c.kind, 205, 105, 30);
-    a->Links = {7};
-    a->BondState = 1;
-    a->NearestDistance = 55;
+    a->links = {7};
+    a->bondState = 1;
+    a->nearestDistance = 55;
     const std::uint32_t seed = plate.Generator();
     plate.Interact();
-    EXPECT_EQ(a->NearestDistance, c.checked ? 1000.0 : 55.0) << static_cast<int>(c.kind) << " " << c.field;
-    EXPECT_EQ(a->Links.empty(), c.checked);
-    EXPECT_EQ(a->BondState, c.checked ? 1 : 0);
+    EXPECT_EQ(a->nearestDistance, c.checked ? 1000.0 : 55.0) << static_cast<int>(c.kind) << " " << c.field;
+    EXPECT_EQ(a->links.empty(), c.checked);
+    EXPECT_EQ(a->bondState, c.checked ? 1 : 0);
     EXPECT_EQ(DrawsBetween(seed, plate.Generator()), c.checked ? 0 : 2);
   }
 }
@@ -163,27 +163,27 @@ TEST_F(StepTest, GateHoldsAttachersOverTheWrongField) {
 TEST_F(StepTest, OffGridAgentIsNeitherCheckedNorKickedButMoves) {
   Agent* a = AddAgent(plate.EditAgents(), AgentKind::Blue, 780, 100, 30, 1.0, 0.0);
   AddAgent(plate.EditAgents(), AgentKind::Blue, 770, 100, 30);
-  a->NearestDistance = 55;
+  a->nearestDistance = 55;
   const std::uint32_t seed = plate.Generator();
   plate.Interact();
-  EXPECT_EQ(a->NearestDistance, 55.0);
-  EXPECT_EQ(plate.Copies().Positions[0].X, 780);
+  EXPECT_EQ(a->nearestDistance, 55.0);
+  EXPECT_EQ(plate.Copies().positions[0].x, 780);
   plate.Move();
-  EXPECT_EQ(a->X, 4);
+  EXPECT_EQ(a->x, 4);
   EXPECT_EQ(DrawsBetween(seed, plate.Generator()), 2);  // only the other one was kicked
 }
 
 TEST_F(StepTest, FieldOffPublishesZerosFromTheFirstStep) {
   AddAgent(plate.EditAgents(), AgentKind::Blue, 205, 105);
   Step();
-  EXPECT_EQ(plate.Grid().At(10, 20).State, -55);
+  EXPECT_EQ(plate.Grid().At(10, 20).state, -55);
   plate.SetFieldOn(false);
   Step();
   for (int r = 0; r < plate.Grid().Rows(); ++r)
-    for (int c = 0; c < plate.Grid().Cols(); ++c) ASSERT_EQ(plate.Grid().At(r, c).State, 0);
+    for (int c = 0; c < plate.Grid().Cols(); ++c) ASSERT_EQ(plate.Grid().At(r, c).state, 0);
   plate.SetFieldOn(true);
   Step();
-  EXPECT_EQ(plate.Grid().At(10, 20).State, -55);
+  EXPECT_EQ(plate.Grid().At(10, 20).state, -55);
 }
 
 // One frame: black cells, the bond line from the positions before the motion,
@@ -191,15 +191,15 @@ TEST_F(StepTest, FieldOffPublishesZerosFromTheFirstStep) {
 TEST_F(StepTest, FrameShowsCellsLinesBehindAndDiscs) {
   Agent* a = AddAgent(plate.EditAgents(), AgentKind::Red, 100, 100, 80, 0, 0);
   Agent* b = AddAgent(plate.EditAgents(), AgentKind::Red, 140, 100, 80, 0, 0);
-  a->Color = b->Color = kRed;
+  a->color = b->color = kRed;
   plate.Set(SettingId::MouseRadius, 100);
   plate.MoveMouse(120, 140);  // pushes both away downwards-outwards
   plate.Set(SettingId::MinDistance, 1);
   Step();
-  ASSERT_EQ(a->Links, std::vector<std::int32_t>{1});
+  ASSERT_EQ(a->links, std::vector<std::int32_t>{1});
   const Canvas& image = plate.ImageCanvas();
-  EXPECT_EQ(a->X, 98);
-  EXPECT_EQ(a->Y, 96);
+  EXPECT_EQ(a->x, 98);
+  EXPECT_EQ(a->y, 96);
   EXPECT_EQ(image.Pixel(120, 100), kRed);    // line on the old positions
   EXPECT_EQ(image.Pixel(120, 96), kBlack);   // not on the new ones
   EXPECT_EQ(image.Pixel(98, 96), kRed);      // disc fill
@@ -222,23 +222,23 @@ TEST_F(StepTest, DiscsInBandsMatchDrawingEachInOrder) {
     const std::int32_t x = static_cast<std::int32_t>(next(800)) - 10, y = static_cast<std::int32_t>(next(470)) - 10;
     for (Plate* p : {&plate, &other}) {
       Agent* a = AddAgent(p->EditAgents(), kind, x, y);
-      a->Color = static_cast<ColorRef>(0x10203 * (i % 50));
-      a->Radius = static_cast<std::int32_t>(i % 5);  // empty boxes too
+      a->color = static_cast<ColorRef>(0x10203 * (i % 50));
+      a->radius = static_cast<std::int32_t>(i % 5);  // empty boxes too
     }
   }
   Canvas& banded = plate.EditFrame().GetCanvas();
   std::vector<ColorRef> fills;
-  for (int i = 0; i < plate.Agents().Count(); ++i) fills.push_back(plate.Agents().Get(i)->Color);
+  for (int i = 0; i < plate.Agents().Count(); ++i) fills.push_back(plate.Agents().Get(i)->color);
   DiscDrawer().Draw(banded, plate.Agents(), fills);
   plate.TakeKindColours();
   Canvas& inOrder = other.EditFrame().GetCanvas();
   for (int i = 0; i < other.Agents().Count(); ++i) DrawAgent(inOrder, *other.Agents().Get(i));
   const int w = plate.Frame().Width(), h = plate.Frame().Height();
   ASSERT_TRUE(std::equal(plate.Frame().Bits(), plate.Frame().Bits() + w * h, other.Frame().Bits()));
-  for (int i = 0; i < plate.Agents().Count(); ++i) ASSERT_EQ(plate.Agents().Get(i)->Color, other.Agents().Get(i)->Color) << i;
-  EXPECT_EQ(banded.PenColor, inOrder.PenColor);
-  EXPECT_EQ(banded.BrushColor, inOrder.BrushColor);
-  EXPECT_EQ(banded.PenWidth, inOrder.PenWidth);
+  for (int i = 0; i < plate.Agents().Count(); ++i) ASSERT_EQ(plate.Agents().Get(i)->color, other.Agents().Get(i)->color) << i;
+  EXPECT_EQ(banded.penColor, inOrder.penColor);
+  EXPECT_EQ(banded.brushColor, inOrder.brushColor);
+  EXPECT_EQ(banded.penWidth, inOrder.penWidth);
 }
 
 TEST_F(StepTest, EmptyPlateStillRendersAndPresents) {
@@ -247,7 +247,7 @@ TEST_F(StepTest, EmptyPlateStillRendersAndPresents) {
   EXPECT_GT(plate.ImageVersion(), version);
   EXPECT_EQ(plate.ImageCanvas().Pixel(0, 0), kBlack);
   EXPECT_EQ(plate.ImageCanvas().Pixel(776, 449), kBlack);
-  EXPECT_EQ(plate.Stats().Steps, 1);
+  EXPECT_EQ(plate.Stats().steps, 1);
 }
 
 }  // namespace

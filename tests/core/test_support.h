@@ -114,13 +114,13 @@ inline int DrawsBetween(std::uint32_t from, std::uint32_t to) {
 inline Agent* AddAgent(AgentList& list, AgentKind kind, std::int32_t x, std::int32_t y,
                         std::int32_t attach = 30, double vx = 0, double vy = 0) {
   auto a = std::make_unique<Agent>();
-  a->X = x;
-  a->Y = y;
-  a->Kind = kind;
-  a->AttachDistance = attach;
-  a->VX = vx;
-  a->VY = vy;
-  a->Radius = 3;
+  a->x = x;
+  a->y = y;
+  a->kind = kind;
+  a->attachDistance = attach;
+  a->vx = vx;
+  a->vy = vy;
+  a->radius = 3;
   Agent* raw = a.get();
   list.Add(std::move(a));
   return raw;
@@ -140,7 +140,7 @@ inline std::string TraceOf(const std::string& text, bool reference = false, bool
                            std::int64_t denseWeb = -1) {
   Plate plate;
   plate.UseReference(reference);
-  if (denseWeb >= 0) plate.BackToFrontFrom = denseWeb;
+  if (denseWeb >= 0) plate.backToFrontFrom = denseWeb;
   plate.Start();
   const ParseResult r = ParseScenario(text);
   if (!r.ok()) return "parse error: " + r.error.English();
@@ -174,7 +174,7 @@ inline std::string TraceWithEveryImage(const std::string& text, bool reference) 
     mp::Reason problem;
     if (RunScenario({c}, plate, out, problem) != RunEnd::Finished) out << "failed: " << problem;
     std::uint64_t colours = 0;
-    for (int i = 0; i < plate.Agents().Count(); ++i) colours = colours * 31 + plate.Agents().Get(i)->Color;
+    for (int i = 0; i < plate.Agents().Count(); ++i) colours = colours * 31 + plate.Agents().Get(i)->color;
     out << "line " << c.line << " image " << HashOf(plate.Image()) << " colours " << colours << '\n';
   }
   return out.str();

@@ -70,17 +70,17 @@ class Checker {
     if (n != expected_) Fail("agent count", n);
     for (int i = 0; i < n; ++i) {
       const mp::Agent& a = *p_.Agents().Get(i);
-      for (double v : {a.VX, a.VY})
+      for (double v : {a.vx, a.vy})
         if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) Fail("velocity", i);
-      for (std::int32_t k : a.Neighbours)
+      for (std::int32_t k : a.neighbours)
         if (k < 0 || k >= maxCount_) Fail("neighbour position", k);
-      for (std::int32_t l : a.Links)
+      for (std::int32_t l : a.links)
         if (l < 0 || l >= n) Fail("link position", l);
-      if (a.Neighbours.empty() && !a.Links.empty()) Fail("links without a check", i);
+      if (a.neighbours.empty() && !a.links.empty()) Fail("links without a check", i);
     }
     for (int r = 0; r < p_.Grid().Rows(); ++r)
       for (int c = 0; c < p_.Grid().Cols(); ++c) {
-        const std::int32_t s = p_.Grid().At(r, c).State;
+        const std::int32_t s = p_.Grid().At(r, c).state;
         if (s % 5 != 0 || s < -495 || s > 450) Fail("cell state", s);
         const bool border = r == 0 || c == 0 || r == p_.Grid().Rows() - 1 || c == p_.Grid().Cols() - 1;
         if (border && s != 0) Fail("border cell", s);
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 6: check.Run([&] { plate.TogglePause(); }); break;
       case 7: check.Run([&] { plate.ToggleForce(); }); break;
       case 8: case 9: case 10: case 11: {  // a setting of the table, by the byte's other bits
-        const mp::SettingId id = mp::Settings()[(op / 16u + op % 4u) % mp::Settings().size()].Id;
+        const mp::SettingId id = mp::Settings()[(op / 16u + op % 4u) % mp::Settings().size()].id;
         const int position = static_cast<std::int8_t>(in.Next()) * 2;
         check.Run([&] { plate.Set(id, position); });
         break;

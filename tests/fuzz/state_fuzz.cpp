@@ -56,16 +56,16 @@ std::string FileOf(const std::string& raw) {
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
             static_cast<uLong>(raw.size()), 1);
   mp::StateFileHeader header;
-  header.RawSize = raw.size();
-  header.PackedSize = size;
-  header.Crc = static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
+  header.rawSize = raw.size();
+  header.packedSize = size;
+  header.crc = static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
   const auto bytes = header.Bytes();
   return std::string(bytes.begin(), bytes.end()) + packed.substr(0, size);
 }
 
 std::string Unpack(const std::string& file) {
   const mp::StateFileHeader header = mp::StateFileHeader::From(reinterpret_cast<const std::uint8_t*>(file.data()));
-  uLongf size = static_cast<uLongf>(header.RawSize);
+  uLongf size = static_cast<uLongf>(header.rawSize);
   std::string raw(size, '\0');
   uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
              reinterpret_cast<const Bytef*>(file.data()) + mp::StateFileHeader::kSize,

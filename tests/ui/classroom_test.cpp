@@ -208,7 +208,7 @@ class ClassroomTest : public MainWindowFixture {
       QTest::mouseClick(image, Qt::LeftButton, {}, at);
       QCOMPARE(plate().Agents().Count(), before + 1);
       const mp::Agent& a = *plate().Agents().Get(before);
-      QCOMPARE(QPoint(a.X, a.Y), QPoint(100, 100));
+      QCOMPARE(QPoint(a.x, a.y), QPoint(100, 100));
       QCOMPARE(plate().Image().Width(), 777);
     }
   }

@@ -102,17 +102,17 @@ class MainWindowTest : public MainWindowFixture {
   // ticks; the export is the runner's series of every step since "Neu".
   void plotFollowsTheCountersAndExports() {
     Steps(0);
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);  // steps with no agents count but are not plotted
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 3, 60000);  // steps with no agents count but are not plotted
     PausedWith(2);
     Steps(5);
     PanelOf(*w)->Refresh();
-    const auto steps = static_cast<std::size_t>(plate().Stats().Steps);
+    const auto steps = static_cast<std::size_t>(plate().Stats().steps);
     QCOMPARE(PanelOf(*w)->Samples(), std::size_t{5});
     QCOMPARE(PanelOf(*w)->FirstPlotted(), static_cast<std::int64_t>(steps) - 4);
     QCOMPARE(PanelOf(*w)->Red->at(4), QPointF(static_cast<qreal>(steps), 48));
-    QCOMPARE(PanelOf(*w)->Bonds->at(4).y(), static_cast<qreal>(plate().Stats().Bonds));
+    QCOMPARE(PanelOf(*w)->Bonds->at(4).y(), static_cast<qreal>(plate().Stats().bonds));
     const mp::ClusterSummary clusters = mp::SummariseClusters(plate().Agents());
-    QCOMPARE(PanelOf(*w)->Largest->at(4).y(), static_cast<qreal>(clusters.Largest));
+    QCOMPARE(PanelOf(*w)->Largest->at(4).y(), static_cast<qreal>(clusters.largest));
     const auto axes = PanelOf(*w)->Chart->chart()->axes();
     QCOMPARE(axes.size(), 3);
     for (QAbstractAxis* a : axes) {
@@ -126,9 +126,9 @@ class MainWindowTest : public MainWindowFixture {
              static_cast<double>(PanelOf(*w)->FirstPlotted()));
     PlateOf(*w)->Controls().Monitors->Refresh();
     QCOMPARE(PlateOf(*w)->Controls().Monitors->ClustersCaption->text(), QString("Cluster:"));
-    QCOMPARE(PlateOf(*w)->Controls().Monitors->Clusters->text(), QString::number(clusters.Count));
+    QCOMPARE(PlateOf(*w)->Controls().Monitors->Clusters->text(), QString::number(clusters.count));
     QCOMPARE(PlateOf(*w)->Controls().Monitors->LargestCaption->text(), QString("Größter Cluster:"));
-    QCOMPARE(PlateOf(*w)->Controls().Monitors->Largest->text(), QString::number(clusters.Largest));
+    QCOMPARE(PlateOf(*w)->Controls().Monitors->Largest->text(), QString::number(clusters.largest));
     // Every line hides and comes back by a click on its legend entry, which stays.
     QCOMPARE(PanelOf(*w)->Legend.size(), 6);
     for (QCheckBox* entry : PanelOf(*w)->Legend) {
@@ -167,14 +167,14 @@ class MainWindowTest : public MainWindowFixture {
   // the plot follows every step, and what the screen shows is the picture of
   // the last step, as a plate painting every step has it.
   void visibleOnlyPaintsWhatIsShown() {
-    QVERIFY(!ActionOf(*w, "ActionVisibleOnly")->isChecked() && plate().PaintEveryStep);
+    QVERIFY(!ActionOf(*w, "ActionVisibleOnly")->isChecked() && plate().paintEveryStep);
     ActionOf(*w, "ActionVisibleOnly")->setChecked(true);
-    QVERIFY(!plate().PaintEveryStep);
+    QVERIFY(!plate().paintEveryStep);
     PausedWith(3);
     const std::size_t before = PanelOf(*w)->Samples();
     Steps(4);
     QCOMPARE(PanelOf(*w)->Samples(), before + 4);
-    QCOMPARE(plate().Profile().Lines, 0.0);  // the last step painted nothing
+    QCOMPARE(plate().Profile().lines, 0.0);  // the last step painted nothing
     const QImage shown = PlateOf(*w)->Controls().Image->grab().toImage();  // the repaint paints the picture
     const mp::Bitmap& image = plate().Image();
     int differ = 0;
@@ -184,14 +184,14 @@ class MainWindowTest : public MainWindowFixture {
     // The same plate, saved and loaded into one that paints every step, steps on alike.
     QVERIFY(w->SaveTo(File("visible.mpstate")));
     ActionOf(*w, "ActionVisibleOnly")->setChecked(false);
-    QVERIFY(plate().PaintEveryStep);
+    QVERIFY(plate().paintEveryStep);
     Steps(1);
     mp::Plate every;
     every.Start();
     mp::Reason why;
     QVERIFY(mp::LoadState(every, File("visible.mpstate").toStdString(), why));
     every.Step();
-    QCOMPARE(plate().Stats().Steps, every.Stats().Steps);
+    QCOMPARE(plate().Stats().steps, every.Stats().steps);
     QVERIFY(std::equal(every.Image().Bits(), every.Image().Bits() + 777 * 450, plate().Image().Bits()));
   }
 
@@ -213,10 +213,10 @@ class MainWindowTest : public MainWindowFixture {
     PanelOf(*w)->Refresh();
     QCOMPARE(PanelOf(*w)->SeedLabel->text(), QString("Seed: 7"));
     QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    const int firstX = plate().Agents().Get(0)->X;
+    const int firstX = plate().Agents().Get(0)->x;
     ActionOf(*w, "ActionNew")->trigger();
     QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    QCOMPARE(plate().Agents().Get(0)->X, firstX);  // the same start again
+    QCOMPARE(plate().Agents().Get(0)->x, firstX);  // the same start again
     // What the field cannot take is refused, with the reason beside it.
     for (const char* text : {"4294967296", "99999999999999999999"}) {
       PanelOf(*w)->SeedField->setText(text);
@@ -248,13 +248,13 @@ class MainWindowTest : public MainWindowFixture {
     Steps(40);
     int chosen = -1;
     for (int i = 0; i < plate().Agents().Count() && chosen < 0; ++i)
-      if (plate().Agents().Get(i)->Links.size() > 0) chosen = i;
+      if (plate().Agents().Get(i)->links.size() > 0) chosen = i;
     QVERIFY(chosen >= 0);
     const mp::Agent& a = *plate().Agents().Get(chosen);
-    QCOMPARE(mp::AgentNear(plate(), a.X + 2, a.Y - 1, 8), chosen);
+    QCOMPARE(mp::AgentNear(plate(), a.x + 2, a.y - 1, 8), chosen);
     QCOMPARE(mp::AgentNear(plate(), -100, -100, 8), -1);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
-    QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
+    QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.x, a.y));
     QCOMPARE(PlateOf(*w)->Inspected(), chosen);
     QCOMPARE(plate().Agents().Count(), 200);      // a right click adds no node
     const QString text = PanelOf(*w)->InspectLabel->text();
@@ -263,31 +263,31 @@ class MainWindowTest : public MainWindowFixture {
                              "Verbindungen ("})
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     // Bonds and state in words, the raw fields in the tooltip.
-    const QString bonds = a.BondsLeft <= 0 ? QString("keine Bindung frei")
-                          : a.BondsLeft == 1 ? QString("1 Bindung frei")
-                                             : QString("%1 Bindungen frei").arg(a.BondsLeft);
+    const QString bonds = a.bondsLeft <= 0 ? QString("keine Bindung frei")
+                          : a.bondsLeft == 1 ? QString("1 Bindung frei")
+                                             : QString("%1 Bindungen frei").arg(a.bondsLeft);
     QVERIFY2(text.contains(bonds), qPrintable(text));
-    if (a.BondState == 1 || a.BondState == 2)
-      QVERIFY2(text.contains(QString("%1 an Punkt %2").arg(a.BondState == 1 ? "angelagert" : "gebunden").arg(a.Links[0])),
+    if (a.bondState == 1 || a.bondState == 2)
+      QVERIFY2(text.contains(QString("%1 an Punkt %2").arg(a.bondState == 1 ? "angelagert" : "gebunden").arg(a.links[0])),
                qPrintable(text));
-    QVERIFY(PanelOf(*w)->InspectLabel->toolTip().contains(QString("BondState = %1").arg(a.BondState)));
-    QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.X).arg(a.Y)));
+    QVERIFY(PanelOf(*w)->InspectLabel->toolTip().contains(QString("BondState = %1").arg(a.bondState)));
+    QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.x).arg(a.y)));
     // The nearest apart; the list holds the agents within the attach distance only.
-    QVERIFY(text.contains(QString("Nächster Nachbar: %1, ").arg(a.Neighbours[0])));
-    QVERIFY(text.contains(QString("In Anlagerdistanz (%1): ").arg(a.Neighbours.size() - 1)));
+    QVERIFY(text.contains(QString("Nächster Nachbar: %1, ").arg(a.neighbours[0])));
+    QVERIFY(text.contains(QString("In Anlagerdistanz (%1): ").arg(a.neighbours.size() - 1)));
     const PlateImage::Inspection& shown = PlateOf(*w)->Controls().Image->Inspected();
-    QCOMPARE(shown.at, std::optional<QPoint>(QPoint(a.X, a.Y)));
-    QCOMPARE(shown.links.size(), static_cast<int>(a.Links.size()));
+    QCOMPARE(shown.at, std::optional<QPoint>(QPoint(a.x, a.y)));
+    QCOMPARE(shown.links.size(), static_cast<int>(a.links.size()));
     QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
     const QImage screen = PlateOf(*w)->Controls().Image->grab().toImage();
-    QCOMPARE(screen.pixel(a.X + 7, a.Y) & 0xFFFFFF, 0xFFFFFFu);  // the ring, on screen only
+    QCOMPARE(screen.pixel(a.x + 7, a.y) & 0xFFFFFF, 0xFFFFFFu);  // the ring, on screen only
     // It follows the agent.
     PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(150);
-    MoveTo(QPoint(a.X + 30, a.Y));
+    MoveTo(QPoint(a.x + 30, a.y));
     QTest::mouseClick(PlateOf(*w)->Controls().ForceToggle, Qt::LeftButton);  // attract, to move it
     Steps(5);
     const mp::Agent& moved = *plate().Agents().Get(chosen);
-    QCOMPARE(PlateOf(*w)->Controls().Image->Inspected().at, std::optional<QPoint>(QPoint(moved.X, moved.Y)));
+    QCOMPARE(PlateOf(*w)->Controls().Image->Inspected().at, std::optional<QPoint>(QPoint(moved.x, moved.y)));
     // Deleting it, or a right click on nothing, lets it go.
     QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(1, 1));
     if (PlateOf(*w)->Inspected() >= 0) QCOMPARE(mp::AgentNear(plate(), 1, 1, 8), PlateOf(*w)->Inspected());
@@ -316,7 +316,7 @@ class MainWindowTest : public MainWindowFixture {
       init();
       if (!fresh) {
         QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 20, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 20, 60000);
       }
       const QString path = File(fresh ? "fresh.mps" : "later.mps");
       QVERIFY(w->StartSession(path));
@@ -324,8 +324,8 @@ class MainWindowTest : public MainWindowFixture {
       // A scenario does not play into a session.
       QVERIFY(BoxTextDuring([&] { QVERIFY(!w->PlayFile(path)); }).contains("aufgezeichnet"));
       const auto some = [&] {
-        const std::int64_t at = plate().Stats().Steps;
-        QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > at + 3, 60000);
+        const std::int64_t at = plate().Stats().steps;
+        QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > at + 3, 60000);
       };
       PanelOf(*w)->SeedField->setText("12");
       emit PanelOf(*w)->SeedField->editingFinished();
@@ -383,14 +383,14 @@ class MainWindowTest : public MainWindowFixture {
     PlateOf(*w)->Controls().TempoBar->setValue(40);
     QVERIFY(w->PlayFile(path));
     QVERIFY(PlateOf(*w)->Playing());
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps >= 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps >= 3, 60000);
     QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
     QVERIFY(PlateOf(*w)->PlayHeld() && PlateOf(*w)->Controls().StepButton->isEnabled());
-    const std::int64_t held = plate().Stats().Steps;
+    const std::int64_t held = plate().Stats().steps;
     QTest::qWait(100);
-    QCOMPARE(plate().Stats().Steps, held);
+    QCOMPARE(plate().Stats().steps, held);
     QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
-    QCOMPARE(plate().Stats().Steps, held + 1);
+    QCOMPARE(plate().Stats().steps, held + 1);
     MoveTo(QPoint(600, 400));  // no input while it plays
     QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
     PlateOf(*w)->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
@@ -548,7 +548,7 @@ class MainWindowTest : public MainWindowFixture {
     Answer(File("plate.mpstate"));
     ActionOf(*w, "ActionSave")->trigger();
     Steps(3);
-    const std::string expected = std::to_string(plate().Stats().Bonds) + " " + std::to_string(plate().Agents().Get(5)->X);
+    const std::string expected = std::to_string(plate().Stats().bonds) + " " + std::to_string(plate().Agents().Get(5)->x);
     AnsweredWindow other;
     other.answerFile = w->answerFile;
     ActionOf(other, "ActionLoad")->trigger();
@@ -556,7 +556,7 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(PlateOf(other)->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("30"));
     QVERIFY(PlateOf(other)->Plate().Paused());
     for (int i = 0; i < 3; ++i) QTest::mouseClick(PlateOf(other)->Controls().StepButton, Qt::LeftButton);
-    QCOMPARE(std::to_string(PlateOf(other)->Plate().Stats().Bonds) + " " + std::to_string(PlateOf(other)->Plate().Agents().Get(5)->X),
+    QCOMPARE(std::to_string(PlateOf(other)->Plate().Stats().bonds) + " " + std::to_string(PlateOf(other)->Plate().Agents().Get(5)->x),
              expected);
     // A damaged file is refused with a message and changes nothing.
     QFile bad(File("bad.mpstate"));

@@ -64,7 +64,7 @@ class NewcomerTest : public MainWindowFixture {
       return QString();
     };
     ActionOf(*w, "ActionSave")->trigger();
-    QCOMPARE(proposed, QString("platte-%1.mpstate").arg(plate().Stats().Steps));
+    QCOMPARE(proposed, QString("platte-%1.mpstate").arg(plate().Stats().steps));
   }
 
   // A session of a plate with agents, moved with its start state to another
@@ -128,7 +128,7 @@ class NewcomerTest : public MainWindowFixture {
              qPrintable(w->statusBar()->currentMessage()));
     auto* trace = w->findChild<QPlainTextEdit*>();
     QVERIFY(trace && trace->toPlainText().startsWith("stats step=10 agents=100"));
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps >= 15, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps >= 15, 60000);
     QVERIFY(!plate().Paused());
     w->answerConfirm = [](const QString&) { return false; };
     QVERIFY(!w->PlayFile(File("kurz.mps")));
@@ -139,7 +139,7 @@ class NewcomerTest : public MainWindowFixture {
   // "Schritte/s" never shows a negative rate when the counter starts again.
   void ratesAreNeverNegative() {
     for (int k = 0; k < 5; ++k) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 300, 60000);
     QLabel* rate = PlateOf(*w)->Controls().Monitors->Rate;
     for (int round = 0; round < 2; ++round) {
       if (round == 0) ActionOf(*w, "ActionNew")->trigger();

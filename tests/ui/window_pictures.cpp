@@ -26,11 +26,11 @@ class WindowPictures : public MainWindowFixture {
     QMouseEvent move(QEvent::MouseMove, at, PlateOf(*w)->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(PlateOf(*w)->Controls().Image, &move);
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 300, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 300, 60000);
     for (int i = 0; i < plate().Agents().Count(); ++i)
-      if (plate().Agents().Get(i)->Links.size() >= 3) {
+      if (plate().Agents().Get(i)->links.size() >= 3) {
         const mp::Agent& a = *plate().Agents().Get(i);
-        QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.X, a.Y));
+        QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.x, a.y));
         break;
       }
     QTest::qWait(1000);  // a second of stepping for the rate monitor

@@ -130,36 +130,36 @@ class WindowTest : public QObject {
   void buttonsByMouseAndSpaceBar() {
     QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
     QCOMPARE(w->Controls().Count->text(), QString("100"));
-    QCOMPARE(plate().Agents().Get(1)->X, 212);
+    QCOMPARE(plate().Agents().Get(1)->x, 212);
     w->Controls().CreateBluesButton->setFocus();
     QTest::keyClick(w->Controls().CreateBluesButton, Qt::Key_Space);
     QCOMPARE(w->Controls().Count->text(), QString("150"));
     QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
-    QCOMPARE(plate().Agents().Get(199)->Kind, mp::AgentKind::Yellow);
+    QCOMPARE(plate().Agents().Get(199)->kind, mp::AgentKind::Yellow);
     QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
     QCOMPARE(w->Controls().Count->text(), QString("100"));
   }
 
   void pauseStopsAndResumesStepping() {
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 3, 60000);
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::red));
     QTRY_VERIFY(!w->IdleActive());  // the loop sleeps
-    const auto steps = plate().Stats().Steps;
+    const auto steps = plate().Stats().steps;
     QTest::qWait(150);
-    QCOMPARE(plate().Stats().Steps, steps);
+    QCOMPARE(plate().Stats().steps, steps);
     QTest::mouseMove(w->Controls().Image, QPoint(10, 10));  // an event wakes idle, which sleeps again
     QTRY_VERIFY(!w->IdleActive());
-    QCOMPARE(plate().Stats().Steps, steps);
+    QCOMPARE(plate().Stats().steps, steps);
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps + 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > steps + 3, 60000);
   }
 
   void scrollBarsByKeyboardAndDragging() {
     QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).Bar, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
     QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("1"));
-    QCOMPARE(plate().Get(mp::SettingId::MouseRadius).Value, 1);
+    QCOMPARE(plate().Get(mp::SettingId::MouseRadius).value, 1);
     QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).Bar, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
     QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("0"));
     w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setFocus();
@@ -167,22 +167,22 @@ class WindowTest : public QObject {
     QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString("35"));
     QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
     mp::Agent* yellow = plate().Agents().Get(0);
-    QCOMPARE(yellow->AttachDistance, 35);
+    QCOMPARE(yellow->attachDistance, 35);
     // Each intermediate position of a drag runs the handler.
     QList<int> seen;
-    connect(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->AttachDistance; });
+    connect(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->attachDistance; });
     w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderDown(true);
     for (int v : {36, 37, 40}) w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderPosition(v);
     w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderDown(false);
     QCOMPARE(seen, (QList<int>{36, 37, 40}));
     // No change of position, no handler.
-    yellow->AttachDistance = 7;
+    yellow->attachDistance = 7;
     w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setValue(100);
-    yellow->AttachDistance = 7;
+    yellow->attachDistance = 7;
     QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageDown);
-    QCOMPARE(yellow->AttachDistance, 7);
+    QCOMPARE(yellow->attachDistance, 7);
     QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageUp);
-    QCOMPARE(yellow->AttachDistance, 95);
+    QCOMPARE(yellow->attachDistance, 95);
     w->Controls().CellsBox->setFocus();
     QTest::keyClick(w->Controls().CellsBox, Qt::Key_Space);
     QVERIFY(!plate().FieldOn());
@@ -193,8 +193,8 @@ class WindowTest : public QObject {
     QTest::mouseMove(w->Controls().Image, QPoint(100, 50));
     QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
     QCOMPARE(plate().Agents().Count(), 1);
-    QCOMPARE(plate().Agents().Get(0)->X, 100);
-    QCOMPARE(plate().Agents().Get(0)->Y, 50);
+    QCOMPARE(plate().Agents().Get(0)->x, 100);
+    QCOMPARE(plate().Agents().Get(0)->y, 50);
     // Pressed on the image, dragged out and released outside: no node, but
     // the pointer is tracked beyond the image.
     ImageEvent(QEvent::MouseButtonPress, QPoint(30, 30), Qt::LeftButton);
@@ -240,15 +240,15 @@ class WindowTest : public QObject {
       QCOMPARE(box->text(), QString("Zu viele Einträge in der Liste (-100)"));
       QCOMPARE(box->windowTitle(), QString("MovePlate"));
       QCOMPARE(box->icon(), QMessageBox::Critical);
-      const auto steps = plate().Stats().Steps;
+      const auto steps = plate().Stats().steps;
       QTest::qWait(100);  // no step while the box is up
-      stepsWhileShown = static_cast<int>(plate().Stats().Steps - steps);
+      stepsWhileShown = static_cast<int>(plate().Stats().steps - steps);
     });
     QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
     QCOMPARE(stepsWhileShown, 0);
     QCOMPARE(w->Controls().Count->text(), QString("0000"));
-    const auto steps = plate().Stats().Steps;
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps, 60000);  // the plate goes on
+    const auto steps = plate().Stats().steps;
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > steps, 60000);  // the plate goes on
   }
 
   void errorBoxFromAStep() {
@@ -257,8 +257,8 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
     // Off the grid the node keeps a link to a position the list lacks, so the
     // bond lines fail; the next step wraps it back and its check renews them.
-    plate().Agents().Get(0)->X = 900;
-    plate().Agents().Get(0)->Links.push_back(7);
+    plate().Agents().Get(0)->x = 900;
+    plate().Agents().Get(0)->links.push_back(7);
     bool shown = false;
     WhenErrorBoxShows([&](QMessageBox* box) {
       QCOMPARE(box->text(), QString("Listenindex überschreitet das Maximum (7)"));
@@ -267,8 +267,8 @@ class WindowTest : public QObject {
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY(shown);
     QVERIFY(!plate().Paused());  // an error does not pause
-    const auto steps = plate().Stats().Steps;
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > steps, 60000);
+    const auto steps = plate().Stats().steps;
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > steps, 60000);
   }
 
   // Rapid clicks on the image and every button in random order while the
@@ -300,13 +300,13 @@ class WindowTest : public QObject {
       }
       if (k % 10 == 0) QTest::qWait(1);  // let some steps run
     }
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 10, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 10, 60000);
     QCOMPARE(w->Controls().Count->text(), QString::number(plate().Agents().Count()));
   }
 
   void closeWhileRunningWithThousandsOfAgents() {
     for (int i = 0; i < 30; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 3, 60000);
     QVERIFY(w->close());
     w.reset();  // frees agents, list and cells
   }
@@ -320,9 +320,9 @@ class WindowTest : public QObject {
     // The monitors' own timer, however late it comes.
     QTRY_COMPARE_WITH_TIMEOUT(w->Controls().Monitors->Kinds->text(), QString("24 / 25 / 51"), 60000);
     QCOMPARE(w->Controls().Monitors->StepsCaption->text(), QString("Schritte:"));
-    QCOMPARE(w->Controls().Monitors->Steps->text(), QString::number(plate().Stats().Steps));
+    QCOMPARE(w->Controls().Monitors->Steps->text(), QString::number(plate().Stats().steps));
     std::int64_t links = 0;
-    for (int i = 0; i < plate().Agents().Count(); ++i) links += static_cast<std::int64_t>(plate().Agents().Get(i)->Links.size());
+    for (int i = 0; i < plate().Agents().Count(); ++i) links += static_cast<std::int64_t>(plate().Agents().Get(i)->links.size());
     QCOMPARE(w->Controls().Monitors->Bonds->text(), QString::number(links));
     QCOMPARE(w->Controls().Monitors->KindsCaption->text(), QString("Rot / Blau / Gelb:"));
     QTRY_COMPARE_WITH_TIMEOUT(w->Controls().Monitors->Rate->text(), QString("0"), 60000);  // paused for a second
@@ -331,20 +331,20 @@ class WindowTest : public QObject {
   void stepButtonStepsOnceOnlyWhilePaused() {
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
     QTRY_VERIFY(!w->IdleActive());
-    auto steps = plate().Stats().Steps;
+    auto steps = plate().Stats().steps;
     const auto version = plate().ImageVersion();
     QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
-    QCOMPARE(plate().Stats().Steps, steps + 1);
+    QCOMPARE(plate().Stats().steps, steps + 1);
     QVERIFY(plate().ImageVersion() > version);
     w->Controls().StepButton->setFocus();
     QTest::keyClick(w->Controls().StepButton, Qt::Key_Space);
-    QCOMPARE(plate().Stats().Steps, steps + 2);
+    QCOMPARE(plate().Stats().steps, steps + 2);
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);  // running again
     w->Controls().TempoBar->setValue(0);                    // one step a second
     QTest::qWait(50);
-    steps = plate().Stats().Steps;
+    steps = plate().Stats().steps;
     QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
-    QCOMPARE(plate().Stats().Steps, steps);
+    QCOMPARE(plate().Stats().steps, steps);
   }
 
   void tempoLimitsTheStepRate() {
@@ -416,7 +416,7 @@ class WindowTest : public QObject {
       QTest::keyClick(bar, p.key);
       QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString(p.label));
     }
-    QCOMPARE(plate().Get(mp::SettingId::YellowAttachDistance).Value, 5);
+    QCOMPARE(plate().Get(mp::SettingId::YellowAttachDistance).value, 5);
   }
 
   // Memory running out in a step: the box says so, the plate starts afresh
@@ -436,12 +436,12 @@ class WindowTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(plate().Agents().Count(), 0);
     QCOMPARE(w->Controls().Count->text(), QString("0000"));
-    QCOMPARE(plate().Stats().Steps, 0);
+    QCOMPARE(plate().Stats().steps, 0);
     QVERIFY(plate().Paused());
     QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("40"));
     QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
     QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().Steps > 3, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 3, 60000);
     QCOMPARE(w->Controls().Count->text(), QString("100"));
   }
 };

@@ -30,14 +30,14 @@ double Kick(std::int32_t draw, double v, double factor) {
 
 void Agent::Jitter(double factor, std::uint32_t& seed) {
   const std::int32_t r1 = RandomInt(3, seed);
-  VX = Kick(r1, VX, factor);
+  vx = Kick(r1, vx, factor);
   const std::int32_t r2 = RandomInt(3, seed);
-  VY = Kick(r2, VY, factor);
+  vy = Kick(r2, vy, factor);
 }
 
 void Agent::InitBonds() {
-  if (Kind == AgentKind::Red) BondsLeft = 4;
-  else if (Kind == AgentKind::Blue || Kind == AgentKind::Yellow) BondsLeft = 5;
+  if (kind == AgentKind::Red) bondsLeft = 4;
+  else if (kind == AgentKind::Blue || kind == AgentKind::Yellow) bondsLeft = 5;
 }
 
 }  // namespace mp

@@ -34,8 +34,8 @@ void CellGrid::StampKinds(const AgentList& agents) {
   if (parts < 2) {
     for (int i = 0; i < n; ++i) {
       const Agent& a = *agents.Get(i);
-      const std::int32_t col = IndexOf(a.X), row = IndexOf(a.Y);
-      if (OnGrid(col, row)) At(row, col).State = static_cast<std::int32_t>(a.Kind);
+      const std::int32_t col = IndexOf(a.x), row = IndexOf(a.y);
+      if (OnGrid(col, row)) At(row, col).state = static_cast<std::int32_t>(a.kind);
     }
     return;
   }
@@ -48,14 +48,14 @@ void CellGrid::StampKinds(const AgentList& agents) {
     std::uint8_t* mine = stamps_.data() + size * static_cast<std::size_t>(p);
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
       const Agent& a = *agents.Get(i);
-      const std::int32_t col = IndexOf(a.X), row = IndexOf(a.Y);
-      if (OnGrid(col, row)) mine[Index(row, col)] = static_cast<std::uint8_t>(static_cast<int>(a.Kind) + 1);
+      const std::int32_t col = IndexOf(a.x), row = IndexOf(a.y);
+      if (OnGrid(col, row)) mine[Index(row, col)] = static_cast<std::uint8_t>(static_cast<int>(a.kind) + 1);
     }
   });
   for (std::size_t k = 0; k < size; ++k)
     for (std::size_t p = static_cast<std::size_t>(parts); p-- > 0;)
       if (const std::uint8_t kind = stamps_[k + size * p]) {
-        cells_[k].State = kind - 1;
+        cells_[k].state = kind - 1;
         break;
       }
 }
@@ -63,7 +63,7 @@ void CellGrid::StampKinds(const AgentList& agents) {
 void CellGrid::ComputeField() {
   // Each cell's weight once, in a flat grid: every sum reads nine of them.
   weights_.resize(cells_.size());
-  for (std::size_t k = 0; k < cells_.size(); ++k) weights_[k] = WeightOf(cells_[k].State);
+  for (std::size_t k = 0; k < cells_.size(); ++k) weights_[k] = WeightOf(cells_[k].state);
   const auto cols = static_cast<std::size_t>(cols_);
   for (int row = 1; row <= rows_ - 2; ++row) {
     const std::int32_t* above = weights_.data() + static_cast<std::size_t>(row - 1) * cols;
@@ -79,7 +79,7 @@ void CellGrid::ComputeField() {
 void CellGrid::FieldAt(int row, int col) {
   std::int32_t sum = 0;
   for (int r = row - 1; r <= row + 1; ++r)
-    for (int c = col - 1; c <= col + 1; ++c) sum += WeightOf(At(r, c).State);
+    for (int c = col - 1; c <= col + 1; ++c) sum += WeightOf(At(r, c).state);
   Sum(row, col) = sum;
 }
 
@@ -89,13 +89,13 @@ bool CellGrid::Publish() {
     for (int j = 0; j < cols_; ++j) {
       Cell& c = At(i, j);
       std::int32_t& sum = Sum(i, j);
-      c.State = sum;
-      const std::int32_t v = std::clamp(c.State, -255, 255);
-      c.FillColor = c.State < 0 ? static_cast<std::int32_t>(RGBColor(0, 0, -v))
-                    : c.State > 0 ? static_cast<std::int32_t>(RGBColor(v, v, 0))
+      c.state = sum;
+      const std::int32_t v = std::clamp(c.state, -255, 255);
+      c.fillColor = c.state < 0 ? static_cast<std::int32_t>(RGBColor(0, 0, -v))
+                    : c.state > 0 ? static_cast<std::int32_t>(RGBColor(v, v, 0))
                                   : 0;
       sum = 0;
-      regular = regular && c.PositionX == j * 10 + 5 && c.PositionY == i * 10 + 5 && c.Size == 6;
+      regular = regular && c.positionX == j * 10 + 5 && c.positionY == i * 10 + 5 && c.size == 6;
     }
   }
   return regular;

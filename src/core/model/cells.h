@@ -15,9 +15,9 @@ namespace mp {
 class AgentList;
 
 struct Cell {
-  std::int32_t PositionX = 0, PositionY = 0, Size = 0;  // the centre and half the side
-  std::int32_t FillColor = 0;
-  std::int32_t State = 0;  // a kind while stamped, the published field value after
+  std::int32_t positionX = 0, positionY = 0, size = 0;  // the centre and half the side
+  std::int32_t fillColor = 0;
+  std::int32_t state = 0;  // a kind while stamped, the published field value after
 };
 
 class CellGrid {

@@ -36,22 +36,22 @@ std::int32_t ClusterFinder::Forest::JoinRoots(std::int32_t a, std::int32_t b) {
 const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
   const std::int32_t n = agents.Count();
   const auto un = static_cast<std::size_t>(n);
-  const int parts = Parts > 0 ? Parts : parallel::ListParts(n);
-  forests_.resize(static_cast<std::size_t>(parts));
-  parallel::ForParts(parts, parts > 1, [&](int part) {
+  const int partCount = parts > 0 ? parts : parallel::ListParts(n);
+  forests_.resize(static_cast<std::size_t>(partCount));
+  parallel::ForParts(partCount, partCount > 1, [&](int part) {
     Forest& forest = forests_[static_cast<std::size_t>(part)];
     forest.Reset(un);
-    for (std::int32_t i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
+    for (std::int32_t i = parallel::PartBegin(n, part, partCount); i < parallel::PartEnd(n, part, partCount); ++i) {
       // i's root, followed as it joins: most entries then cost one lookup.
       std::int32_t root = forest.Root(i);
-      for (const std::int32_t l : agents.Get(i)->Links.Unordered())
+      for (const std::int32_t l : agents.Get(i)->links.Unordered())
         if (l >= 0 && l < n) root = forest.JoinRoots(root, forest.Root(l));  // a stale link joins nothing
     }
   });
   // The forests joined in pairs, the pairs side by side: each forest's joins
   // taken into the one before it as joins of every position to its root.
-  for (int gap = 1; gap < parts; gap *= 2) {
-    const int pairs = (parts - gap + 2 * gap - 1) / (2 * gap);
+  for (int gap = 1; gap < partCount; gap *= 2) {
+    const int pairs = (partCount - gap + 2 * gap - 1) / (2 * gap);
     parallel::ForParts(pairs, pairs > 1, [&](int pair) {
       Forest& into = forests_[static_cast<std::size_t>(2 * gap * pair)];
       Forest& from = forests_[static_cast<std::size_t>(2 * gap * pair + gap)];
@@ -74,23 +74,23 @@ const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
       clusters_.push_back({0, 0, 0, 0, i});
     }
     Cluster& c = clusters_[static_cast<std::size_t>(slot)];
-    ++c.Size;
-    switch (agents.Get(i)->Kind) {
-      case AgentKind::Red: ++c.Red; break;
-      case AgentKind::Blue: ++c.Blue; break;
-      case AgentKind::Yellow: ++c.Yellow; break;
+    ++c.size;
+    switch (agents.Get(i)->kind) {
+      case AgentKind::Red: ++c.red; break;
+      case AgentKind::Blue: ++c.blue; break;
+      case AgentKind::Yellow: ++c.yellow; break;
     }
   }
   std::sort(clusters_.begin(), clusters_.end(),
-            [](const Cluster& a, const Cluster& b) { return a.Size != b.Size ? a.Size > b.Size : a.First < b.First; });
+            [](const Cluster& a, const Cluster& b) { return a.size != b.size ? a.size > b.size : a.first < b.first; });
   return clusters_;
 }
 
 ClusterSummary ClusterFinder::Summary() const {
   ClusterSummary s;
-  s.Count = static_cast<std::int32_t>(clusters_.size());
-  s.Largest = clusters_.empty() ? 0 : clusters_.front().Size;
-  for (const Cluster& c : clusters_) s.Clustered += c.Size;
+  s.count = static_cast<std::int32_t>(clusters_.size());
+  s.largest = clusters_.empty() ? 0 : clusters_.front().size;
+  for (const Cluster& c : clusters_) s.clustered += c.size;
   return s;
 }
 

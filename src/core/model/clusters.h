@@ -20,14 +20,14 @@
 namespace mp {
 
 struct Cluster {
-  std::int32_t Size = 0, Red = 0, Blue = 0, Yellow = 0;
-  std::int32_t First = 0;  // its lowest list position
+  std::int32_t size = 0, red = 0, blue = 0, yellow = 0;
+  std::int32_t first = 0;  // its lowest list position
 };
 
 struct ClusterSummary {
-  std::int32_t Count = 0;      // clusters
-  std::int32_t Largest = 0;    // agents in the largest, 0 without one
-  std::int64_t Clustered = 0;  // agents in any cluster
+  std::int32_t count = 0;      // clusters
+  std::int32_t largest = 0;    // agents in the largest, 0 without one
+  std::int64_t clustered = 0;  // agents in any cluster
 };
 
 class ClusterFinder {
@@ -38,7 +38,7 @@ class ClusterFinder {
   ClusterSummary Summary() const;
   // Into how many parts Find cuts the entries (1: the plain union-find on
   // the calling thread; more for tests, which hold all equal).
-  int Parts = 0;  // 0: by the plate's size and the threads allowed
+  int parts = 0;  // 0: by the plate's size and the threads allowed
 
  private:
   // A union-find over the list's positions.

@@ -9,48 +9,48 @@ namespace mp {
 
 void NeighbourCheck(const AgentList& agents, std::int32_t index, std::int32_t minDistance, std::uint32_t& generator) {
   Agent& a = *agents.Get(index);
-  a.Neighbours.resize(1);  // element 0 survives, everything behind it goes
-  a.Links.clear();
-  a.NearestDistance = 1000;
+  a.neighbours.resize(1);  // element 0 survives, everything behind it goes
+  a.links.clear();
+  a.nearestDistance = 1000;
   const int n = agents.Count();
   for (int i = 0; i < n; ++i) {
     if (i == index) continue;
     const Agent* other = agents.Get(i);
-    a.LastDistance = a.DistanceTo(other->X, other->Y);
-    if (a.LastDistance < a.AttachDistance) a.Neighbours.push_back(i);
-    if (a.LastDistance < a.NearestDistance) {
-      a.NearestDistance = a.LastDistance;
-      a.Neighbours[0] = i;
+    a.lastDistance = a.DistanceTo(other->x, other->y);
+    if (a.lastDistance < a.attachDistance) a.neighbours.push_back(i);
+    if (a.lastDistance < a.nearestDistance) {
+      a.nearestDistance = a.lastDistance;
+      a.neighbours[0] = i;
     }
   }
-  if (a.AttachDistance > a.NearestDistance) Bond(a, agents, generator);
-  if (minDistance > a.NearestDistance) a.Jitter(kDampKick, generator);
+  if (a.attachDistance > a.nearestDistance) Bond(a, agents, generator);
+  if (minDistance > a.nearestDistance) a.Jitter(kDampKick, generator);
 }
 
 void Bond(Agent& a, const AgentList& agents, std::uint32_t& generator) {
-  a.BondState = 0;
-  const std::size_t n = a.Neighbours.size();
+  a.bondState = 0;
+  const std::size_t n = a.neighbours.size();
   bool followed = false;
   for (std::size_t k = 1; k < n; ++k) {
-    const std::int32_t pos = a.Neighbours[k];
+    const std::int32_t pos = a.neighbours[k];
     Agent& other = *agents.Get(pos);
-    if (other.Kind == AgentKind::Red && a.Attaches()) {
-      --a.BondsLeft;
-      a.BondState = 1;
+    if (other.kind == AgentKind::Red && a.Attaches()) {
+      --a.bondsLeft;
+      a.bondState = 1;
       // Every later call in this pass would pick the same agent, whose
       // velocity this pass cannot change: following once is enough.
       if (!followed) FollowLeader(a, agents);
       followed = true;
-      a.Links.push_back(pos);
-    } else if (a.Kind == AgentKind::Red && other.Kind == AgentKind::Red) {
-      --a.BondsLeft;
-      --other.BondsLeft;
-      a.BondState = 2;
-      other.BondState = 2;
-      a.VX = 0.0;
-      a.VY = 0.0;
-      a.Links.push_back(pos);
-    } else if (a.BondState == 0) {
+      a.links.push_back(pos);
+    } else if (a.kind == AgentKind::Red && other.kind == AgentKind::Red) {
+      --a.bondsLeft;
+      --other.bondsLeft;
+      a.bondState = 2;
+      other.bondState = 2;
+      a.vx = 0.0;
+      a.vy = 0.0;
+      a.links.push_back(pos);
+    } else if (a.bondState == 0) {
       a.Jitter(kBondKick, generator);
     }
   }
@@ -58,21 +58,21 @@ void Bond(Agent& a, const AgentList& agents, std::uint32_t& generator) {
 
 void FollowLeader(Agent& a, const AgentList& agents) {
   std::size_t best = 0;
-  AgentKind bestKind = agents.Get(a.Neighbours[0])->Kind;
-  for (std::size_t k = 1; k < a.Neighbours.size(); ++k) {
-    const AgentKind kind = agents.Get(a.Neighbours[k])->Kind;
+  AgentKind bestKind = agents.Get(a.neighbours[0])->kind;
+  for (std::size_t k = 1; k < a.neighbours.size(); ++k) {
+    const AgentKind kind = agents.Get(a.neighbours[k])->kind;
     if (bestKind > kind) {
       best = k;
       bestKind = kind;
     }
   }
-  const Agent& leader = *agents.Get(a.Neighbours[best]);
-  a.VX = leader.VX;
-  a.VY = leader.VY;
+  const Agent& leader = *agents.Get(a.neighbours[best]);
+  a.vx = leader.vx;
+  a.vy = leader.vy;
 }
 
 void HoldBack(Agent& a, std::uint32_t& seed) {
-  a.BondState = 0;
+  a.bondState = 0;
   a.Jitter(kHoldKick, seed);
 }
 
@@ -84,33 +84,33 @@ using Velocity = BondingScratch::Velocity;
 // velocity to take, after its kicks and before its damping.
 template <typename Leader>
 void BondFromPlanWith(Agent& a, std::int32_t minDistance, const BondingPlan& plan, std::uint32_t& seed, Leader&& leader) {
-  if (a.AttachDistance > a.NearestDistance) {
-    a.BondState = 0;
-    for (std::int32_t k = 0; k < plan.Kicks; ++k) a.Jitter(kBondKick, seed);
-    if (!a.Links.empty()) {
-      a.BondsLeft = WrapSub(a.BondsLeft, static_cast<std::int32_t>(a.Links.size()));
+  if (a.attachDistance > a.nearestDistance) {
+    a.bondState = 0;
+    for (std::int32_t k = 0; k < plan.kicks; ++k) a.Jitter(kBondKick, seed);
+    if (!a.links.empty()) {
+      a.bondsLeft = WrapSub(a.bondsLeft, static_cast<std::int32_t>(a.links.size()));
       if (a.Attaches()) {
-        a.BondState = 1;
+        a.bondState = 1;
         const Velocity v = leader();
-        a.VX = v.X;
-        a.VY = v.Y;
+        a.vx = v.x;
+        a.vy = v.y;
       } else {
-        a.BondState = 2;
-        a.VX = 0.0;
-        a.VY = 0.0;
+        a.bondState = 2;
+        a.vx = 0.0;
+        a.vy = 0.0;
       }
     }
   }
-  if (minDistance > a.NearestDistance) a.Jitter(kDampKick, seed);
+  if (minDistance > a.nearestDistance) a.Jitter(kDampKick, seed);
 }
 
 // How many draws BondFromPlan or HoldBack takes for agent i.
 std::uint64_t DrawsOf(const Agent& a, const StepCopies& step, const BondingPlan& plan, std::size_t i) {
   std::uint64_t kicks = 0;
-  if (step.Checked[i]) {
-    if (a.AttachDistance > a.NearestDistance) kicks += static_cast<std::uint64_t>(std::max(plan.Kicks, 0));
-    if (step.MinDistance > a.NearestDistance) ++kicks;
-  } else if (step.Held[i]) {
+  if (step.checked[i]) {
+    if (a.attachDistance > a.nearestDistance) kicks += static_cast<std::uint64_t>(std::max(plan.kicks, 0));
+    if (step.minDistance > a.nearestDistance) ++kicks;
+  } else if (step.held[i]) {
     kicks = 1;
   }
   return 2 * kicks;  // a kick draws for each component
@@ -121,8 +121,8 @@ std::uint64_t DrawsOf(const Agent& a, const StepCopies& step, const BondingPlan&
 void BondFromPlan(Agent& a, const AgentList& agents, std::int32_t minDistance, const BondingPlan& plan,
                   std::uint32_t& generator) {
   BondFromPlanWith(a, minDistance, plan, generator, [&] {
-    const Agent& leader = *agents.Get(plan.Leader);
-    return Velocity{leader.VX, leader.VY};
+    const Agent& leader = *agents.Get(plan.leader);
+    return Velocity{leader.vx, leader.vy};
   });
 }
 
@@ -133,8 +133,8 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
   if (parts < 2) {
     for (int i = 0; i < n; ++i) {
       const auto si = static_cast<std::size_t>(i);
-      if (step.Checked[si]) BondFromPlan(*agents.Get(i), agents, step.MinDistance, plans[si], generator);
-      else if (step.Held[si]) HoldBack(*agents.Get(i), generator);
+      if (step.checked[si]) BondFromPlan(*agents.Get(i), agents, step.minDistance, plans[si], generator);
+      else if (step.held[si]) HoldBack(*agents.Get(i), generator);
     }
     return;
   }
@@ -146,7 +146,7 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
       const Agent& a = *agents.Get(i);
       const auto si = static_cast<std::size_t>(i);
-      scratch.before[si] = {a.VX, a.VY};
+      scratch.before[si] = {a.vx, a.vy};
       sum += DrawsOf(a, step, plans[si], si);
     }
     scratch.parts[static_cast<std::size_t>(p)].draws = sum;
@@ -164,16 +164,16 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
     for (int i = begin; i < parallel::PartEnd(n, p, parts); ++i) {
       Agent& a = *agents.Get(i);
       const auto si = static_cast<std::size_t>(i);
-      if (step.Held[si]) HoldBack(a, seed);
-      if (!step.Checked[si]) continue;
+      if (step.held[si]) HoldBack(a, seed);
+      if (!step.checked[si]) continue;
       const BondingPlan& plan = plans[si];
-      BondFromPlanWith(a, step.MinDistance, plan, seed, [&] {
+      BondFromPlanWith(a, step.minDistance, plan, seed, [&] {
         // A leader later in the list has not had its check yet; one earlier
         // in this part has; one in an earlier part is waited for.
-        if (plan.Leader > i) return scratch.before[static_cast<std::size_t>(plan.Leader)];
-        if (plan.Leader >= begin) {
-          const Agent& leader = *agents.Get(plan.Leader);
-          return Velocity{leader.VX, leader.VY};
+        if (plan.leader > i) return scratch.before[static_cast<std::size_t>(plan.leader)];
+        if (plan.leader >= begin) {
+          const Agent& leader = *agents.Get(plan.leader);
+          return Velocity{leader.vx, leader.vy};
         }
         part.late.push_back({i, seed});
         return Velocity{0.0, 0.0};
@@ -185,11 +185,11 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
   parallel::ForParts(parts, true, [&](int p) {
     for (const BondingScratch::Late& late : scratch.parts[static_cast<std::size_t>(p)].late) {
       Agent& a = *agents.Get(late.index);
-      const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].Leader);
-      a.VX = leader.VX;
-      a.VY = leader.VY;
+      const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].leader);
+      a.vx = leader.vx;
+      a.vy = leader.vy;
       std::uint32_t seed = late.seed;
-      if (step.MinDistance > a.NearestDistance) a.Jitter(kDampKick, seed);
+      if (step.minDistance > a.nearestDistance) a.Jitter(kDampKick, seed);
     }
   });
 }
@@ -212,7 +212,7 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
       const auto si = static_cast<std::size_t>(i);
       if (!checked[si] || kinds[si] != AgentKind::Red) continue;
-      for (const std::int32_t l : agents.Get(i)->Links.Unordered()) {
+      for (const std::int32_t l : agents.Get(i)->links.Unordered()) {
         ++bonds[static_cast<std::size_t>(l)];
         last[static_cast<std::size_t>(l)] = i;
       }
@@ -229,9 +229,9 @@ void SettleRedPartners(const AgentList& agents, std::span<const std::uint8_t> ch
       }
       if (bonds == 0) continue;
       Agent& a = *agents.Get(partner);
-      a.BondsLeft = WrapSub(a.BondsLeft, bonds);
-      const bool ownPass = checked[j] && a.AttachDistance > a.NearestDistance;
-      if (last > partner || !ownPass) a.BondState = 2;
+      a.bondsLeft = WrapSub(a.bondsLeft, bonds);
+      const bool ownPass = checked[j] && a.attachDistance > a.nearestDistance;
+      if (last > partner || !ownPass) a.bondState = 2;
     }
   });
 }

@@ -51,9 +51,9 @@ void HoldBack(Agent& agent, std::uint32_t& generator);
 
 // What the bonding pass of a scanned agent needs besides its red neighbours.
 struct BondingPlan {
-  std::int32_t Kicks;   // neighbours before the first red one (all, if none is red)
-  std::int32_t Leader;  // whom an attacher follows
-  Pos Low, High;        // a box holding the agent and its red neighbours: where its bond lines lie
+  std::int32_t kicks;   // neighbours before the first red one (all, if none is red)
+  std::int32_t leader;  // whom an attacher follows
+  Pos low, high;        // a box holding the agent and its red neighbours: where its bond lines lie
 };
 
 // The bonding and damping of a check whose scan has already put the red
@@ -71,7 +71,7 @@ void BondFromPlan(Agent& agent, const AgentList& agents, std::int32_t minDistanc
 // done. Scratch is kept between steps.
 struct BondingScratch {
   struct Velocity {
-    double X, Y;
+    double x, y;
   };
   std::vector<Velocity> before;  // every agent's velocity before the checks
   struct Late {

@@ -11,21 +11,21 @@
 namespace mp {
 
 struct StepCopies {
-  std::vector<Pos> Positions;  // before this step's motion: the bond lines start here
-  std::vector<AgentKind> Kinds;
-  std::vector<std::int32_t> AttachDistances;
-  std::vector<ColorRef> Colors;    // as the last drawing left them: the bond lines' colours
-  std::vector<std::uint8_t> Checked;  // the gate let the agent run its neighbour check
-  std::vector<std::uint8_t> Held;     // the gate held the agent back
-  std::int32_t MinDistance = 0;
+  std::vector<Pos> positions;  // before this step's motion: the bond lines start here
+  std::vector<AgentKind> kinds;
+  std::vector<std::int32_t> attachDistances;
+  std::vector<ColorRef> colors;    // as the last drawing left them: the bond lines' colours
+  std::vector<std::uint8_t> checked;  // the gate let the agent run its neighbour check
+  std::vector<std::uint8_t> held;     // the gate held the agent back
+  std::int32_t minDistance = 0;
 
   void Resize(std::size_t n) {
-    Positions.resize(n);
-    Kinds.resize(n);
-    AttachDistances.resize(n);
-    Colors.resize(n);
-    Checked.assign(n, 0);
-    Held.assign(n, 0);
+    positions.resize(n);
+    kinds.resize(n);
+    attachDistances.resize(n);
+    colors.resize(n);
+    checked.assign(n, 0);
+    held.assign(n, 0);
   }
 };
 

@@ -10,14 +10,14 @@ namespace mp {
 
 void Plate::CountAgent(AgentKind kind, int delta) {
   switch (kind) {
-    case AgentKind::Red: stats_.Red += delta; break;
-    case AgentKind::Blue: stats_.Blue += delta; break;
-    case AgentKind::Yellow: stats_.Yellow += delta; break;
+    case AgentKind::Red: stats_.red += delta; break;
+    case AgentKind::Blue: stats_.blue += delta; break;
+    case AgentKind::Yellow: stats_.yellow += delta; break;
   }
 }
 
 void Plate::Append(std::unique_ptr<Agent> agent) {
-  const AgentKind kind = agent->Kind;
+  const AgentKind kind = agent->kind;
   agents_.Add(std::move(agent));
   ++linksVersion_;
   CountAgent(kind, 1);
@@ -35,10 +35,10 @@ std::int64_t Plate::CountLinks(bool* stale, const StepCopies* step) const {
     std::int64_t mine = 0;
     bool outside = false;
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
-      const std::vector<std::int32_t>& ls = agents_.Get(i)->Links.Unordered();
+      const std::vector<std::int32_t>& ls = agents_.Get(i)->links.Unordered();
       // Links found in this step's scans name agents of this list.
       const auto si = static_cast<std::size_t>(i);
-      const bool fresh = step && si < step->Checked.size() && step->Checked[si];
+      const bool fresh = step && si < step->checked.size() && step->checked[si];
       if (stale && !fresh)
         for (const std::int32_t l : ls) outside = outside || l < 0 || l >= n;
       mine += static_cast<std::int64_t>(ls.size());
@@ -58,12 +58,12 @@ void Plate::MoveMouse(std::int32_t x, std::int32_t y) {
 void Plate::Click() {
   PaintPending();  // the picture of the list as it was
   auto agent = std::make_unique<Agent>();
-  agent->X = mouseX_;
-  agent->Y = mouseY_;
-  agent->Radius = 3;
-  agent->Kind = AgentKind::Red;
-  agent->AttachDistance = 80;
-  agent->BondsLeft = 5;
+  agent->x = mouseX_;
+  agent->y = mouseY_;
+  agent->radius = 3;
+  agent->kind = AgentKind::Red;
+  agent->attachDistance = 80;
+  agent->bondsLeft = 5;
   Append(std::move(agent));
   DrawAddedAgents();
   countShown_ = true;
@@ -74,14 +74,14 @@ void Plate::CreateRandomAgents(int count, KindOf kindOf) {
   PaintPending();  // the picture of the list as it was
   for (int i = 1; i <= count; ++i) {
     auto agent = std::make_unique<Agent>();
-    agent->X = RandomInt(777, generator_);
-    agent->Y = RandomInt(450, generator_);
-    agent->VX = RandomInt(3, generator_) - 1;
-    agent->VY = RandomInt(3, generator_) - 1;
-    agent->Radius = 3;
+    agent->x = RandomInt(777, generator_);
+    agent->y = RandomInt(450, generator_);
+    agent->vx = RandomInt(3, generator_) - 1;
+    agent->vy = RandomInt(3, generator_) - 1;
+    agent->radius = 3;
     const auto [kind, attach] = kindOf(i);
-    agent->Kind = kind;
-    agent->AttachDistance = attach;
+    agent->kind = kind;
+    agent->attachDistance = attach;
     agent->InitBonds();
     Append(std::move(agent));
   }
@@ -98,12 +98,12 @@ void Plate::CreatePoints() {
 }
 
 void Plate::CreateBlues() {
-  const std::int32_t attach = Get(SettingId::BlueAttachDistance).Value;
+  const std::int32_t attach = Get(SettingId::BlueAttachDistance).value;
   CreateRandomAgents(50, [attach](int) { return std::pair{AgentKind::Blue, attach}; });
 }
 
 void Plate::CreateYellows() {
-  const std::int32_t attach = Get(SettingId::YellowAttachDistance).Value;
+  const std::int32_t attach = Get(SettingId::YellowAttachDistance).value;
   CreateRandomAgents(50, [attach](int) { return std::pair{AgentKind::Yellow, attach}; });
 }
 
@@ -112,16 +112,16 @@ void Plate::DeleteHundred() {
   const int oldCount = agents_.Count();
   const int newCount = oldCount - 100;
   if (newCount >= 0) {
-    for (int i = newCount; i < oldCount; ++i) CountAgent(agents_.Get(i)->Kind, -1);
+    for (int i = newCount; i < oldCount; ++i) CountAgent(agents_.Get(i)->kind, -1);
   }
   agents_.SetCount(newCount);  // refuses a negative count before anything changes
   ++linksVersion_;
   // Links to removed positions would make every later frame fail; positions
   // below the new count still name the same agents and stay.
   for (int i = 0; i < newCount; ++i) {
-    agents_.Get(i)->Links.EraseIf([newCount](std::int32_t l) { return l >= newCount; });
+    agents_.Get(i)->links.EraseIf([newCount](std::int32_t l) { return l >= newCount; });
   }
-  stats_.Bonds = CountLinks(nullptr, nullptr);
+  stats_.bonds = CountLinks(nullptr, nullptr);
   ForgetDrawnDiscs();  // the removed discs stay on the image, over some of the rest
   countShown_ = true;
 }
@@ -134,7 +134,7 @@ void Plate::SetAttachDistances(AgentKind kind, int distance) {
   const int n = agents_.Count();
   for (int i = 0; i < n; ++i) {
     Agent& a = *agents_.Get(i);
-    if (a.Kind == kind) a.AttachDistance = distance;
+    if (a.kind == kind) a.attachDistance = distance;
   }
 }
 

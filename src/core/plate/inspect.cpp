@@ -11,7 +11,7 @@ int AgentNear(const Plate& plate, int x, int y, int reach) {
   std::int64_t bestSquare = static_cast<std::int64_t>(reach) * reach;
   for (int i = 0; i < plate.Agents().Count(); ++i) {
     const Agent& a = *plate.Agents().Get(i);
-    const std::int64_t dx = static_cast<std::int64_t>(a.X) - x, dy = static_cast<std::int64_t>(a.Y) - y;
+    const std::int64_t dx = static_cast<std::int64_t>(a.x) - x, dy = static_cast<std::int64_t>(a.y) - y;
     const std::int64_t square = dx * dx + dy * dy;
     if (square <= bestSquare) {
       best = i;

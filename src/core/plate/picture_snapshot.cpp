@@ -26,7 +26,7 @@ struct PictureSnapshotAccess {
     const int n = p.agents_.Count();
     const CellGrid& grid = p.grid_;
     // The bonds are the entries in all links: the step that left the picture counted them.
-    const auto bonds = static_cast<std::uint64_t>(p.stats_.Bonds);
+    const auto bonds = static_cast<std::uint64_t>(p.stats_.bonds);
     w.reserve(kHead + kPerCell * static_cast<std::size_t>(grid.Rows() * grid.Cols()) +
               kPerAgent * static_cast<std::size_t>(n) + bonds);
     const std::span<const BondingPlan> plans = p.search_->Plans();
@@ -34,27 +34,27 @@ struct PictureSnapshotAccess {
     for (const std::int64_t v : {std::int64_t{kMagic}, std::int64_t{n}, std::int64_t{grid.Cols()}, std::int64_t{grid.Rows()},
                                  static_cast<std::int64_t>(bonds & 0xffffffffu), static_cast<std::int64_t>(bonds >> 32),
                                  std::int64_t{planned},
-                                 static_cast<std::int64_t>(static_cast<std::uint64_t>(p.BackToFrontFrom) & 0xffffffffu),
-                                 static_cast<std::int64_t>(static_cast<std::uint64_t>(p.BackToFrontFrom) >> 32)})
+                                 static_cast<std::int64_t>(static_cast<std::uint64_t>(p.backToFrontFrom) & 0xffffffffu),
+                                 static_cast<std::int64_t>(static_cast<std::uint64_t>(p.backToFrontFrom) >> 32)})
       w.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
     for (int r = 0; r < grid.Rows(); ++r)
       for (int c = 0; c < grid.Cols(); ++c) {
         const Cell& cell = grid.At(r, c);
-        w.insert(w.end(), {cell.PositionX, cell.PositionY, cell.Size, cell.FillColor, cell.State});
+        w.insert(w.end(), {cell.positionX, cell.positionY, cell.size, cell.fillColor, cell.state});
       }
     const StepCopies& copies = p.copies_;
     for (int i = 0; i < n; ++i) {
       const Agent& a = *p.agents_.Get(i);
       const auto k = static_cast<std::size_t>(i);
       const BondingPlan plan = planned ? plans[k] : BondingPlan{};
-      w.insert(w.end(), {a.X, a.Y, a.Radius, static_cast<std::int32_t>(a.Kind), static_cast<std::int32_t>(a.Links.size()),
-                         copies.Positions[k].X, copies.Positions[k].Y, static_cast<std::int32_t>(copies.Kinds[k]),
-                         copies.AttachDistances[k], static_cast<std::int32_t>(copies.Colors[k]), copies.Checked[k],
-                         plan.Low.X, plan.Low.Y, plan.High.X, plan.High.Y});
+      w.insert(w.end(), {a.x, a.y, a.radius, static_cast<std::int32_t>(a.kind), static_cast<std::int32_t>(a.links.size()),
+                         copies.positions[k].x, copies.positions[k].y, static_cast<std::int32_t>(copies.kinds[k]),
+                         copies.attachDistances[k], static_cast<std::int32_t>(copies.colors[k]), copies.checked[k],
+                         plan.low.x, plan.low.y, plan.high.x, plan.high.y});
     }
     // One agent's lines share a colour: the order they are held in does not show.
     for (int i = 0; i < n; ++i) {
-      const std::vector<std::int32_t>& held = p.agents_.Get(i)->Links.Unordered();
+      const std::vector<std::int32_t>& held = p.agents_.Get(i)->links.Unordered();
       w.insert(w.end(), held.begin(), held.end());
     }
     return w;
@@ -85,8 +85,8 @@ struct PictureSnapshotAccess {
       for (int c = 0; c < p.grid_.Cols(); ++c, cell += kPerCell) p.grid_.At(r, c) = {cell[0], cell[1], cell[2], cell[3], cell[4]};
     p.cellsRegular_ = true;
     // The lines drawn the way the plate draws them.
-    p.stats_.Bonds = static_cast<std::int64_t>(links);
-    p.BackToFrontFrom = Wide(w[7], w[8]);
+    p.stats_.bonds = static_cast<std::int64_t>(links);
+    p.backToFrontFrom = Wide(w[7], w[8]);
     if (p.agents_.Count() > static_cast<int>(n)) p.agents_.SetCount(static_cast<int>(n));
     while (p.agents_.Count() < static_cast<int>(n)) p.agents_.Add(std::make_unique<Agent>());
     StepCopies& copies = p.copies_;
@@ -94,18 +94,18 @@ struct PictureSnapshotAccess {
     plans.resize(w[6] ? n : 0);
     for (std::size_t i = 0; i < n; ++i, agent += kPerAgent) {
       Agent& a = *p.agents_.Get(static_cast<int>(i));
-      a.X = agent[0];
-      a.Y = agent[1];
-      a.Radius = agent[2];
-      a.Kind = static_cast<AgentKind>(agent[3]);
+      a.x = agent[0];
+      a.y = agent[1];
+      a.radius = agent[2];
+      a.kind = static_cast<AgentKind>(agent[3]);
       const auto count = static_cast<std::size_t>(agent[4]);
-      a.Links.Assign(std::vector<std::int32_t>(link, link + count));
+      a.links.Assign(std::vector<std::int32_t>(link, link + count));
       link += count;
-      copies.Positions[i] = {agent[5], agent[6]};
-      copies.Kinds[i] = static_cast<AgentKind>(agent[7]);
-      copies.AttachDistances[i] = agent[8];
-      copies.Colors[i] = static_cast<ColorRef>(agent[9]);
-      copies.Checked[i] = static_cast<std::uint8_t>(agent[10]);
+      copies.positions[i] = {agent[5], agent[6]};
+      copies.kinds[i] = static_cast<AgentKind>(agent[7]);
+      copies.attachDistances[i] = agent[8];
+      copies.colors[i] = static_cast<ColorRef>(agent[9]);
+      copies.checked[i] = static_cast<std::uint8_t>(agent[10]);
       if (!plans.empty()) plans[i] = {0, 0, {agent[11], agent[12]}, {agent[13], agent[14]}};
     }
     p.PaintFrame(plans);

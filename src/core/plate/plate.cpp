@@ -18,11 +18,11 @@ Plate::Plate()
       bandedLines_(std::make_unique<BandedLines>()),
       backToFrontLines_(std::make_unique<BackToFrontLines>()),
       discs_(std::make_unique<DiscDrawer>()) {
-  for (const SettingInfo& s : Settings()) settings_[static_cast<int>(s.Id)] = s.Start;
+  for (const SettingInfo& s : Settings()) settings_[static_cast<int>(s.id)] = s.start;
 }
 
 Plate::Plate(HeadlessTag) : Plate() {
-  PaintEveryStep = false;
+  paintEveryStep = false;
   Start();
 }
 
@@ -37,7 +37,7 @@ void Plate::Start() {
   frame_.SetWidth(kImageWidth);
   frame_.SetHeight(kImageHeight);
   Canvas& canvas = frame_.GetCanvas();
-  canvas.BrushColor = kGreen;
+  canvas.brushColor = kGreen;
   canvas.Rectangle(10, 10, frame_.Width(), frame_.Height());
   for (int i = 0; i < grid_.Rows(); ++i)
     for (int j = 0; j < grid_.Cols(); ++j) DrawCell(canvas, grid_.At(i, j));
@@ -78,7 +78,7 @@ void Plate::StartAfresh() {
   fieldOn_ = kDefaultFieldOn;
   mouseX_ = mouseY_ = 0;
   Reset();
-  for (const SettingInfo& s : Settings()) Set(s.Id, s.Start.Value);
+  for (const SettingInfo& s : Settings()) Set(s.id, s.start.value);
 }
 
 void Plate::SetSeed(std::uint32_t seed) {
@@ -89,7 +89,7 @@ void Plate::SetSeed(std::uint32_t seed) {
 void Plate::UseReference(bool on) {
   PaintPending();  // the old search's plans go with it
   // Lists the old search left deferred are filled before it goes.
-  for (int i = 0; i < agents_.Count(); ++i) agents_.Get(i)->Neighbours.Materialise();
+  for (int i = 0; i < agents_.Count(); ++i) agents_.Get(i)->neighbours.Materialise();
   reference_ = on;
   if (on) search_ = std::make_unique<AllPairsSearch>();
   else search_ = std::make_unique<BandedIndex>();
@@ -97,15 +97,15 @@ void Plate::UseReference(bool on) {
 
 void Plate::Apply(SettingId id, int value) {
   Setting& s = settings_[static_cast<int>(id)];
-  s.Value = std::clamp(value, s.Min, s.Max);
-  if (const auto changed = InfoOf(id).Changed) changed(*this, s.Value);
+  s.value = std::clamp(value, s.min, s.max);
+  if (const auto changed = InfoOf(id).changed) changed(*this, s.value);
 }
 
 const Setting& Plate::Get(SettingId id) const { return settings_[static_cast<int>(id)]; }
 
 void Plate::Set(SettingId id, int value) {
   Setting& s = settings_[static_cast<int>(id)];
-  if (std::clamp(value, s.Min, s.Max) != s.Value) Apply(id, value);  // a bar that does not move calls nothing
+  if (std::clamp(value, s.min, s.max) != s.value) Apply(id, value);  // a bar that does not move calls nothing
 }
 
 void Plate::PaintCells(Canvas& canvas) const {
@@ -119,7 +119,7 @@ BondLineDrawer& Plate::LineDrawer(bool stale) {
   // A link beyond the list makes the drawing in list order fail part way,
   // which only that drawing reproduces.
   if (reference_ || stale) return *inOrderLines_;
-  if (stats_.Bonds < BackToFrontFrom) return *bandedLines_;
+  if (stats_.bonds < backToFrontFrom) return *bandedLines_;
   return *backToFrontLines_;
 }
 
@@ -130,19 +130,19 @@ void Plate::PaintFrame(std::span<const BondingPlan> plans) {
   clock.Start();
   Canvas& canvas = frame_.GetCanvas();
   PaintCells(canvas);
-  clock.Lap(profile_.Cells);
+  clock.Lap(profile_.cells);
   // The lines from where the agents stood, in the colours they had: one
   // step behind the discs.
-  BondLineInput in{agents_, copies_.Positions, copies_.Colors, &copies_, plans};
+  BondLineInput in{agents_, copies_.positions, copies_.colors, &copies_, plans};
   LineDrawer(false).Draw(frame_, in);
-  clock.Lap(profile_.Lines);
-  discs_->Draw(canvas, agents_, copies_.Colors);
-  clock.Lap(profile_.Discs);
+  clock.Lap(profile_.lines);
+  discs_->Draw(canvas, agents_, copies_.colors);
+  clock.Lap(profile_.discs);
 }
 
 void Plate::PaintFailedFrame() {
   PaintCells(frame_.GetCanvas());
-  BondLineInput in{agents_, copies_.Positions, copies_.Colors, &copies_, search_->Plans()};
+  BondLineInput in{agents_, copies_.positions, copies_.colors, &copies_, search_->Plans()};
   LineDrawer(true).Draw(frame_, in);  // throws where it meets the link beyond the list
 }
 
@@ -167,7 +167,7 @@ void Plate::DrawAddedAgents() {
   const int n = agents_.Count();
   const int from = reference_ ? 0 : std::min(imageRedrawFrom_, n);
   fills_.resize(static_cast<std::size_t>(n));
-  for (int i = from; i < n; ++i) fills_[static_cast<std::size_t>(i)] = agents_.Get(i)->Color;
+  for (int i = from; i < n; ++i) fills_[static_cast<std::size_t>(i)] = agents_.Get(i)->color;
   discs_->Draw(image, agents_, fills_, from);
   int changed = n;
   for (int i = from; i < n; ++i)

@@ -32,14 +32,14 @@ inline constexpr std::int32_t kDefaultForceSign = 1;  // repelling
 
 // Counters for the monitors, kept current by the commands and the step.
 struct PlateStats {
-  std::int64_t Steps = 0;
-  int Red = 0, Blue = 0, Yellow = 0;
-  std::int64_t Bonds = 0;  // entries in all Links
+  std::int64_t steps = 0;
+  int red = 0, blue = 0, yellow = 0;
+  std::int64_t bonds = 0;  // entries in all Links
 };
 
 // The wrap-around bounds: an agent beyond one moves to the opposite one.
 struct Bounds {
-  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 class Plate {
@@ -117,7 +117,7 @@ class Plate {
   void Move();         // reads velocities, the mouse, the bounds; writes velocities and positions
   void UpdateField();  // reads positions and kinds; writes the cells' stamps and the sums
   void PublishField(); // reads the sums; writes the cells' states and colours: the field the next gate reads
-  // Reads every agent's links; writes Stats().Bonds. A link beyond the list
+  // Reads every agent's links; writes Stats().bonds. A link beyond the list
   // held by an agent that did not look again this step fails the step here
   // with the list's index error: no colour is taken, nothing is presented.
   void CountBonds();
@@ -136,7 +136,7 @@ class Plate {
   // (A step can fail only on such a change: a delete drops the links beyond
   // the list and a load refuses them, so the last picture is always painted
   // before the state that makes a step fail.)
-  bool PaintEveryStep = true;
+  bool paintEveryStep = true;
   // The cells as last published, onto any canvas.
   void PaintCells(Canvas& canvas) const;
   // The last step's whole picture into the frame: cells, bond lines from the
@@ -151,7 +151,7 @@ class Plate {
   bool UsesReference() const { return reference_; }
   // Bond lines from which painting them back to front pays (about 10,000
   // agents from "Create Pts"); below, drawing them in row bands is faster.
-  std::int64_t BackToFrontFrom = 500000;
+  std::int64_t backToFrontFrom = 500000;
 
   // --- state
   // The agents, read as they are. Their counts are kept by the commands and

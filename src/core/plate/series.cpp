@@ -15,9 +15,9 @@ Attached CountAttached(const Plate& p) {
   Attached attached;
   for (int i = 0; i < p.Agents().Count(); ++i) {
     const Agent& a = *p.Agents().Get(i);
-    if (a.BondState != 1) continue;
-    attached.Blue += a.Kind == AgentKind::Blue;
-    attached.Yellow += a.Kind == AgentKind::Yellow;
+    if (a.bondState != 1) continue;
+    attached.blue += a.kind == AgentKind::Blue;
+    attached.yellow += a.kind == AgentKind::Yellow;
   }
   return attached;
 }

@@ -15,7 +15,7 @@ struct ClusterSummary;
 
 // Attachers attached to a red node (bond state 1), by kind.
 struct Attached {
-  std::int64_t Blue = 0, Yellow = 0;
+  std::int64_t blue = 0, yellow = 0;
 };
 Attached CountAttached(const Plate& plate);
 

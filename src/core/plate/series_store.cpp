@@ -11,34 +11,34 @@ namespace mp {
 SeriesValues SeriesValuesOf(const Plate& p, const ClusterSummary& clusters) {
   const PlateStats& s = p.Stats();
   const Attached attached = CountAttached(p);
-  const auto setting = [&p](SettingId id) { return static_cast<std::int16_t>(p.Get(id).Value); };
+  const auto setting = [&p](SettingId id) { return static_cast<std::int16_t>(p.Get(id).value); };
   SeriesValues v;
-  v.Step = s.Steps;
-  v.Bonds = s.Bonds;
-  v.Seed = p.Seed();
-  v.Agents = p.Agents().Count();
-  v.Red = s.Red;
-  v.Blue = s.Blue;
-  v.Yellow = s.Yellow;
-  v.BondedBlue = static_cast<std::int32_t>(attached.Blue);
-  v.BondedYellow = static_cast<std::int32_t>(attached.Yellow);
-  v.MouseRadius = setting(SettingId::MouseRadius);
-  v.MinDistance = setting(SettingId::MinDistance);
-  v.YellowDistance = setting(SettingId::YellowAttachDistance);
-  v.BlueDistance = setting(SettingId::BlueAttachDistance);
-  v.Cells = p.FieldOn();
-  v.Paused = p.Paused();
-  v.Force = static_cast<std::int8_t>(p.ForceSign());
-  v.Clusters = clusters.Count;
-  v.Largest = clusters.Largest;
-  v.Clustered = static_cast<std::int32_t>(clusters.Clustered);
+  v.step = s.steps;
+  v.bonds = s.bonds;
+  v.seed = p.Seed();
+  v.agents = p.Agents().Count();
+  v.red = s.red;
+  v.blue = s.blue;
+  v.yellow = s.yellow;
+  v.bondedBlue = static_cast<std::int32_t>(attached.blue);
+  v.bondedYellow = static_cast<std::int32_t>(attached.yellow);
+  v.mouseRadius = setting(SettingId::MouseRadius);
+  v.minDistance = setting(SettingId::MinDistance);
+  v.yellowDistance = setting(SettingId::YellowAttachDistance);
+  v.blueDistance = setting(SettingId::BlueAttachDistance);
+  v.cells = p.FieldOn();
+  v.paused = p.Paused();
+  v.force = static_cast<std::int8_t>(p.ForceSign());
+  v.clusters = clusters.count;
+  v.largest = clusters.largest;
+  v.clustered = static_cast<std::int32_t>(clusters.clustered);
   return v;
 }
 
 std::array<std::int64_t, 19> SeriesNumbers(const SeriesValues& v) {
-  return {v.Step,        v.Seed,        v.Agents,         v.Red,          v.Blue,  v.Yellow,   v.Bonds,
-          v.BondedBlue,  v.BondedYellow, v.MouseRadius,   v.MinDistance,  v.YellowDistance,    v.BlueDistance,
-          v.Cells,       v.Paused,      v.Force,          v.Clusters,     v.Largest,           v.Clustered};
+  return {v.step,        v.seed,        v.agents,         v.red,          v.blue,  v.yellow,   v.bonds,
+          v.bondedBlue,  v.bondedYellow, v.mouseRadius,   v.minDistance,  v.yellowDistance,    v.blueDistance,
+          v.cells,       v.paused,      v.force,          v.clusters,     v.largest,           v.clustered};
 }
 
 std::string SeriesRow(const SeriesValues& v) {
@@ -59,7 +59,7 @@ void SeriesStore::Add(const SeriesValues& values) {
 void SeriesStore::SetEvery(std::int64_t every) {
   if (every < 1) every = 1;
   if (every > every_)
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [every](const SeriesValues& v) { return v.Step % every != 0; }),
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [every](const SeriesValues& v) { return v.step % every != 0; }),
                 rows_.end());
   every_ = every;
 }

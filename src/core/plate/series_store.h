@@ -15,12 +15,12 @@ class Plate;
 struct ClusterSummary;
 
 struct SeriesValues {
-  std::int64_t Step = 0, Bonds = 0;
-  std::uint32_t Seed = 0;
-  std::int32_t Agents = 0, Red = 0, Blue = 0, Yellow = 0, BondedBlue = 0, BondedYellow = 0;
-  std::int16_t MouseRadius = 0, MinDistance = 0, YellowDistance = 0, BlueDistance = 0;
-  std::int8_t Cells = 0, Paused = 0, Force = 0;
-  std::int32_t Clusters = 0, Largest = 0, Clustered = 0;
+  std::int64_t step = 0, bonds = 0;
+  std::uint32_t seed = 0;
+  std::int32_t agents = 0, red = 0, blue = 0, yellow = 0, bondedBlue = 0, bondedYellow = 0;
+  std::int16_t mouseRadius = 0, minDistance = 0, yellowDistance = 0, blueDistance = 0;
+  std::int8_t cells = 0, paused = 0, force = 0;
+  std::int32_t clusters = 0, largest = 0, clustered = 0;
 };
 
 SeriesValues SeriesValuesOf(const Plate& plate, const ClusterSummary& clusters);

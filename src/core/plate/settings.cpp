@@ -34,7 +34,7 @@ constexpr SettingInfo kSettings[] = {
 
 constexpr bool InIdOrder() {
   for (int k = 0; k < kSettingCount; ++k)
-    if (static_cast<int>(kSettings[k].Id) != k) return false;
+    if (static_cast<int>(kSettings[k].id) != k) return false;
   return std::size(kSettings) == kSettingCount;
 }
 static_assert(InIdOrder(), "a row for every SettingId, in its order");
@@ -47,13 +47,13 @@ const SettingInfo& InfoOf(SettingId id) { return kSettings[static_cast<int>(id)]
 
 const SettingInfo* FindSetting(std::string_view word) {
   for (const SettingInfo& s : kSettings)
-    if (word == s.Word) return &s;
+    if (word == s.word) return &s;
   return nullptr;
 }
 
 const SettingInfo* FindSettingByPython(std::string_view name) {
   for (const SettingInfo& s : kSettings)
-    if (name == s.Python) return &s;
+    if (name == s.python) return &s;
   return nullptr;
 }
 

@@ -15,7 +15,7 @@ class Plate;
 
 // A value within a range; Page is the page step of its scroll bar.
 struct Setting {
-  int Min, Max, Value, Page;
+  int min, max, value, page;
 };
 
 // The names the plate's code reads a setting by, in the order of the rows
@@ -25,28 +25,28 @@ inline constexpr int kSettingCount = static_cast<int>(SettingId::End);
 
 // A text in the two languages the program speaks.
 struct Wording {
-  const char* German;
-  const char* English;
+  const char* german;
+  const char* english;
 };
 
 struct SettingInfo {
-  SettingId Id;
-  const char* Word;    // in a scenario, a sweep's --vary and the page ("radius")
-  const char* Python;  // the Python attribute ("mouse_radius")
-  Wording Caption;     // the window's label ("MausRadius:")
-  Wording Keyed;       // the same with its key for a dialog's field ("Maus&Radius:")
-  Wording Tip;         // what it does, for someone who has not read the guide
-  Setting Start;       // range, start value and page step
-  ReasonCode Outside;  // a state file holding a value outside the range
+  SettingId id;
+  const char* word;    // in a scenario, a sweep's --vary and the page ("radius")
+  const char* python;  // the Python attribute ("mouse_radius")
+  Wording caption;     // the window's label ("MausRadius:")
+  Wording keyed;       // the same with its key for a dialog's field ("Maus&Radius:")
+  Wording tip;         // what it does, for someone who has not read the guide
+  Setting start;       // range, start value and page step
+  ReasonCode outside;  // a state file holding a value outside the range
   // Runs when the value changes, with the value taken; null when the step
   // only reads it.
-  void (*Changed)(Plate& plate, int value);
+  void (*changed)(Plate& plate, int value);
 };
 
 // Every setting, in the order of SettingId.
 std::span<const SettingInfo> Settings();
 const SettingInfo& InfoOf(SettingId id);
-inline const Setting& DefaultSetting(SettingId id) { return InfoOf(id).Start; }
+inline const Setting& DefaultSetting(SettingId id) { return InfoOf(id).start; }
 // The row whose word (or Python name) this is, or null.
 const SettingInfo* FindSetting(std::string_view word);
 const SettingInfo* FindSettingByPython(std::string_view name);

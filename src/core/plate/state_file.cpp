@@ -205,7 +205,7 @@ struct Put {
   void operator()(const double& v) { w.F64(v); }
   void operator()(const bool& v) { w.U8(v); }
   void operator()(const AgentKind& v) { w.I32(static_cast<std::int32_t>(v)); }
-  void operator()(const Setting& s) { w.I32(s.Value); }
+  void operator()(const Setting& s) { w.I32(s.value); }
 };
 
 struct Get {
@@ -217,10 +217,10 @@ struct Get {
   void operator()(bool& v) { v = r.Flag(); }
   void operator()(AgentKind& v) { v = static_cast<AgentKind>(r.I32()); }  // checked with the agent
   void operator()(Setting& s) {
-    s.Value = r.I32();
-    if (r.Ok() && (s.Value < s.Min || s.Value > s.Max))
-      r.Fault(Reason(Settings()[settingsRead++].Outside,
-                     {std::to_string(s.Value), std::to_string(s.Min), std::to_string(s.Max)}));
+    s.value = r.I32();
+    if (r.Ok() && (s.value < s.min || s.value > s.max))
+      r.Fault(Reason(Settings()[settingsRead++].outside,
+                     {std::to_string(s.value), std::to_string(s.min), std::to_string(s.max)}));
     else
       ++settingsRead;
   }
@@ -236,27 +236,27 @@ struct Copy {
 // moving them into place: a new field is one line here.
 template <typename F, typename... A>
 void EachAgentField(F&& f, A&... a) {
-  f(a.X...);
-  f(a.Y...);
-  f(a.Radius...);
-  f(a.VX...);
-  f(a.VY...);
-  f(a.Color...);
-  f(a.Kind...);
-  f(a.AttachDistance...);
-  f(a.BondsLeft...);
-  f(a.BondState...);
-  f(a.NearestDistance...);
-  f(a.LastDistance...);
+  f(a.x...);
+  f(a.y...);
+  f(a.radius...);
+  f(a.vx...);
+  f(a.vy...);
+  f(a.color...);
+  f(a.kind...);
+  f(a.attachDistance...);
+  f(a.bondsLeft...);
+  f(a.bondState...);
+  f(a.nearestDistance...);
+  f(a.lastDistance...);
 }
 
 void PutBitmap(Writer& w, const Bitmap& b) {
   w.I32(b.Width());
   w.I32(b.Height());
   const Canvas& c = b.GetCanvas();
-  w.U32(c.PenColor);
-  w.I32(c.PenWidth);
-  w.U32(c.BrushColor);
+  w.U32(c.penColor);
+  w.I32(c.penWidth);
+  w.U32(c.brushColor);
   w.I32(c.PenX());
   w.I32(c.PenY());
   const std::size_t n = static_cast<std::size_t>(b.Width()) * static_cast<std::size_t>(b.Height());
@@ -269,9 +269,9 @@ bool GetBitmap(Reader& r, Bitmap& b) {
   b.SetWidth(Plate::kImageWidth);
   b.SetHeight(Plate::kImageHeight);
   Canvas& c = b.GetCanvas();
-  c.PenColor = r.U32();
-  c.PenWidth = r.I32();
-  c.BrushColor = r.U32();
+  c.penColor = r.U32();
+  c.penWidth = r.I32();
+  c.brushColor = r.U32();
   const std::int32_t x = r.I32();
   c.MoveTo(x, r.I32());
   const std::size_t n = static_cast<std::size_t>(b.Width()) * static_cast<std::size_t>(b.Height());
@@ -297,11 +297,11 @@ struct PlateStateAccess {
     f(p.mouseX_...);
     f(p.mouseY_...);
     f(p.countShown_...);
-    f(p.stats_.Steps...);
-    f(p.stats_.Red...);
-    f(p.stats_.Blue...);
-    f(p.stats_.Yellow...);
-    f(p.stats_.Bonds...);
+    f(p.stats_.steps...);
+    f(p.stats_.red...);
+    f(p.stats_.blue...);
+    f(p.stats_.yellow...);
+    f(p.stats_.bonds...);
   }
 
   static void Save(const Plate& p, Writer& w) {
@@ -313,7 +313,7 @@ struct PlateStateAccess {
     for (int i = 0; i < p.grid_.Rows(); ++i)
       for (int j = 0; j < p.grid_.Cols(); ++j) {
         const Cell& c = p.grid_.At(i, j);
-        for (const std::int32_t v : {c.PositionX, c.PositionY, c.Size, c.FillColor, c.State, p.grid_.Sum(i, j)}) w.I32(v);
+        for (const std::int32_t v : {c.positionX, c.positionY, c.size, c.fillColor, c.state, p.grid_.Sum(i, j)}) w.I32(v);
       }
     PutBitmap(w, p.frame_);
     w.U8(p.imageUsed_);
@@ -322,9 +322,9 @@ struct PlateStateAccess {
     for (int i = 0; i < p.agents_.Count(); ++i) {
       const Agent& a = *p.agents_.Get(i);
       EachAgentField(put, a);
-      a.Neighbours.CopyTo(scratch);
+      a.neighbours.CopyTo(scratch);
       w.Positions(scratch);
-      w.Positions(a.Links);
+      w.Positions(a.links);
     }
     w.U32(static_cast<std::uint32_t>(p.longestList_));  // from format 2
   }
@@ -336,15 +336,15 @@ struct PlateStateAccess {
   static bool LoadHead(Reader& r, Plate& p) {
     EachHeadField(Get{r}, p);
     if (p.forceSign_ != 1 && p.forceSign_ != -1) r.Fault(Reason(ReasonCode::ForceSign, {std::to_string(p.forceSign_)}));
-    if (p.stats_.Steps < 0) r.Fault(Reason(ReasonCode::StepCounter, {std::to_string(p.stats_.Steps)}));
-    if (p.stats_.Bonds < 0) r.Fault(Reason(ReasonCode::BondCount, {std::to_string(p.stats_.Bonds)}));
+    if (p.stats_.steps < 0) r.Fault(Reason(ReasonCode::StepCounter, {std::to_string(p.stats_.steps)}));
+    if (p.stats_.bonds < 0) r.Fault(Reason(ReasonCode::BondCount, {std::to_string(p.stats_.bonds)}));
     const std::int32_t cols = r.I32(), rows = r.I32();
     if (cols != p.grid_.Cols() || rows != p.grid_.Rows()) r.Fault(Reason(ReasonCode::GridSize));
     if (!r.Ok()) return false;
     for (int i = 0; i < p.grid_.Rows(); ++i)
       for (int j = 0; j < p.grid_.Cols(); ++j) {
         Cell& c = p.grid_.At(i, j);
-        for (std::int32_t* v : {&c.PositionX, &c.PositionY, &c.Size, &c.FillColor, &c.State, &p.grid_.Sum(i, j)})
+        for (std::int32_t* v : {&c.positionX, &c.positionY, &c.size, &c.fillColor, &c.state, &p.grid_.Sum(i, j)})
           *v = r.I32();
       }
     if (!GetBitmap(r, p.frame_)) return false;
@@ -368,14 +368,14 @@ struct PlateStateAccess {
       record.neighbours = r.Positions();
       record.links = r.Positions();
       if (!r.Ok()) break;
-      const auto kind = static_cast<std::int32_t>(a.Kind);
+      const auto kind = static_cast<std::int32_t>(a.kind);
       const std::string agent = std::to_string(i);
       if (kind < 0 || kind > 2) r.Fault(Reason(ReasonCode::AgentKind, {agent, std::to_string(kind)}));
-      a.Kind = static_cast<AgentKind>(kind < 0 || kind > 2 ? 0 : kind);
-      ++kinds[static_cast<int>(a.Kind)];
-      if (!std::isfinite(a.VX) || !std::isfinite(a.VY)) r.Fault(Reason(ReasonCode::AgentVelocity, {agent}));
-      if (a.BondState < 0 || a.BondState > 2)
-        r.Fault(Reason(ReasonCode::AgentBondState, {agent, std::to_string(a.BondState)}));
+      a.kind = static_cast<AgentKind>(kind < 0 || kind > 2 ? 0 : kind);
+      ++kinds[static_cast<int>(a.kind)];
+      if (!std::isfinite(a.vx) || !std::isfinite(a.vy)) r.Fault(Reason(ReasonCode::AgentVelocity, {agent}));
+      if (a.bondState < 0 || a.bondState > 2)
+        r.Fault(Reason(ReasonCode::AgentBondState, {agent, std::to_string(a.bondState)}));
     }
     return records;
   }
@@ -402,8 +402,8 @@ struct PlateStateAccess {
       EachAgentField(Copy{}, *agents[i], std::as_const(records[i].fields));
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
-      agents[i]->Neighbours.Assign(std::move(records[i].neighbours));
-      agents[i]->Links.Assign(std::move(records[i].links));
+      agents[i]->neighbours.Assign(std::move(records[i].neighbours));
+      agents[i]->links.Assign(std::move(records[i].links));
     }
     for (auto& a : agents) p.agents_.Add(std::move(a));
   }
@@ -420,7 +420,7 @@ struct PlateStateAccess {
     const std::int64_t longest = version >= 2 ? static_cast<std::int64_t>(r.U32()) : std::int64_t{INT32_MAX};
     if (!r.Ok()) return false;
     if (longest < n) r.Fault(Reason(ReasonCode::LongestList, {std::to_string(longest)}));
-    if (kinds[0] != p.stats_.Red || kinds[1] != p.stats_.Blue || kinds[2] != p.stats_.Yellow)
+    if (kinds[0] != p.stats_.red || kinds[1] != p.stats_.blue || kinds[2] != p.stats_.yellow)
       r.Fault(Reason(ReasonCode::KindCounts));
     CheckPositions(r, records, longest);
     if (!r.Ok() || r.Left() != 0) return false;
@@ -451,9 +451,9 @@ struct PlateStateAccess {
     to.GetCanvas() = Canvas(to);
     const Canvas& c = from.GetCanvas();
     Canvas& d = to.GetCanvas();
-    d.PenColor = c.PenColor;
-    d.PenWidth = c.PenWidth;
-    d.BrushColor = c.BrushColor;
+    d.penColor = c.penColor;
+    d.penWidth = c.penWidth;
+    d.brushColor = c.brushColor;
     d.MoveTo(c.PenX(), c.PenY());
   }
 };
@@ -495,9 +495,9 @@ void StateStream::WritePayload(const StatePieces& out) {
 
 StateHeader StateStream::Header() const {
   StateFileHeader header;
-  header.RawSize = rawSize_;
-  header.PackedSize = packedSize_;
-  header.Crc = crc_;
+  header.rawSize = rawSize_;
+  header.packedSize = packedSize_;
+  header.crc = crc_;
   return header.Bytes();
 }
 
@@ -589,31 +589,31 @@ bool ReadHeader(const UniqueFd& file, const struct stat& info, StateFileHeader& 
     return false;
   }
   header = StateFileHeader::From(head);
-  if (header.Version > kStateFormatVersion) {
-    why = Reason(ReasonCode::NewerFormat, {std::to_string(header.Version), std::to_string(kStateFormatVersion)});
+  if (header.version > kStateFormatVersion) {
+    why = Reason(ReasonCode::NewerFormat, {std::to_string(header.version), std::to_string(kStateFormatVersion)});
     return false;
   }
-  if (header.Version == 0) {
+  if (header.version == 0) {
     why = Damaged(Reason(ReasonCode::FormatZero));
     return false;
   }
-  if (header.Flags != 0) {
-    why = Damaged(Reason(ReasonCode::UnknownFlags, {std::to_string(header.Flags)}));
+  if (header.flags != 0) {
+    why = Damaged(Reason(ReasonCode::UnknownFlags, {std::to_string(header.flags)}));
     return false;
   }
   if (S_ISREG(info.st_mode)) {
     const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-    if (header.PackedSize > size - kHeaderSize) {
-      why = Reason(ReasonCode::Truncated, {std::to_string(size), DecimalSum(kHeaderSize, header.PackedSize)});
+    if (header.packedSize > size - kHeaderSize) {
+      why = Reason(ReasonCode::Truncated, {std::to_string(size), DecimalSum(kHeaderSize, header.packedSize)});
       return false;
     }
-    if (header.PackedSize < size - kHeaderSize) {
+    if (header.packedSize < size - kHeaderSize) {
       why = Damaged(Reason(ReasonCode::DataAfterEnd));
       return false;
     }
   }
-  if (header.RawSize > kMostUnpacked || header.RawSize / kMostRatio > header.PackedSize) {
-    why = Damaged(Reason(ReasonCode::ImpossibleSize, {std::to_string(header.RawSize), std::to_string(header.PackedSize)}));
+  if (header.rawSize > kMostUnpacked || header.rawSize / kMostRatio > header.packedSize) {
+    why = Damaged(Reason(ReasonCode::ImpossibleSize, {std::to_string(header.rawSize), std::to_string(header.packedSize)}));
     return false;
   }
   return true;
@@ -631,10 +631,10 @@ bool LoadStateFrom(Plate& plate, const UniqueFd& file, Reason& why) {
   }
   StateFileHeader header;
   if (!ReadHeader(file, info, header, why)) return false;
-  PackedInput payload(file.Get(), header.PackedSize, header.RawSize, header.Crc);
+  PackedInput payload(file.Get(), header.packedSize, header.rawSize, header.crc);
   Plate loaded;
   Reader r(payload);
-  const bool described = PlateStateAccess::Load(r, loaded, header.Version);
+  const bool described = PlateStateAccess::Load(r, loaded, header.version);
   // Whether the bytes are what was written outranks what they describe.
   Reason fault = payload.Finish();
   if (!fault.Empty()) {

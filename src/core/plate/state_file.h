@@ -22,20 +22,20 @@ inline constexpr unsigned kStateFormatVersion = 2;
 // this order. Writing, reading and the tests all go through it.
 struct StateFileHeader {
   static constexpr char kMagic[16] = {'M', 'O', 'V', 'E', 'P', 'L', 'A', 'T', 'E', ' ', 'S', 'T', 'A', 'T', 'E', '\n'};
-  std::uint32_t Version = kStateFormatVersion;
-  std::uint32_t Flags = 0;       // none yet
-  std::uint64_t RawSize = 0;     // the payload unpacked
-  std::uint64_t PackedSize = 0;  // the payload as it follows the header
-  std::uint32_t Crc = 0;         // CRC-32 of the unpacked payload
+  std::uint32_t version = kStateFormatVersion;
+  std::uint32_t flags = 0;       // none yet
+  std::uint64_t rawSize = 0;     // the payload unpacked
+  std::uint64_t packedSize = 0;  // the payload as it follows the header
+  std::uint32_t crc = 0;         // CRC-32 of the unpacked payload
 
   // Each field with its width in bytes, in file order.
   template <typename H, typename F>
   static void EachField(H& header, F&& f) {
-    f(header.Version, 4);
-    f(header.Flags, 4);
-    f(header.RawSize, 8);
-    f(header.PackedSize, 8);
-    f(header.Crc, 4);
+    f(header.version, 4);
+    f(header.flags, 4);
+    f(header.rawSize, 8);
+    f(header.packedSize, 8);
+    f(header.crc, 4);
   }
   static constexpr std::size_t kSize = sizeof kMagic + 4 + 4 + 8 + 8 + 4;
 

@@ -23,42 +23,42 @@ Plate::Idle Plate::IdleStep() {
 
 void Plate::Step() {
   // A counter that wrapped would make a state this program refuses to save.
-  if (stats_.Steps == std::numeric_limits<std::int64_t>::max()) {
+  if (stats_.steps == std::numeric_limits<std::int64_t>::max()) {
     paused_ = true;
-    throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.Steps)}));
+    throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.steps)}));
   }
   const WorkThreads worth(parallel::ThreadsWorth(agents_.Count(), parallel::kAgentsPerStepThread));
   clock_.Start();
-  profile_.Cells = profile_.Lines = profile_.Discs = 0;
+  profile_.cells = profile_.lines = profile_.discs = 0;
   Interact();
-  clock_.Lap(profile_.Interact);
+  clock_.Lap(profile_.interact);
   Move();
-  clock_.Lap(profile_.Move);
+  clock_.Lap(profile_.move);
   if (fieldOn_) UpdateField();
-  clock_.Lap(profile_.Field);
+  clock_.Lap(profile_.field);
   PublishField();
   CountBonds();
   TakeKindColours();
-  clock_.Lap(profile_.Publish);
+  clock_.Lap(profile_.publish);
   Present();
-  clock_.Lap(profile_.Present);
-  profile_.Present -= profile_.Cells + profile_.Lines + profile_.Discs;  // painting, when it ran, has its own
-  ++stats_.Steps;
+  clock_.Lap(profile_.present);
+  profile_.present -= profile_.cells + profile_.lines + profile_.discs;  // painting, when it ran, has its own
+  ++stats_.steps;
 }
 
 bool Plate::CountEmptySteps(std::int64_t steps) {
-  if (agents_.Count() != 0 || paused_ || steps < 0 || stats_.Steps > std::numeric_limits<std::int64_t>::max() - steps)
+  if (agents_.Count() != 0 || paused_ || steps < 0 || stats_.steps > std::numeric_limits<std::int64_t>::max() - steps)
     return false;
-  stats_.Steps += steps;
+  stats_.steps += steps;
   return true;
 }
 
 int Plate::GateOf(const Agent& a) const {
-  const std::int32_t col = CellGrid::IndexOf(a.X), row = CellGrid::IndexOf(a.Y);
+  const std::int32_t col = CellGrid::IndexOf(a.x), row = CellGrid::IndexOf(a.y);
   if (!grid_.OnGrid(col, row)) return -1;  // neither checked nor kicked
-  const std::int32_t v = grid_.At(row, col).State;
+  const std::int32_t v = grid_.At(row, col).state;
   // Red nodes always pass; an attacher only where the field is not against its kind.
-  return a.Kind == AgentKind::Red || (a.Kind == AgentKind::Blue && v <= 0) || (a.Kind == AgentKind::Yellow && v >= 0);
+  return a.kind == AgentKind::Red || (a.kind == AgentKind::Blue && v <= 0) || (a.kind == AgentKind::Yellow && v >= 0);
 }
 
 void Plate::Interact() {
@@ -67,19 +67,19 @@ void Plate::Interact() {
   const int n = agents_.Count();
   StepCopies& step = copies_;
   step.Resize(static_cast<std::size_t>(n));
-  step.MinDistance = Get(SettingId::MinDistance).Value;
+  step.minDistance = Get(SettingId::MinDistance).value;
   // The gate depends only on last step's published field and on each agent's
   // own kind and position, none of which change in this phase, so it can be
   // decided for everyone before any check runs, side by side.
   parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
     const Agent& a = *agents_.Get(i);
     const auto si = static_cast<std::size_t>(i);
-    step.Positions[si] = {a.X, a.Y};
-    step.Kinds[si] = a.Kind;
-    step.AttachDistances[si] = a.AttachDistance;
-    step.Colors[si] = a.Color;
+    step.positions[si] = {a.x, a.y};
+    step.kinds[si] = a.kind;
+    step.attachDistances[si] = a.attachDistance;
+    step.colors[si] = a.color;
     const int gate = GateOf(a);
-    if (gate >= 0) (gate == 1 ? step.Checked : step.Held)[si] = 1;
+    if (gate >= 0) (gate == 1 ? step.checked : step.held)[si] = 1;
   });
   search_->Interact(agents_, step, generator_);
 }
@@ -123,23 +123,23 @@ std::int32_t StepOf(double& v) {
 void Plate::Move() {
   ForgetDrawnDiscs();
   const int n = agents_.Count();
-  const std::int32_t radius = Get(SettingId::MouseRadius).Value;
+  const std::int32_t radius = Get(SettingId::MouseRadius).value;
   // Each agent moves on its own.
   parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
     Agent& a = *agents_.Get(i);
     // The mouse force replaces the velocity within its radius: away from the
     // pointer when repelling, towards it when attracting.
-    if (DistanceBelow(a.X, a.Y, mouseX_, mouseY_, radius)) {
-      a.VX = ForceComponent(forceSign_, WrapSub(a.X, mouseX_));
-      a.VY = ForceComponent(forceSign_, WrapSub(a.Y, mouseY_));
+    if (DistanceBelow(a.x, a.y, mouseX_, mouseY_, radius)) {
+      a.vx = ForceComponent(forceSign_, WrapSub(a.x, mouseX_));
+      a.vy = ForceComponent(forceSign_, WrapSub(a.y, mouseY_));
     }
     // Wrap-around before the integration: an agent may end a step outside.
-    if (a.X < wrap_.Left) a.X = wrap_.Right;
-    if (a.X > wrap_.Right) a.X = wrap_.Left;
-    if (a.Y < wrap_.Top) a.Y = wrap_.Bottom;
-    if (a.Y > wrap_.Bottom) a.Y = wrap_.Top;
-    a.X = WrapAdd(a.X, StepOf(a.VX));
-    a.Y = WrapAdd(a.Y, StepOf(a.VY));
+    if (a.x < wrap_.left) a.x = wrap_.right;
+    if (a.x > wrap_.right) a.x = wrap_.left;
+    if (a.y < wrap_.top) a.y = wrap_.bottom;
+    if (a.y > wrap_.bottom) a.y = wrap_.top;
+    a.x = WrapAdd(a.x, StepOf(a.vx));
+    a.y = WrapAdd(a.y, StepOf(a.vy));
   });
 }
 
@@ -161,7 +161,7 @@ void Plate::CountBonds() {
     unpainted_ = false;
     PaintFailedFrame();
   }
-  stats_.Bonds = links;
+  stats_.bonds = links;
 }
 
 void Plate::TakeKindColours() {
@@ -188,7 +188,7 @@ void Plate::Present() {
   // A picture painted over the last one covers it wholly only where the
   // cells do; the reference paints every step, in list order.
   unpainted_ = true;
-  if (PaintEveryStep || reference_ || !cellsRegular_) PaintPending();
+  if (paintEveryStep || reference_ || !cellsRegular_) PaintPending();
 }
 
 }  // namespace mp

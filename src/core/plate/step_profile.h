@@ -9,7 +9,7 @@ namespace mp {
 struct StepProfile {
   // Publish: the field published, the bonds counted, the colours taken.
   // Cells, Lines, Discs: painting, where the step painted.
-  double Interact = 0, Move = 0, Field = 0, Publish = 0, Cells = 0, Lines = 0, Discs = 0, Present = 0;
+  double interact = 0, move = 0, field = 0, publish = 0, cells = 0, lines = 0, discs = 0, present = 0;
 };
 
 // Times consecutive phases: each Lap gives the time since the one before.

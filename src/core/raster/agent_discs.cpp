@@ -10,9 +10,9 @@ namespace mp {
 namespace {
 
 void PrepareDisc(Canvas& canvas, ColorRef fill) {
-  canvas.BrushColor = fill;
-  canvas.PenWidth = 1;
-  canvas.PenColor = kGreen;
+  canvas.brushColor = fill;
+  canvas.penWidth = 1;
+  canvas.penColor = kGreen;
 }
 
 }  // namespace
@@ -24,13 +24,13 @@ void DrawDisc(Canvas& canvas, const Agent& a, ColorRef fill) {
 }
 
 bool TakeKindColour(Agent& a) {
-  const ColorRef before = a.Color;
-  a.Color = KindColor(a.Kind, a.Color);
-  return a.Color != before;
+  const ColorRef before = a.color;
+  a.color = KindColor(a.kind, a.color);
+  return a.color != before;
 }
 
 bool DrawAgent(Canvas& canvas, Agent& a) {
-  DrawDisc(canvas, a, a.Color);
+  DrawDisc(canvas, a, a.color);
   return TakeKindColour(a);
 }
 
@@ -78,9 +78,9 @@ void DiscDrawer::Draw(Canvas& canvas, const AgentList& agents, std::span<const C
       }
   });
   const DiscDraw& last = discs_.back();
-  canvas.PenColor = last.pen;
-  canvas.BrushColor = last.brush;
-  canvas.PenWidth = last.penWidth;
+  canvas.penColor = last.pen;
+  canvas.brushColor = last.brush;
+  canvas.penWidth = last.penWidth;
 }
 
 }  // namespace mp

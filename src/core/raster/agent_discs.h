@@ -22,7 +22,7 @@ struct Disc {
   std::int32_t x1, y1, x2, y2;
 };
 inline Disc DiscBox(const Agent& a) {
-  return {WrapSub(a.X, a.Radius), WrapSub(a.Y, a.Radius), WrapAdd(a.X, a.Radius), WrapAdd(a.Y, a.Radius)};
+  return {WrapSub(a.x, a.radius), WrapSub(a.y, a.radius), WrapAdd(a.x, a.radius), WrapAdd(a.y, a.radius)};
 }
 
 // One agent's disc filled with fill, with the canvas's pen and brush as it

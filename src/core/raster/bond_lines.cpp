@@ -17,31 +17,31 @@ namespace {
 // colour. Within a step this follows from the copies: two red nodes that both
 // ran their check with the same attach distance have linked each other.
 bool DrawnBack(const BondLineInput& in, std::int32_t i, std::int32_t l) {
-  if (const StepCopies* step = in.Step) {
+  if (const StepCopies* step = in.step) {
     const auto si = static_cast<std::size_t>(i), sl = static_cast<std::size_t>(l);
-    if (step->Kinds[si] != AgentKind::Red || step->Kinds[sl] != AgentKind::Red || step->Colors[si] != step->Colors[sl])
+    if (step->kinds[si] != AgentKind::Red || step->kinds[sl] != AgentKind::Red || step->colors[si] != step->colors[sl])
       return false;
-    if (step->Checked[si] && step->Checked[sl] && step->AttachDistances[si] == step->AttachDistances[sl]) return true;
+    if (step->checked[si] && step->checked[sl] && step->attachDistances[si] == step->attachDistances[sl]) return true;
   }
-  const Agent& a = *in.Agents.Get(i);
-  const Agent& other = *in.Agents.Get(l);
-  if (a.Kind != AgentKind::Red || other.Kind != AgentKind::Red ||
-      in.Colors[static_cast<std::size_t>(i)] != in.Colors[static_cast<std::size_t>(l)])
+  const Agent& a = *in.agents.Get(i);
+  const Agent& other = *in.agents.Get(l);
+  if (a.kind != AgentKind::Red || other.kind != AgentKind::Red ||
+      in.colors[static_cast<std::size_t>(i)] != in.colors[static_cast<std::size_t>(l)])
     return false;
-  const std::vector<std::int32_t>& links = other.Links.Unordered();
+  const std::vector<std::int32_t>& links = other.links.Unordered();
   return std::find(links.begin(), links.end(), i) != links.end();
 }
 
 // Sets the pen as drawing every line in list order would leave it.
 void LeavePen(Canvas& canvas, const BondLineInput& in) {
-  const int n = in.Agents.Count();
-  if (n > 0) canvas.PenWidth = 1;
+  const int n = in.agents.Count();
+  if (n > 0) canvas.penWidth = 1;
   for (int i = n - 1; i >= 0; --i) {
-    const Agent& a = *in.Agents.Get(i);
-    if (a.Links.empty()) continue;
-    const Pos& to = in.From[static_cast<std::size_t>(a.Links.back())];
-    canvas.PenColor = in.Colors[static_cast<std::size_t>(i)];
-    canvas.MoveTo(to.X, to.Y);
+    const Agent& a = *in.agents.Get(i);
+    if (a.links.empty()) continue;
+    const Pos& to = in.from[static_cast<std::size_t>(a.links.back())];
+    canvas.penColor = in.colors[static_cast<std::size_t>(i)];
+    canvas.MoveTo(to.x, to.y);
     return;
   }
 }
@@ -51,27 +51,27 @@ void LeavePen(Canvas& canvas, const BondLineInput& in) {
 // Queues agent i's lines for the painter (part: which of the side-by-side
 // queues), and its lines that reach the edge strips into edges.
 void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int part, std::vector<LinkPainter::Op>& edges) {
-  const Agent& a = *in.Agents.Get(i);
+  const Agent& a = *in.agents.Get(i);
   // One agent's lines share a colour: their order does not show.
-  const std::vector<std::int32_t>& links = a.Links.Unordered();
+  const std::vector<std::int32_t>& links = a.links.Unordered();
   if (links.empty()) return;
   const auto si = static_cast<std::size_t>(i);
-  const Pos& from = in.From[si];
-  const std::uint32_t pixel = PixelOf(in.Colors[si]);
+  const Pos& from = in.from[si];
+  const std::uint32_t pixel = PixelOf(in.colors[si]);
   // Only lines with an end point outside the painter's inner rectangle reach
   // the strips; a scanned agent's box tells whether it has any.
   const bool allEdge = outer_[si] != 0;
-  const bool boxed = in.Step && in.Step->Checked[si] && !in.Plans.empty();
-  const BondingPlan* plan = boxed ? &in.Plans[si] : nullptr;
-  if (allEdge || !boxed || !painter_.Inner(plan->Low.X, plan->Low.Y) || !painter_.Inner(plan->High.X, plan->High.Y)) {
+  const bool boxed = in.step && in.step->checked[si] && !in.plans.empty();
+  const BondingPlan* plan = boxed ? &in.plans[si] : nullptr;
+  if (allEdge || !boxed || !painter_.Inner(plan->low.x, plan->low.y) || !painter_.Inner(plan->high.x, plan->high.y)) {
     const std::uint8_t* outer = outer_.data();
     for (std::size_t k = 0; k < links.size(); ++k) {
       // Most partners are inner: a plain loop finds the next outer one.
       if (!allEdge)
         while (k < links.size() && !outer[static_cast<std::size_t>(links[k])]) ++k;
       if (k == links.size()) break;
-      const Pos& to = in.From[static_cast<std::size_t>(links[k])];
-      edges.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+      const Pos& to = in.from[static_cast<std::size_t>(links[k])];
+      edges.push_back({from.x, from.y, to.x, to.y, pixel, false});
     }
   }
   // Where a few tiles of the agent's box are still open, a line that misses
@@ -80,15 +80,15 @@ void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int p
     std::vector<LinkPainter::Rect> rects;
   };
   std::vector<LinkPainter::Rect>& open = ThreadOwn<OpenTiles>().rects;
-  const bool few = boxed && painter_.OpenTiles(plan->Low.X, plan->Low.Y, plan->High.X, plan->High.Y, 8, open);
+  const bool few = boxed && painter_.OpenTiles(plan->low.x, plan->low.y, plan->high.x, plan->high.y, 8, open);
   if (few && open.empty()) return;
   bool dotted = false;
   for (const std::int32_t l : links) {
-    const Pos& to = in.From[static_cast<std::size_t>(l)];
-    if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
+    const Pos& to = in.from[static_cast<std::size_t>(l)];
+    if (from.x == to.x && from.y == to.y) continue;  // an empty line
     if (few && std::none_of(open.begin(), open.end(), [&](const LinkPainter::Rect& r) {
-          return std::max(from.X, to.X) >= r.x0 && std::min(from.X, to.X) <= r.x1 && std::max(from.Y, to.Y) >= r.y0 &&
-                 std::min(from.Y, to.Y) <= r.y1;
+          return std::max(from.x, to.x) >= r.x0 && std::min(from.x, to.x) <= r.x1 && std::max(from.y, to.y) >= r.y0 &&
+                 std::min(from.y, to.y) <= r.y1;
         }))
       continue;
     // A partner that draws this segment back later in the same colour
@@ -97,7 +97,7 @@ void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int p
     const bool dot = l > i && DrawnBack(in, i, l);
     if (dot && dotted) continue;
     dotted = dotted || dot;
-    painter_.Add({from.X, from.Y, to.X, to.Y, pixel, dot}, part);
+    painter_.Add({from.x, from.y, to.x, to.y, pixel, dot}, part);
   }
 }
 
@@ -105,16 +105,16 @@ void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int p
 // not paint them. Only the small discs every agent draws are taken.
 void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& frame) {
   for (auto& runs : covered_) runs.value.clear();
-  if (!in.Step) return;  // only the step draws the discs over the lines
+  if (!in.step) return;  // only the step draws the discs over the lines
   const std::int64_t w = frame.Width(), h = frame.Height();
-  const int n = in.Agents.Count();
+  const int n = in.agents.Count();
   // Consecutive parts of the list side by side.
   const int parts = parallel::ListParts(n);
   covered_.resize(std::max(covered_.size(), static_cast<std::size_t>(parts)));
   parallel::ForParts(parts, true, [&](int part) {
     std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
     for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
-      const Disc d = DiscBox(*in.Agents.Get(i));
+      const Disc d = DiscBox(*in.agents.Get(i));
       const std::int64_t ax = d.x1, bx = d.x2, ay = d.y1, by = d.y2;
       const std::int64_t x1 = std::min(ax, bx), y1 = std::min(ay, by);
       const std::int64_t bw = std::max(ax, bx) - x1, bh = std::max(ay, by) - y1;
@@ -137,7 +137,7 @@ void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& fra
 // last, in list order.
 void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
   Canvas& canvas = frame.GetCanvas();
-  const int n = in.Agents.Count();
+  const int n = in.agents.Count();
   LeavePen(canvas, in);
   CoveredByDiscs(in, frame);
   painter_.Begin(frame, covered_);
@@ -146,9 +146,9 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
   // Reading every agent's list is a walk through memory: done side by side,
   // so that cutting the batches below reads a flat array.
   parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
-    const Pos& p = in.From[static_cast<std::size_t>(i)];
-    outer_[static_cast<std::size_t>(i)] = !painter_.Inner(p.X, p.Y);
-    lineCounts_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(in.Agents.Get(i)->Links.size());
+    const Pos& p = in.from[static_cast<std::size_t>(i)];
+    outer_[static_cast<std::size_t>(i)] = !painter_.Inner(p.x, p.y);
+    lineCounts_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(in.agents.Get(i)->links.size());
   });
   edgeOps_.clear();
   constexpr int kParts = LinkPainter::kParts;
@@ -180,18 +180,18 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
 // Each line drawn in list order, as the canvas draws it.
 void InOrderLines::Draw(Bitmap& frame, const BondLineInput& in) {
   Canvas& canvas = frame.GetCanvas();
-  const int n = in.Agents.Count();
+  const int n = in.agents.Count();
   for (int i = 0; i < n; ++i) {
-    const Agent& a = *in.Agents.Get(i);
-    canvas.PenWidth = 1;
-    const Pos& from = in.From[static_cast<std::size_t>(i)];
-    for (std::size_t j = 0; j < a.Links.size(); ++j) {
-      const std::int32_t l = a.Links[j];
-      in.Agents.Get(l);  // a link beyond the list fails here
-      canvas.PenColor = in.Colors[static_cast<std::size_t>(i)];
-      const Pos& to = in.From[static_cast<std::size_t>(l)];
-      canvas.MoveTo(from.X, from.Y);
-      canvas.LineTo(to.X, to.Y);
+    const Agent& a = *in.agents.Get(i);
+    canvas.penWidth = 1;
+    const Pos& from = in.from[static_cast<std::size_t>(i)];
+    for (std::size_t j = 0; j < a.links.size(); ++j) {
+      const std::int32_t l = a.links[j];
+      in.agents.Get(l);  // a link beyond the list fails here
+      canvas.penColor = in.colors[static_cast<std::size_t>(i)];
+      const Pos& to = in.from[static_cast<std::size_t>(l)];
+      canvas.MoveTo(from.x, from.y);
+      canvas.LineTo(to.x, to.y);
     }
   }
 }
@@ -200,7 +200,7 @@ void InOrderLines::Draw(Bitmap& frame, const BondLineInput& in) {
 // band the order is kept, so each pixel ends as the last line over it.
 void BandedLines::Draw(Bitmap& frame, const BondLineInput& in) {
   Canvas& canvas = frame.GetCanvas();
-  const int n = in.Agents.Count();
+  const int n = in.agents.Count();
   LeavePen(canvas, in);
   // The two halves of the list are turned into lines side by side, then row
   // bands draw them side by side, the first half's lines first.
@@ -209,25 +209,25 @@ void BandedLines::Draw(Bitmap& frame, const BondLineInput& in) {
     std::vector<LinkPainter::Op>& ops = partOps_[static_cast<std::size_t>(part)].value;
     ops.clear();
     for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
-      const Agent& a = *in.Agents.Get(i);
-      if (a.Links.empty()) continue;
-      const Pos& from = in.From[static_cast<std::size_t>(i)];
-      const std::uint32_t pixel = PixelOf(in.Colors[static_cast<std::size_t>(i)]);
+      const Agent& a = *in.agents.Get(i);
+      if (a.links.empty()) continue;
+      const Pos& from = in.from[static_cast<std::size_t>(i)];
+      const std::uint32_t pixel = PixelOf(in.colors[static_cast<std::size_t>(i)]);
       // A line that a partner draws back later in the same colour leaves only
       // its start point, which every line of the agent paints: one dot, if no
       // other line does.
       bool drawn = false, dot = false;
-      for (const std::int32_t l : a.Links.Unordered()) {  // one colour: the order does not show
-        const Pos& to = in.From[static_cast<std::size_t>(l)];
-        if (from.X == to.X && from.Y == to.Y) continue;  // an empty line
+      for (const std::int32_t l : a.links.Unordered()) {  // one colour: the order does not show
+        const Pos& to = in.from[static_cast<std::size_t>(l)];
+        if (from.x == to.x && from.y == to.y) continue;  // an empty line
         if (l > i && DrawnBack(in, i, l)) {
           dot = true;
           continue;
         }
-        ops.push_back({from.X, from.Y, to.X, to.Y, pixel, false});
+        ops.push_back({from.x, from.y, to.x, to.y, pixel, false});
         drawn = true;
       }
-      if (dot && !drawn) ops.push_back({from.X, from.Y, from.X, from.Y, pixel, true});
+      if (dot && !drawn) ops.push_back({from.x, from.y, from.x, from.y, pixel, true});
     }
   });
   const int bands = partOps_[0].value.size() + partOps_[1].value.size() >= parallel::kLinesPerPass ? 2 : 1;

@@ -23,14 +23,14 @@ class AgentList;
 struct StepCopies;
 
 struct BondLineInput {
-  const AgentList& Agents;
-  std::span<const Pos> From;  // every agent's position before this step's motion
-  std::span<const ColorRef> Colors;  // every agent's colour for its lines: the one before this step's
+  const AgentList& agents;
+  std::span<const Pos> from;  // every agent's position before this step's motion
+  std::span<const ColorRef> colors;  // every agent's colour for its lines: the one before this step's
   // Within a step: its copies (kinds, colours, which agents ran their check)
   // and the search's plans, and the agents' discs are drawn over the lines
   // next. Outside a step, null and empty.
-  const StepCopies* Step = nullptr;
-  std::span<const BondingPlan> Plans = {};
+  const StepCopies* step = nullptr;
+  std::span<const BondingPlan> plans = {};
 };
 
 class BondLineDrawer {

@@ -84,7 +84,7 @@ void Canvas::Rectangle(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::i
   if (b.w() <= 0 || b.h() <= 0) return;
   const Span xs = Clip(b.x1, b.x2 - 1, bm.Width()), ys = Clip(b.y1, b.y2 - 1, bm.Height());
   if (xs.lo > xs.hi || ys.lo > ys.hi) return;
-  const std::uint32_t pen = PixelOf(PenColor), brush = PixelOf(BrushColor);
+  const std::uint32_t pen = PixelOf(penColor), brush = PixelOf(brushColor);
   for (std::int64_t y = ys.lo; y <= ys.hi; ++y) {
     std::uint32_t* row = bm.Bits() + y * bm.Width();
     const bool edgeRow = y == b.y1 || y == b.y2 - 1;
@@ -144,7 +144,7 @@ const std::vector<PixelRun>& EllipseRuns(int w, int h) {
 }
 
 void Canvas::Ellipse(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-  FillEllipse(*bitmap_, ax, ay, bx, by, PixelOf(PenColor), PixelOf(BrushColor), 0, bitmap_->Height() - 1);
+  FillEllipse(*bitmap_, ax, ay, bx, by, PixelOf(penColor), PixelOf(brushColor), 0, bitmap_->Height() - 1);
 }
 
 void FillEllipse(Bitmap& bm, std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::uint32_t pen,
@@ -193,7 +193,7 @@ void DrawSegment(Bitmap& bm, std::int32_t fromX, std::int32_t fromY, std::int32_
 }
 
 void Canvas::LineTo(std::int32_t x, std::int32_t y) {
-  DrawSegment(*bitmap_, penX_, penY_, x, y, PixelOf(PenColor), 0, bitmap_->Height() - 1);
+  DrawSegment(*bitmap_, penX_, penY_, x, y, PixelOf(penColor), 0, bitmap_->Height() - 1);
   penX_ = x;
   penY_ = y;
 }

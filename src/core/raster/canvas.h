@@ -17,9 +17,9 @@ class Canvas {
  public:
   explicit Canvas(Bitmap& bitmap) : bitmap_(&bitmap) {}
 
-  ColorRef PenColor = kBlack;
-  int PenWidth = 1;  // every outline and line is drawn one pixel wide
-  ColorRef BrushColor = kWhite;
+  ColorRef penColor = kBlack;
+  int penWidth = 1;  // every outline and line is drawn one pixel wide
+  ColorRef brushColor = kWhite;
 
   void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   void Ellipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);

@@ -7,16 +7,16 @@
 namespace mp {
 
 void DrawCell(Canvas& canvas, const Cell& cell) {
-  canvas.PenWidth = 1;
-  canvas.PenColor = static_cast<ColorRef>(cell.FillColor);
-  canvas.BrushColor = static_cast<ColorRef>(cell.FillColor);
-  canvas.Rectangle(cell.PositionX - cell.Size, cell.PositionY - cell.Size, cell.PositionX + cell.Size,
-                   cell.PositionY + cell.Size);
+  canvas.penWidth = 1;
+  canvas.penColor = static_cast<ColorRef>(cell.fillColor);
+  canvas.brushColor = static_cast<ColorRef>(cell.fillColor);
+  canvas.Rectangle(cell.positionX - cell.size, cell.positionY - cell.size, cell.positionX + cell.size,
+                   cell.positionY + cell.size);
 }
 
 void DrawCells(Canvas& canvas, const CellGrid& grid, int width, int height) {
-  canvas.BrushColor = kGreen;
-  canvas.PenColor = kGreen;
+  canvas.brushColor = kGreen;
+  canvas.penColor = kGreen;
   canvas.Rectangle(10, 10, width, height);
   for (int i = 0; i < grid.Rows(); ++i)
     for (int j = 0; j < grid.Cols(); ++j) DrawCell(canvas, grid.At(i, j));
@@ -27,8 +27,8 @@ void DrawRegularCells(Canvas& canvas, const CellGrid& grid, parallel::Threads th
   const int w = bm.Width(), h = bm.Height();
   const int cols = grid.Cols(), rows = grid.Rows();
   if (cols * 10 < w - 1 || rows * 10 < h - 1) {
-    canvas.BrushColor = kGreen;
-    canvas.PenColor = kGreen;
+    canvas.brushColor = kGreen;
+    canvas.penColor = kGreen;
     canvas.Rectangle(10, 10, w, h);
   }
   // Every pixel row of one row of cells is the same: build the first, copy it.
@@ -41,7 +41,7 @@ void DrawRegularCells(Canvas& canvas, const CellGrid& grid, parallel::Threads th
     for (int j = 0; j < cols; ++j) {
       const int x0 = std::max(10 * j - 1, 0), x1 = std::min(j == cols - 1 ? 10 * j + 10 : 10 * j + 8, w - 1);
       if (x0 > x1) continue;
-      std::fill(first + x0, first + x1 + 1, PixelOf(static_cast<ColorRef>(grid.At(i, j).FillColor)));
+      std::fill(first + x0, first + x1 + 1, PixelOf(static_cast<ColorRef>(grid.At(i, j).fillColor)));
       covered = std::max(covered, x1);
     }
     for (int y = y0 + 1; y <= y1; ++y)
@@ -49,10 +49,10 @@ void DrawRegularCells(Canvas& canvas, const CellGrid& grid, parallel::Threads th
   });
   // The canvas is left as the last cell's drawing leaves it.
   if (rows > 0 && cols > 0) {
-    const auto last = static_cast<ColorRef>(grid.At(rows - 1, cols - 1).FillColor);
-    canvas.PenWidth = 1;
-    canvas.PenColor = last;
-    canvas.BrushColor = last;
+    const auto last = static_cast<ColorRef>(grid.At(rows - 1, cols - 1).fillColor);
+    canvas.penWidth = 1;
+    canvas.penColor = last;
+    canvas.brushColor = last;
   }
 }
 

@@ -8,8 +8,8 @@ void AllPairsSearch::Interact(AgentList& agents, const StepCopies& step, std::ui
   const int n = agents.Count();
   for (int i = 0; i < n; ++i) {
     const auto si = static_cast<std::size_t>(i);
-    if (step.Checked[si]) NeighbourCheck(agents, i, step.MinDistance, generator);
-    else if (step.Held[si]) HoldBack(*agents.Get(i), generator);
+    if (step.checked[si]) NeighbourCheck(agents, i, step.minDistance, generator);
+    else if (step.held[si]) HoldBack(*agents.Get(i), generator);
   }
 }
 

@@ -17,7 +17,7 @@ namespace mp {
 
 namespace {
 
-bool InReach(const Pos& p, std::int32_t reach) { return p.X > -reach && p.X < reach && p.Y > -reach && p.Y < reach; }
+bool InReach(const Pos& p, std::int32_t reach) { return p.x > -reach && p.x < reach && p.y > -reach && p.y < reach; }
 
 // Largest k with k * k <= v, for v >= 0.
 std::int64_t FloorSqrt(std::int64_t v) {
@@ -32,10 +32,10 @@ std::int64_t AttachLimit(std::int32_t attach) { return attach > 0 ? std::int64_t
 
 // PointDistance, by integers where they are exact.
 std::int32_t Distance(const Pos& a, const Pos& b) {
-  const std::int64_t dx = std::int64_t{a.X} - b.X, dy = std::int64_t{a.Y} - b.Y;
+  const std::int64_t dx = std::int64_t{a.x} - b.x, dy = std::int64_t{a.y} - b.y;
   constexpr std::int64_t kExact = std::int64_t{1} << 24;  // distances stay below 2^25
   if (dx > -kExact && dx < kExact && dy > -kExact && dy < kExact) return RoundedSqrt(dx * dx + dy * dy);
-  return PointDistance(a.X, a.Y, b.X, b.Y);
+  return PointDistance(a.x, a.y, b.x, b.y);
 }
 
 }  // namespace
@@ -98,10 +98,10 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
       outliers_.push_back(i);
       continue;
     }
-    minX_ = std::min(minX_, p.X);
-    maxX_ = std::max(maxX_, p.X);
-    minY_ = std::min(minY_, p.Y);
-    maxY_ = std::max(maxY_, p.Y);
+    minX_ = std::min(minX_, p.x);
+    maxX_ = std::max(maxX_, p.x);
+    minY_ = std::min(minY_, p.y);
+    maxY_ = std::max(maxY_, p.y);
   }
   if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
   // Fewer, taller bands where few agents share one.
@@ -111,7 +111,7 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
   bands_ = ((maxY_ - minY_) >> bandShift_) + 1;
   const std::size_t buckets = static_cast<std::size_t>(cols_) * static_cast<std::size_t>(bands_);
   auto bucketOf = [&](const Pos& p) {
-    return static_cast<std::size_t>(((p.Y - minY_) >> bandShift_) * cols_ + ((p.X - minX_) >> kColShift));
+    return static_cast<std::size_t>(((p.y - minY_) >> bandShift_) * cols_ + ((p.x - minX_) >> kColShift));
   };
   // Each layer ordered by bucket, then list position (what a scan finds in a
   // bucket is taken as a set, so no order within it is needed). Each thread
@@ -168,8 +168,8 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
       Layer& layer = layers_[key & 1];
       const Pos& q = pos_[static_cast<std::size_t>(i)];
       const auto slot = static_cast<std::size_t>(fill_[key & 1][static_cast<std::size_t>(key >> 1)]++);
-      layer.x[slot] = q.X;
-      layer.y[slot] = q.Y;
+      layer.x[slot] = q.x;
+      layer.y[slot] = q.y;
       layer.index[slot] = i;
     }
   });
@@ -257,7 +257,7 @@ void BandedIndex::ForEachRun(const Layer& layer, const std::vector<Span>& spans,
 // outward from the agent's own while a nearer agent can still lie in them,
 // no farther than some agent already seen at squared distance anyD2.
 void BandedIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const {
-  const std::int64_t ax = pos_[static_cast<std::size_t>(index)].X, ay = pos_[static_cast<std::size_t>(index)].Y;
+  const std::int64_t ax = pos_[static_cast<std::size_t>(index)].x, ay = pos_[static_cast<std::size_t>(index)].y;
   auto consider = [&](const Layer& layer) {
     return [&](std::int32_t e0, std::int32_t e1) {
       for (std::int32_t e = e0; e < e1; ++e) {
@@ -314,17 +314,17 @@ void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKin
     return;
   }
   ScanScratch& s = Scratch();
-  a.Links.clear();
-  a.NearestDistance = 1000;
+  a.links.clear();
+  a.nearestDistance = 1000;
   const int n = static_cast<int>(pos_.size());
   if (n >= 2) {  // the last agent examined is the one with the highest other position
     const Pos& last = pos_[static_cast<std::size_t>(index == n - 1 ? n - 2 : n - 1)];
-    a.LastDistance = Distance(self, last);
+    a.lastDistance = Distance(self, last);
   }
-  const std::int32_t attach = a.AttachDistance;
+  const std::int32_t attach = a.attachDistance;
   const std::int64_t limit = AttachLimit(attach);
   // Banded points lie within 2^13 of each other: squared distances fit 32 bits.
-  const std::int32_t ax = self.X, ay = self.Y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
+  const std::int32_t ax = self.x, ay = self.y, limit32 = static_cast<std::int32_t>(std::min<std::int64_t>(limit, INT32_MAX));
   Spans(ax, ay, limit, s.spans, true);
   const Layer& red = layers_[0];
   s.redRuns.clear();
@@ -345,17 +345,17 @@ void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKin
   }
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
-    if (kinds[static_cast<std::size_t>(j)] == AgentKind::Red && PointDistance(ax, ay, q.X, q.Y) < attach) {
+    if (kinds[static_cast<std::size_t>(j)] == AgentKind::Red && PointDistance(ax, ay, q.x, q.y) < attach) {
       s.reds[static_cast<std::size_t>(reds++)] = j;
       firstRed = std::min(firstRed, j);
-      loX = std::min(loX, q.X);
-      hiX = std::max(hiX, q.X);
-      loY = std::min(loY, q.Y);
-      hiY = std::max(hiY, q.Y);
+      loX = std::min(loX, q.x);
+      hiX = std::max(hiX, q.x);
+      loY = std::min(loY, q.y);
+      hiY = std::max(hiY, q.y);
     }
   }
-  plan.Low = {loX, loY};
-  plan.High = {hiX, hiY};
+  plan.low = {loX, loY};
+  plan.high = {hiX, hiY};
   // Of the others only the count matters, and which of them come before the first red.
   RunCounts counts;
   counts.minD2 = minD2;
@@ -374,54 +374,54 @@ void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKin
   FindNearest(index, nearest, counts.minD2, anyD2);
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
-    const std::int32_t d = PointDistance(ax, ay, q.X, q.Y);
+    const std::int32_t d = PointDistance(ax, ay, q.x, q.y);
     if (d < attach && kinds[static_cast<std::size_t>(j)] != AgentKind::Red) {
       ++others;
       kicks += j < firstRed;
     }
     nearest.Consider(j, d);
   }
-  plan.Kicks = kicks;
+  plan.kicks = kicks;
   // An attacher follows its nearest agent if that is red, else its first red neighbour.
-  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == AgentKind::Red ? nearest.index : firstRed;
+  plan.leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == AgentKind::Red ? nearest.index : firstRed;
   // Ordered only when someone reads them in order: drawing and bonding do not.
-  a.Links.AssignUnordered(s.reds.begin(), s.reds.begin() + reds);
-  a.Neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
-  if (nearest.Found()) a.NearestDistance = nearest.d;
+  a.links.AssignUnordered(s.reds.begin(), s.reds.begin() + reds);
+  a.neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
+  if (nearest.Found()) a.nearestDistance = nearest.d;
 }
 
 // An agent beyond the bands takes every other agent in list order.
 void BandedIndex::ScanOutlier(Agent& a, std::int32_t index, std::span<const AgentKind> kinds,
                                  BondingPlan& plan) const {
-  a.Links.clear();
-  a.NearestDistance = 1000;
+  a.links.clear();
+  a.nearestDistance = 1000;
   const Pos self = pos_[static_cast<std::size_t>(index)];
   const int n = static_cast<int>(pos_.size());
   Nearest nearest;
   std::int32_t count = 0, kicks = 0;
-  plan.Low = plan.High = self;
+  plan.low = plan.high = self;
   for (int j = 0; j < n; ++j) {
     if (j == index) continue;
     const Pos& q = pos_[static_cast<std::size_t>(j)];
-    const std::int32_t d = PointDistance(self.X, self.Y, q.X, q.Y);
-    a.LastDistance = d;
+    const std::int32_t d = PointDistance(self.x, self.y, q.x, q.y);
+    a.lastDistance = d;
     nearest.Consider(j, d);
-    if (d >= a.AttachDistance) continue;
+    if (d >= a.attachDistance) continue;
     ++count;
     if (kinds[static_cast<std::size_t>(j)] == AgentKind::Red) {
-      a.Links.push_back(j);
-      plan.Low = {std::min(plan.Low.X, q.X), std::min(plan.Low.Y, q.Y)};
-      plan.High = {std::max(plan.High.X, q.X), std::max(plan.High.Y, q.Y)};
-    } else if (a.Links.empty()) {
+      a.links.push_back(j);
+      plan.low = {std::min(plan.low.x, q.x), std::min(plan.low.y, q.y)};
+      plan.high = {std::max(plan.high.x, q.x), std::max(plan.high.y, q.y)};
+    } else if (a.links.empty()) {
       ++kicks;
     }
   }
-  plan.Kicks = kicks;
-  plan.Leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == AgentKind::Red
+  plan.kicks = kicks;
+  plan.leader = nearest.Found() && kinds[static_cast<std::size_t>(nearest.index)] == AgentKind::Red
                     ? nearest.index
-                    : (a.Links.empty() ? INT32_MAX : a.Links[0]);
-  a.Neighbours.Defer(this, index, a.AttachDistance, count, nearest.Found() ? nearest.index : -1);
-  if (nearest.Found()) a.NearestDistance = nearest.d;
+                    : (a.links.empty() ? INT32_MAX : a.links[0]);
+  a.neighbours.Defer(this, index, a.attachDistance, count, nearest.Found() ? nearest.index : -1);
+  if (nearest.Found()) a.nearestDistance = nearest.d;
 }
 
 void BandedIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const {
@@ -430,25 +430,25 @@ void BandedIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::v
   if (!InReach(self, kReach)) {
     for (int j = 0; j < static_cast<int>(pos_.size()); ++j) {
       const Pos& q = pos_[static_cast<std::size_t>(j)];
-      if (j != index && PointDistance(self.X, self.Y, q.X, q.Y) < attach) out.push_back(j);
+      if (j != index && PointDistance(self.x, self.y, q.x, q.y) < attach) out.push_back(j);
     }
     return;
   }
   const std::int64_t limit = AttachLimit(attach);
   std::vector<Span>& spans = Scratch().neighbourSpans;
-  Spans(self.X, self.Y, limit, spans, true);
+  Spans(self.x, self.y, limit, spans, true);
   for (const Layer& layer : layers_) {
     ForEachRun(layer, spans, [&](std::int32_t e0, std::int32_t e1) {
       for (std::int32_t e = e0; e < e1; ++e) {
         const auto k = static_cast<std::size_t>(e);
-        const std::int64_t dx = layer.x[k] - self.X, dy = layer.y[k] - self.Y;
+        const std::int64_t dx = layer.x[k] - self.x, dy = layer.y[k] - self.y;
         if (dx * dx + dy * dy <= limit && layer.index[k] != index) out.push_back(layer.index[k]);
       }
     });
   }
   for (const std::int32_t j : outliers_) {
     const Pos& q = pos_[static_cast<std::size_t>(j)];
-    if (PointDistance(self.X, self.Y, q.X, q.Y) < attach) out.push_back(j);
+    if (PointDistance(self.x, self.y, q.x, q.y) < attach) out.push_back(j);
   }
   std::vector<std::uint64_t>& bits = Scratch().bits;  // arrays may be filled side by side
   if (bits.size() < (pos_.size() + 63) / 64) bits.resize((pos_.size() + 63) / 64, 0);
@@ -476,11 +476,11 @@ void BandedIndex::Interact(AgentList& agents, const StepCopies& step, std::uint3
   // Arrays left to the index by the last step must be filled before it takes
   // the new positions, unless this step's scan replaces them.
   parallel::ForDynamic(n, 64, n >= parallel::kAgentsPerPass, [&](int i) {
-    if (!step.Checked[static_cast<std::size_t>(i)]) agents.Get(i)->Neighbours.Materialise();
+    if (!step.checked[static_cast<std::size_t>(i)]) agents.Get(i)->neighbours.Materialise();
   });
-  ScanAll(agents, step.Positions, step.Checked, step.Kinds, plans_);
+  ScanAll(agents, step.positions, step.checked, step.kinds, plans_);
   BondInListOrder(agents, step, plans_, bonding_, generator);
-  SettleRedPartners(agents, step.Checked, step.Kinds, tally_);
+  SettleRedPartners(agents, step.checked, step.kinds, tally_);
 }
 
 }  // namespace mp
