@@ -23,7 +23,7 @@ std::int64_t NowNs() {
 }  // namespace
 
 std::vector<double> PauseLatencies(MainWindow& w, FakePointer& pointer, int clicks) {
-  QPushButton* pause = PlateOf(w)->Controls().PauseButton;
+  QPushButton* pause = PlateOf(w)->Controls().pauseButton;
   const QPoint at = pause->mapToGlobal(pause->rect().center());
   std::atomic<std::int64_t> sentNs{0};
   std::vector<double> latencies;

@@ -46,7 +46,7 @@ double StepsShown(const mp::Plate& plate, int ms) {
 double WindowRate(int agents, bool monitors, int ms) {
   PlateWindow w(nullptr, monitors);
   w.show();
-  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Controls().CreateButton, Qt::LeftButton);
+  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(w.Controls().createButton, Qt::LeftButton);
   return StepsShown(w.Plate(), ms);
 }
 
@@ -55,7 +55,7 @@ double MainRate(int agents, bool plot, bool recording, int ms) {
   MainWindow w;
   w.show();
   PanelOf(w)->setVisible(plot);
-  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(PlateOf(w)->Controls().CreateButton, Qt::LeftButton);
+  for (int i = 0; i < agents / 100; ++i) QTest::mouseClick(PlateOf(w)->Controls().createButton, Qt::LeftButton);
   if (recording) w.StartRecording(QDir::temp().filePath("moveplate_window_rate.mp4"));
   const double rate = StepsShown(PlateOf(w)->Plate(), ms);
   if (recording) w.StopRecording();
@@ -109,7 +109,7 @@ int XcbMain(int argc, char** argv, int ms) {
       PlateOf(w)->Sync();
       // Pictures shown: every repaint of the plate's image.
       long pictures = 0;
-      QObject::connect(PlateOf(w)->Controls().Image, &PlateImage::AboutToPaint, [&pictures] { ++pictures; });
+      QObject::connect(PlateOf(w)->Controls().image, &PlateImage::AboutToPaint, [&pictures] { ++pictures; });
       QTest::qWait(300);
       mp::Reason why;
       if (!mp::SaveState(PlateOf(w)->Plate(), state, why)) return 1;
@@ -132,8 +132,8 @@ int XcbMain(int argc, char** argv, int ms) {
       std::printf("      per step:");
       double accounted = 0;
       for (int p = 0; p < WindowProfile::Parts; ++p) {
-        std::printf(" %s %.3f ms,", WindowProfile::kNames[p], 1000.0 * profile.Seconds[p] / steps);
-        accounted += profile.Seconds[p];
+        std::printf(" %s %.3f ms,", WindowProfile::kNames[p], 1000.0 * profile.seconds[p] / steps);
+        accounted += profile.seconds[p];
       }
       std::printf(" other %.3f ms\n", 1000.0 * (seconds - accounted) / steps);
       if (pointer.Ok()) {

@@ -60,14 +60,14 @@ class RunState {
     }
   }
 
-  std::function<void(const std::string&)> OnError;
+  std::function<void(const std::string&)> onError;
 
  private:
   bool Stopping() const { return stop_ && stop_(); }
 
   void Shown(const std::string& text) {
     out_ << "error: " << text << '\n';
-    if (OnError) OnError(text);
+    if (onError) onError(text);
   }
 
   RunEnd Failed(std::int64_t line, ReasonCode what, const std::string& file, const Reason& why) {
@@ -164,7 +164,7 @@ RunEnd ScenarioRun::One(const Command& command) { return run_->One(command); }
 
 RunEnd ScenarioRun::Finish() { return run_->Finish(RunEnd::Finished); }
 
-void ScenarioRun::OnError(std::function<void(const std::string& shown)> heard) { run_->OnError = std::move(heard); }
+void ScenarioRun::OnError(std::function<void(const std::string& shown)> heard) { run_->onError = std::move(heard); }
 
 RunEnd RunScenario(const std::vector<Command>& commands, Plate& plate, std::ostream& out, Reason& problem,
                    const StopAsked& stop) {

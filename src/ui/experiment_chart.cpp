@@ -23,8 +23,8 @@
 class HeatMap : public QWidget {
  public:
   using QWidget::QWidget;
-  std::vector<experiment::Results::Group> Groups;
-  QString XName, YName, Measure;
+  std::vector<experiment::Results::Group> groups;
+  QString xName, yName, measure;
   // A value as its column shows it: the field switch as "an" and "aus".
   static QString Value(const QString& column, double v) {
     if (column == experiment::ColumnLabel("set_cells")) return v ? Tr("an") : Tr("aus");
@@ -38,15 +38,15 @@ class HeatMap : public QWidget {
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     std::set<double> xs, ys;
     double least = INFINITY, most = -INFINITY;
-    for (const auto& g : Groups) {
+    for (const auto& g : groups) {
       xs.insert(g.x);
       ys.insert(g.y);
       least = std::min(least, g.mean);
       most = std::max(most, g.mean);
     }
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, size.width(), 24), Qt::AlignCenter, Measure + Tr(" (Mittel)"));
-    if (Groups.empty()) return;
+    painter.drawText(QRect(0, 0, size.width(), 24), Qt::AlignCenter, measure + Tr(" (Mittel)"));
+    if (groups.empty()) return;
     const QRect area(70, 30, size.width() - 170, size.height() - 80);
     const double w = area.width() / double(xs.size()), h = area.height() / double(ys.size());
     const std::vector<double> xv(xs.begin(), xs.end()), yv(ys.begin(), ys.end());
@@ -54,7 +54,7 @@ class HeatMap : public QWidget {
       const double t = most > least ? (v - least) / (most - least) : 0.5;
       return QColor::fromRgbF(float(0.27 + 0.72 * t), float(0.0 + 0.9 * t), float(0.33 + 0.1 * (1 - t) - 0.3 * t));
     };
-    for (const auto& g : Groups) {
+    for (const auto& g : groups) {
       const auto ix = std::lower_bound(xv.begin(), xv.end(), g.x) - xv.begin();
       const auto iy = std::lower_bound(yv.begin(), yv.end(), g.y) - yv.begin();
       const QRectF cell(area.left() + ix * w, area.bottom() - (iy + 1) * h, w, h);
@@ -66,15 +66,15 @@ class HeatMap : public QWidget {
     }
     painter.setPen(Qt::black);
     for (std::size_t k = 0; k < xv.size(); ++k)
-      painter.drawText(QRectF(area.left() + k * w, area.bottom() + 2, w, 16), Qt::AlignCenter, Value(XName, xv[k]));
+      painter.drawText(QRectF(area.left() + k * w, area.bottom() + 2, w, 16), Qt::AlignCenter, Value(xName, xv[k]));
     for (std::size_t k = 0; k < yv.size(); ++k)
       painter.drawText(QRectF(0, area.bottom() - (k + 1) * h, 66, h), Qt::AlignRight | Qt::AlignVCenter,
-                       Value(YName, yv[k]));
-    painter.drawText(QRect(area.left(), area.bottom() + 20, area.width(), 20), Qt::AlignCenter, XName);
+                       Value(yName, yv[k]));
+    painter.drawText(QRect(area.left(), area.bottom() + 20, area.width(), 20), Qt::AlignCenter, xName);
     painter.save();
     painter.translate(12, area.center().y());
     painter.rotate(-90);
-    painter.drawText(QRect(-area.height() / 2, -10, area.height(), 20), Qt::AlignCenter, YName);
+    painter.drawText(QRect(-area.height() / 2, -10, area.height(), 20), Qt::AlignCenter, yName);
     painter.restore();
     // The scale beside it.
     const QRect scale(area.right() + 20, area.top(), 20, area.height());
@@ -125,10 +125,10 @@ void ExperimentChart::Show(const experiment::Results& results, int xColumn, int 
   const auto name = [&](int c) { return c >= 0 ? experiment::ColumnLabel(results.Columns()[std::size_t(c)]) : QString(); };
   const QString measure = name(column) + (last > 1 ? Tr(" (Mittel der letzten %1)").arg(last) : QString());
   if (yColumn >= 0) {
-    heat_->Groups = groups_;
-    heat_->XName = name(xColumn);
-    heat_->YName = name(yColumn);
-    heat_->Measure = measure;
+    heat_->groups = groups_;
+    heat_->xName = name(xColumn);
+    heat_->yName = name(yColumn);
+    heat_->measure = measure;
     stack_->setCurrentWidget(heat_);
     heat_->update();
     return;

@@ -30,26 +30,26 @@ ExperimentMenu::ExperimentMenu(QMenu* menu, PlateWindow* plate,
                                std::function<void(std::vector<mp::Command>)> replay)
     : QObject(menu), parent_(menu->parentWidget()), plate_(plate), askForFile_(std::move(askForFile)),
       replay_(std::move(replay)) {
-  RunDialog = [](ExperimentDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-  ActionNew = Worded(menu->addAction(QString(), this, [this] { New(); }), "Neues Experiment…");
-  ActionOpen = menu->addAction(QString(), this, [this] {
+  runDialog = [](ExperimentDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+  actionNew = Worded(menu->addAction(QString(), this, [this] { New(); }), "Neues Experiment…");
+  actionOpen = menu->addAction(QString(), this, [this] {
     const QString path = askForFile_(Tr("Experiment öffnen"), Tr(kPlanFilter) + Tr(";;Alle Dateien (*)"), false);
     if (!path.isEmpty()) Open(path);
   });
-  SetWords(ActionOpen, "Experiment öffnen…");
-  ActionSave = menu->addAction(QString(), this, [this] {
+  SetWords(actionOpen, "Experiment öffnen…");
+  actionSave = menu->addAction(QString(), this, [this] {
     if (!window_ || !window_->Started()) {
       Warn(Tr("Noch kein Experiment: „Neues Experiment…“ legt eines an, sein Dialog kann den Plan auch speichern."));
       return;
     }
     SaveExperiment();
   });
-  SetWords(ActionSave, "Experiment speichern…");
+  SetWords(actionSave, "Experiment speichern…");
 }
 
 void ExperimentMenu::SaveExperiment() {
   const QString path = askForFile_(Tr("Experiment speichern"), Tr(kPlanFilter), true);
-  if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->PlanPath = WithExtension(path);
+  if (!path.isEmpty() && SavePlan(window_->Plan(), WithExtension(path))) window_->planPath = WithExtension(path);
 }
 
 ExperimentMenu::~ExperimentMenu() = default;
@@ -112,7 +112,7 @@ bool ExperimentMenu::Start(const ExperimentDialog& dialog, const std::string& st
     Warn(Tr("Experiment fehlgeschlagen: ") + why);
     return false;
   }
-  window->PlanPath.clear();
+  window->planPath.clear();
   if (!window->isVisible()) PlaceBeside(window, parent_->window(), window->size());
   window->show();
   window->raise();
@@ -166,6 +166,6 @@ void ExperimentMenu::New(const mp::ExperimentPlan* from) {
     const QString path = askForFile_(Tr("Experiment speichern"), Tr(kPlanFilter), true);
     if (!path.isEmpty() && dialog.Plan(plan, state) && SavePlan(plan, WithExtension(path))) saved = WithExtension(path);
   });
-  if (!RunDialog(dialog) || !Start(dialog, state)) return;
-  window_->PlanPath = saved;
+  if (!runDialog(dialog) || !Start(dialog, state)) return;
+  window_->planPath = saved;
 }

@@ -25,10 +25,10 @@ class ExperimentMenu : public QObject {
                  std::function<void(std::vector<mp::Command>)> replay);
   ~ExperimentMenu() override;
 
-  QAction *ActionNew, *ActionOpen, *ActionSave;
+  QAction *actionNew, *actionOpen, *actionSave;
   // The dialog's turn: shows it and says whether the user started the
   // experiment. Replaceable for tests (which fill the fields and accept).
-  std::function<bool(ExperimentDialog&)> RunDialog;
+  std::function<bool(ExperimentDialog&)> runDialog;
   // The experiment window (made on first use).
   ExperimentWindow* Window();
   // Whether the window may close: asks first while an experiment runs or

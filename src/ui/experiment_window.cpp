@@ -57,37 +57,37 @@ class ResultsModel : public QAbstractTableModel {
 ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("ExperimentWindow");
   SetTitle(this, "Experiment");
-  Progress = new QProgressBar(this);
-  Status = new QLabel(this);
-  Status->setWordWrap(true);
-  CancelButton = Worded(new QPushButton(this), "Abbrechen");
-  Chart = new ExperimentChart(this);
-  Table = new QTableView(this);
+  progress = new QProgressBar(this);
+  status = new QLabel(this);
+  status->setWordWrap(true);
+  cancelButton = Worded(new QPushButton(this), "Abbrechen");
+  chart = new ExperimentChart(this);
+  table = new QTableView(this);
   model_ = new ResultsModel(this);
-  Table->setModel(model_);
-  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Table->verticalHeader()->hide();
-  MeasureBox = new QComboBox(this);
-  ModeBox = new QComboBox(this);
-  ModeBox->addItems({Tr("am letzten Schritt"), Tr("Mittel der letzten Messungen")});
-  LastBox = new QSpinBox(this);
-  LastBox->setRange(1, 1000000);
-  LastBox->setValue(5);
-  LastBox->setPrefix("N = ");
-  XBox = new QComboBox(this);
-  YBox = new QComboBox(this);
-  ExportCsv = Worded(new QPushButton(this), "CSV exportieren…");
-  ExportPng = Worded(new QPushButton(this), "Diagramm als PNG…");
-  ExportSvg = Worded(new QPushButton(this), "Diagramm als SVG…");
-  CopyCommand = Worded(new QPushButton(this), "Befehl kopieren");
-  SetTip(CopyCommand, "Die Befehlszeile von moveplate-script, die dieselbe Tabelle gibt (auch für Slurm und Python)");
+  table->setModel(model_);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->verticalHeader()->hide();
+  measureBox = new QComboBox(this);
+  modeBox = new QComboBox(this);
+  modeBox->addItems({Tr("am letzten Schritt"), Tr("Mittel der letzten Messungen")});
+  lastBox = new QSpinBox(this);
+  lastBox->setRange(1, 1000000);
+  lastBox->setValue(5);
+  lastBox->setPrefix("N = ");
+  xBox = new QComboBox(this);
+  yBox = new QComboBox(this);
+  exportCsv = Worded(new QPushButton(this), "CSV exportieren…");
+  exportPng = Worded(new QPushButton(this), "Diagramm als PNG…");
+  exportSvg = Worded(new QPushButton(this), "Diagramm als SVG…");
+  copyCommand = Worded(new QPushButton(this), "Befehl kopieren");
+  SetTip(copyCommand, "Die Befehlszeile von moveplate-script, die dieselbe Tabelle gibt (auch für Slurm und Python)");
 
   auto* top = new QHBoxLayout;
-  top->addWidget(Progress, 1);
-  top->addWidget(CancelButton);
+  top->addWidget(progress, 1);
+  top->addWidget(cancelButton);
   auto* choices = new QHBoxLayout;
-  for (auto [caption, box] : {std::pair<const char*, QWidget*>{"Messgröße:", MeasureBox}, {"", ModeBox}, {"", LastBox},
-                              {"gegen:", XBox}, {"und:", YBox}}) {
+  for (auto [caption, box] : {std::pair<const char*, QWidget*>{"Messgröße:", measureBox}, {"", modeBox}, {"", lastBox},
+                              {"gegen:", xBox}, {"und:", yBox}}) {
     if (*caption) {
       auto* label = Worded(new QLabel(this), caption);
       label->setBuddy(box);
@@ -97,42 +97,42 @@ ExperimentWindow::ExperimentWindow(QWidget* parent) : QWidget(parent, Qt::Window
   }
   choices->addStretch(1);
   auto* exports = new QHBoxLayout;
-  for (QPushButton* b : {ExportCsv, ExportPng, ExportSvg, CopyCommand}) exports->addWidget(b);
+  for (QPushButton* b : {exportCsv, exportPng, exportSvg, copyCommand}) exports->addWidget(b);
   exports->addStretch(1);
   auto* split = new QSplitter(Qt::Vertical, this);
-  split->addWidget(Chart);
-  split->addWidget(Table);
+  split->addWidget(chart);
+  split->addWidget(table);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addWidget(Status);
+  layout->addWidget(status);
   layout->addLayout(choices);
   layout->addWidget(split, 1);
   layout->addLayout(exports);
   resize(820, 720);
 
-  AskForSave = [this](const QString& title, const QString& filter) {
+  askForSave = [this](const QString& title, const QString& filter) {
     return QFileDialog::getSaveFileName(this, title, QString(), filter);
   };
-  connect(CancelButton, &QPushButton::clicked, this, &ExperimentWindow::Cancel);
+  connect(cancelButton, &QPushButton::clicked, this, &ExperimentWindow::Cancel);
   connect(&poll_, &QTimer::timeout, this, &ExperimentWindow::Poll);
-  for (QComboBox* box : {MeasureBox, ModeBox, XBox, YBox})
+  for (QComboBox* box : {measureBox, modeBox, xBox, yBox})
     connect(box, &QComboBox::currentIndexChanged, this, &ExperimentWindow::Redraw);
-  connect(LastBox, &QSpinBox::valueChanged, this, &ExperimentWindow::Redraw);
-  connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+  connect(lastBox, &QSpinBox::valueChanged, this, &ExperimentWindow::Redraw);
+  connect(table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit Replay(model_->rows[static_cast<std::size_t>(index.row())].first);
   });
-  connect(Chart, &ExperimentChart::RunPicked, this, &ExperimentWindow::Replay);
-  connect(ExportCsv, &QPushButton::clicked, this, [this] {
+  connect(chart, &ExperimentChart::RunPicked, this, &ExperimentWindow::Replay);
+  connect(exportCsv, &QPushButton::clicked, this, [this] {
     const std::string csv = results_ ? results_->Csv() : std::string();
     if (Write(Tr("CSV exportieren"), Tr("CSV-Datei (*.csv)"), QByteArray::fromStdString(csv))) exportedRuns_ = Done();
   });
-  connect(ExportPng, &QPushButton::clicked, this, [this] { Write(Tr("Diagramm als PNG"), Tr("PNG-Bild (*.png)"), Chart->Png()); });
-  connect(ExportSvg, &QPushButton::clicked, this, [this] { Write(Tr("Diagramm als SVG"), Tr("SVG-Bild (*.svg)"), Chart->Svg()); });
-  connect(CopyCommand, &QPushButton::clicked, this, [this] {
-    if (PlanPath.isEmpty()) emit PlanFileNeeded();
-    if (PlanPath.isEmpty()) return;
+  connect(exportPng, &QPushButton::clicked, this, [this] { Write(Tr("Diagramm als PNG"), Tr("PNG-Bild (*.png)"), chart->Png()); });
+  connect(exportSvg, &QPushButton::clicked, this, [this] { Write(Tr("Diagramm als SVG"), Tr("SVG-Bild (*.svg)"), chart->Svg()); });
+  connect(copyCommand, &QPushButton::clicked, this, [this] {
+    if (planPath.isEmpty()) emit PlanFileNeeded();
+    if (planPath.isEmpty()) return;
     QApplication::clipboard()->setText(Commands());
-    Status->setText(Tr("Befehl kopiert:\n") + Commands());
+    status->setText(Tr("Befehl kopiert:\n") + Commands());
   });
 }
 
@@ -171,9 +171,9 @@ bool ExperimentWindow::Start(const mp::ExperimentPlan& plan, QString& why) {
     QMetaObject::invokeMethod(this, &ExperimentWindow::Poll, Qt::QueuedConnection);
   });
   shown_.invalidate();
-  Progress->setRange(0, static_cast<int>(std::min<std::int64_t>(total_, INT_MAX)));
-  Progress->setValue(0);
-  CancelButton->setEnabled(true);
+  progress->setRange(0, static_cast<int>(std::min<std::int64_t>(total_, INT_MAX)));
+  progress->setValue(0);
+  cancelButton->setEnabled(true);
   clock_.start();
   poll_.start(100);
   Poll();
@@ -208,7 +208,7 @@ void ExperimentWindow::Poll() {
                      .arg(seconds, 0, 'f', 1);
   if (done > 0 && done < total_)
     text += Tr(" · noch etwa %1 s").arg(seconds / static_cast<double>(done) * static_cast<double>(total_ - done), 0, 'f', 0);
-  Progress->setValue(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)));
+  progress->setValue(static_cast<int>(std::min<std::int64_t>(done, INT_MAX)));
   // The table and chart a few times a second while runs come in, and at the end.
   if (!finished.empty()) dirty_ = true;
   if (dirty_ && (ended || !shown_.isValid() || shown_.elapsed() >= 300)) {
@@ -218,32 +218,32 @@ void ExperimentWindow::Poll() {
     shown_.start();
   }
   if (!ended) {
-    Status->setText(text + warnings_);
+    status->setText(text + warnings_);
     setWindowTitle(Tr("Experiment: %1 von %2").arg(done).arg(total_));
     return;
   }
   poll_.stop();
-  CancelButton->setEnabled(false);
+  cancelButton->setEnabled(false);
   const std::optional<mp::Reason> failure = pool_->Failure();
   pool_.reset();
   setWindowTitle(!failure && done == total_ ? Tr("Experiment: fertig") : Tr("Experiment: abgebrochen"));
   if (failure) {
     const QString why = Tr("Experiment abgebrochen: ") + LocalReason(*failure);
-    Status->setText(text + warnings_ + "\n" + why);
+    status->setText(text + warnings_ + "\n" + why);
     auto* box = new QMessageBox(QMessageBox::Warning, "MovePlate", why, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   } else {
     const QString bound = Tr(" · Speichergrenze erreicht: die ersten Läufe behalten (höchstens %1 Werte)")
                               .arg(experiment::Results::kMostNumbers);
-    Status->setText(text + (full_ ? bound : done < total_ ? Tr(" · abgebrochen (nur ganze Läufe behalten)") : Tr(" · fertig")) +
+    status->setText(text + (full_ ? bound : done < total_ ? Tr(" · abgebrochen (nur ganze Läufe behalten)") : Tr(" · fertig")) +
                     warnings_);
   }
   emit Ended();
 }
 
 void ExperimentWindow::FillChoices() {
-  for (QComboBox* box : {MeasureBox, XBox, YBox}) {
+  for (QComboBox* box : {measureBox, xBox, yBox}) {
     box->blockSignals(true);
     box->clear();
   }
@@ -252,36 +252,36 @@ void ExperimentWindow::FillChoices() {
   for (const std::string& c : columns) {
     if (c == "run") continue;
     const QString raw = QString::fromStdString(c);
-    (c.rfind("set_", 0) == 0 ? XBox : MeasureBox)->addItem(experiment::ColumnLabel(c), raw);
+    (c.rfind("set_", 0) == 0 ? xBox : measureBox)->addItem(experiment::ColumnLabel(c), raw);
   }
-  YBox->addItem("–");
-  for (int k = 0; k < XBox->count(); ++k) YBox->addItem(XBox->itemText(k), XBox->itemData(k));
-  XBox->addItem(experiment::ColumnLabel("seed"), "seed");
-  MeasureBox->setCurrentIndex(std::max(0, MeasureBox->findData("largest")));
-  if (YBox->count() > 2) YBox->setCurrentIndex(2);  // two varied settings: the heat map
-  for (QComboBox* box : {MeasureBox, XBox, YBox}) box->blockSignals(false);
+  yBox->addItem("–");
+  for (int k = 0; k < xBox->count(); ++k) yBox->addItem(xBox->itemText(k), xBox->itemData(k));
+  xBox->addItem(experiment::ColumnLabel("seed"), "seed");
+  measureBox->setCurrentIndex(std::max(0, measureBox->findData("largest")));
+  if (yBox->count() > 2) yBox->setCurrentIndex(2);  // two varied settings: the heat map
+  for (QComboBox* box : {measureBox, xBox, yBox}) box->blockSignals(false);
 }
 
 void ExperimentWindow::Redraw() {
   if (!results_) return;
-  const int last = ModeBox->currentIndex() == 1 ? LastBox->value() : 1;
-  LastBox->setEnabled(ModeBox->currentIndex() == 1);
-  const int y = YBox->currentIndex() > 0 && YBox->currentData() != XBox->currentData()
-                    ? results_->Column(YBox->currentData().toString().toStdString())
+  const int last = modeBox->currentIndex() == 1 ? lastBox->value() : 1;
+  lastBox->setEnabled(modeBox->currentIndex() == 1);
+  const int y = yBox->currentIndex() > 0 && yBox->currentData() != xBox->currentData()
+                    ? results_->Column(yBox->currentData().toString().toStdString())
                     : -1;
-  Chart->Show(*results_, results_->Column(XBox->currentData().toString().toStdString()), y,
-              results_->Column(MeasureBox->currentData().toString().toStdString()), last);
+  chart->Show(*results_, results_->Column(xBox->currentData().toString().toStdString()), y,
+              results_->Column(measureBox->currentData().toString().toStdString()), last);
 }
 
 bool ExperimentWindow::Write(const QString& title, const QString& filter, const QByteArray& bytes) {
-  const QString path = AskForSave(title, filter);
+  const QString path = askForSave(title, filter);
   if (path.isEmpty()) return false;
   mp::Reason why;
   if (!mp::WriteOutputFile(path.toStdString(), bytes.constData(), static_cast<std::size_t>(bytes.size()), &why)) {
     QMessageBox::warning(this, "MovePlate", Tr("%1 fehlgeschlagen: ").arg(title) + path + "\n" + LocalReason(why));
     return false;
   }
-  Status->setText(Tr("Gespeichert: ") + QFileInfo(path).fileName());
+  status->setText(Tr("Gespeichert: ") + QFileInfo(path).fileName());
   return true;
 }
 
@@ -293,7 +293,7 @@ std::vector<mp::Command> ExperimentWindow::ReplayCommands(std::int64_t run) cons
 }
 
 QString ExperimentWindow::Commands() const {
-  const QString plan = QFileInfo(PlanPath).absoluteFilePath();
+  const QString plan = QFileInfo(planPath).absoluteFilePath();
   QString csv = plan;
   csv.replace(QRegularExpression("\\.mpplan$"), "");
   csv += ".csv";

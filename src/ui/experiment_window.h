@@ -46,20 +46,20 @@ class ExperimentWindow : public QWidget {
   // scenario and steps.
   std::vector<mp::Command> ReplayCommands(std::int64_t run) const;
   // The plan file this experiment was saved to or opened from (empty: none yet).
-  QString PlanPath;
+  QString planPath;
   // The command lines that give the same table (needs PlanPath).
   QString Commands() const;
 
-  QProgressBar* Progress;
-  QLabel* Status;
-  QPushButton* CancelButton;
-  QTableView* Table;
-  ExperimentChart* Chart;
-  QComboBox *MeasureBox, *ModeBox, *XBox, *YBox;
-  QSpinBox* LastBox;
-  QPushButton *ExportCsv, *ExportPng, *ExportSvg, *CopyCommand;
+  QProgressBar* progress;
+  QLabel* status;
+  QPushButton* cancelButton;
+  QTableView* table;
+  ExperimentChart* chart;
+  QComboBox *measureBox, *modeBox, *xBox, *yBox;
+  QSpinBox* lastBox;
+  QPushButton *exportCsv, *exportPng, *exportSvg, *copyCommand;
   // Asks for a file to write; empty is a cancel. Replaceable for tests.
-  std::function<QString(const QString& title, const QString& filter)> AskForSave;
+  std::function<QString(const QString& title, const QString& filter)> askForSave;
 
  signals:
   void Replay(std::int64_t run);

@@ -99,7 +99,7 @@ void MainWindow::CreateCentralArea() {
 }
 
 QString MainWindow::AskForFile(const QString& title, const QString& filter, bool save) {
-  return DefaultAsk(this, title, filter, save, save ? QDir(lastFolder_).filePath(ProposedName) : lastFolder_);
+  return DefaultAsk(this, title, filter, save, save ? QDir(lastFolder_).filePath(proposedName) : lastFolder_);
 }
 
 bool MainWindow::Confirm(const QString& question) {
@@ -144,8 +144,8 @@ void MainWindow::ConnectPlate() {
 }
 
 void MainWindow::ConnectPanel() {
-  connect(Panel->ExportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
-  connect(Panel->SeedField, &QLineEdit::editingFinished, this, [this] {
+  connect(Panel->exportButton, &QPushButton::clicked, ActionExport, &QAction::trigger);
+  connect(Panel->seedField, &QLineEdit::editingFinished, this, [this] {
     std::uint32_t seed = 0;
     if (Panel->TakeSeed(seed) && !Plate->Playing()) {
       if (Recording()) session_.Record(mp::Command::SeedTo(seed));
@@ -174,7 +174,7 @@ void MainWindow::ShowTraceLine(const QString& line) {
     layout->addWidget(traceView_);
     layout->addWidget(save, 0, Qt::AlignRight);
     connect(save, &QPushButton::clicked, this, [this] {
-      ProposedName = Tr("ausgabe") + ".txt";
+      proposedName = Tr("ausgabe") + ".txt";
       const QString filter = Tr("Text (*.txt)");
       const QString path = WithExtension(AskForFile(Tr("Ausgabe speichern"), filter, true), filter);
       if (path.isEmpty()) return;
@@ -271,7 +271,7 @@ QAction* MainWindow::FileAction(QMenu* menu, const char* caption, const QKeySequ
   if (!keys.isEmpty()) action->setShortcut(keys);
   connect(action, &QAction::triggered, this, [this, ask, act = std::move(act), instead = std::move(instead)] {
     if (instead && instead()) return;
-    ProposedName = ask.propose ? ask.propose() : QString();
+    proposedName = ask.propose ? ask.propose() : QString();
     QString path = AskForFile(Tr(ask.title), Tr(ask.filter), ask.save);
     if (path.isEmpty()) return;
     if (ask.save) path = WithExtension(path, Tr(ask.filter));
@@ -556,7 +556,7 @@ void MainWindow::StartedAgain() {
 
 void MainWindow::AfterStep() {
   Panel->Sample();
-  if (!video_.IsOpen() || ++stepsRecorded_ % StepsPerFrame != 0) return;
+  if (!video_.IsOpen() || ++stepsRecorded_ % stepsPerFrame != 0) return;
   mp::Reason why;
   const QString path = QString::fromStdString(video_.Path());
   Reported(Tr("Aufnahme fehlgeschlagen"), path, video_.Add(Plate->Plate().Image().Bits(), why), why);
@@ -612,7 +612,7 @@ bool MainWindow::StartRecording(const QString& path) {
   if (!Reported(Tr("Aufnahme fehlgeschlagen"), path, video_.Open(path.toStdString(), image.Width(), image.Height(), 30, why), why))
     return false;
   stepsRecorded_ = 0;
-  StepsPerFrame = Panel->StepsPerFrame->value();
+  stepsPerFrame = Panel->stepsPerFrame->value();
   SetWords(ActionRecord, "Videoaufnahme beenden");
   ShowRecording();
   statusBar()->showMessage(Tr("Video wird aufgenommen: ") + QFileInfo(path).fileName());
@@ -634,5 +634,5 @@ void MainWindow::ShowRecording() {
   QStringList lines;
   if (video_.IsOpen()) lines << Tr("Video: %1 Bilder").arg(video_.Frames());
   if (Recording()) lines << Tr("Sitzung wird aufgezeichnet: ") + QFileInfo(QString::fromStdString(session_.Path())).fileName();
-  Panel->RecordingLabel->setText(lines.join("\n"));
+  Panel->recordingLabel->setText(lines.join("\n"));
 }

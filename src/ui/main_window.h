@@ -29,9 +29,9 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   // The name a save dialog proposes, in the folder last used.
-  QString ProposedName;
+  QString proposedName;
   // Steps per video frame while recording.
-  int StepsPerFrame = 1;
+  int stepsPerFrame = 1;
 
   // What the menu's actions do once they have a file.
   bool LoadFrom(const QString& path);

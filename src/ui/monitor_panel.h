@@ -16,11 +16,11 @@
 class MonitorPanel : public QObject {
   Q_OBJECT
  public:
-  MonitorPanel(QWidget* window, const mp::Plate& plate, mp::ClusterReading& clusters);
+  MonitorPanel(QWidget* window, const mp::Plate& plate, mp::ClusterReading& reading);
 
-  QLabel *StepsCaption, *Steps, *RateCaption, *Rate, *KindsCaption, *Kinds, *BondsCaption, *Bonds;
+  QLabel *stepsCaption, *steps, *rateCaption, *rate, *kindsCaption, *kinds, *bondsCaption, *bonds;
   // Clusters (model/clusters.h), found when the monitors refresh.
-  QLabel *ClustersCaption, *Clusters, *LargestCaption, *Largest;
+  QLabel *clustersCaption, *clusters, *largestCaption, *largest;
 
   // Reads the plate's counters into the labels.
   void Refresh();

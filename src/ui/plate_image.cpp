@@ -46,7 +46,7 @@ void PlateImage::paintEvent(QPaintEvent*) {
   emit AboutToPaint();
   const auto start = std::chrono::steady_clock::now();
   Present();
-  TheWindowProfile().Seconds[WindowProfile::Presenting] +=
+  TheWindowProfile().seconds[WindowProfile::Presenting] +=
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -67,13 +67,13 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   CreateControls();
   plate_.Start();
   const mp::Bitmap& image = plate_.Image();
-  c_.Image->SetPixels(image.Bits(), image.Width(), image.Height());
-  connect(c_.Image, &PlateImage::AboutToPaint, this,
+  c_.image->SetPixels(image.Bits(), image.Width(), image.Height());
+  connect(c_.image, &PlateImage::AboutToPaint, this,
           [this] { TheWindowProfile().Time(WindowProfile::Painting, [this] { plate_.PaintPending(); }); });
   showTimer_.setSingleShot(true);
   connect(&showTimer_, &QTimer::timeout, this, [this] {
     shownClock_.start();
-    c_.Image->update();
+    c_.image->update();
   });
   shownClock_.start();
   SyncFromPlate();
@@ -93,25 +93,25 @@ void PlateWindow::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   QPainter painter(this);
   painter.setPen(QColor(96, 96, 96));
-  painter.drawRect(c_.Image->geometry().adjusted(-1, -1, 0, 0));
-  PaintFocusMark(this, painter, c_.Image);
+  painter.drawRect(c_.image->geometry().adjusted(-1, -1, 0, 0));
+  PaintFocusMark(this, painter, c_.image);
 }
 
-bool PlateWindow::PlayHeld() const { return player_ && player_->Held; }
+bool PlateWindow::PlayHeld() const { return player_ && player_->held; }
 
 void PlateWindow::CreateControls() {
   // Client area of an 800 x 629 window with the usual frame.
   setGeometry(QRect(QPoint(0, 0), kLaidOutSize));
-  c_.Image = new PlateImage(this);
-  c_.Image->setGeometry(8, 8, 777, 450);
+  c_.image = new PlateImage(this);
+  c_.image->setGeometry(8, 8, 777, 450);
   auto label = [this](const char* name, const char* caption, int x, int y, int w, int h) {
     return MakeLabel(this, name, caption, QRect(x, y, w, h));
   };
   auto value = [this](const char* name, const char* shown, int x, int y, int w, int h) {
     return MakeValueLabel(this, name, shown, QRect(x, y, w, h));
   };
-  c_.CountCaption = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
-  c_.Count = value("Label2", "0000", 116, 468, 24, 13);
+  c_.countCaption = label("Label1", "Anzahl Knotenpunkte:", 6, 468, 106, 13);
+  c_.count = value("Label2", "0000", 116, 468, 24, 13);
   auto button = [this](QPushButton* b, const char* name, int x, int y, int w) {
     b->setObjectName(name);
     b->setGeometry(x, y, w, 15);
@@ -123,76 +123,76 @@ void PlateWindow::CreateControls() {
     SetTip(b, mp::InfoOf(op).tip);
     return b;
   };
-  c_.DeleteButton = button(new QPushButton(this), "Button_Delete", 216, 469, 68);
-  command(c_.DeleteButton, mp::Op::Delete);
-  c_.ForceToggle = new ForceButton(this);
-  command(c_.ForceToggle, mp::Op::AttractRepel);
-  button(c_.ForceToggle, "Button2", 342, 469, 67);
-  c_.CellsBox = new QCheckBox(this);
-  command(c_.CellsBox, mp::Op::FieldSwitch);
-  c_.CellsBox->setObjectName("CheckB_Zellen");
-  c_.CellsBox->setFont(Tahoma(11));
+  c_.deleteButton = button(new QPushButton(this), "Button_Delete", 216, 469, 68);
+  command(c_.deleteButton, mp::Op::Delete);
+  c_.forceToggle = new ForceButton(this);
+  command(c_.forceToggle, mp::Op::AttractRepel);
+  button(c_.forceToggle, "Button2", 342, 469, 67);
+  c_.cellsBox = new QCheckBox(this);
+  command(c_.cellsBox, mp::Op::FieldSwitch);
+  c_.cellsBox->setObjectName("CheckB_Zellen");
+  c_.cellsBox->setFont(Tahoma(11));
   // A small box and gap, close to the original's, so the caption fits its width.
-  c_.CellsBox->setStyleSheet("QCheckBox { spacing: 4px; } QCheckBox::indicator { width: 11px; height: 11px; }");
+  c_.cellsBox->setStyleSheet("QCheckBox { spacing: 4px; } QCheckBox::indicator { width: 11px; height: 11px; }");
   // (SetScale sets the same at other scales.)
-  MakeWhite(c_.CellsBox);
-  c_.CellsBox->setChecked(plate_.FieldOn());
-  c_.CellsBox->setGeometry(6, 492, 97, 13);
-  c_.CreateButton = button(new QPushButton(this), "Button_Create", 144, 469, 68);
-  command(c_.CreateButton, mp::Op::CreatePts);
-  c_.PauseButton = button(new QPushButton(this), "ButtonPause", 216, 491, 68);
-  command(c_.PauseButton, mp::Op::Pause);
-  c_.CreateBluesButton = button(new QPushButton(this), "ButtonCreateB", 144, 491, 68);
-  command(c_.CreateBluesButton, mp::Op::CreateBlues);
-  c_.CreateYellowsButton = button(new QPushButton(this), "ButtonCreateY", 144, 509, 68);
-  command(c_.CreateYellowsButton, mp::Op::CreateYellows);
+  MakeWhite(c_.cellsBox);
+  c_.cellsBox->setChecked(plate_.FieldOn());
+  c_.cellsBox->setGeometry(6, 492, 97, 13);
+  c_.createButton = button(new QPushButton(this), "Button_Create", 144, 469, 68);
+  command(c_.createButton, mp::Op::CreatePts);
+  c_.pauseButton = button(new QPushButton(this), "ButtonPause", 216, 491, 68);
+  command(c_.pauseButton, mp::Op::Pause);
+  c_.createBluesButton = button(new QPushButton(this), "ButtonCreateB", 144, 491, 68);
+  command(c_.createBluesButton, mp::Op::CreateBlues);
+  c_.createYellowsButton = button(new QPushButton(this), "ButtonCreateY", 144, 509, 68);
+  command(c_.createYellowsButton, mp::Op::CreateYellows);
 
   // Each setting's caption, value and bar: in its place on the form, or in a
   // row of its own in the free space right of the bars. (Made after the
   // buttons, so that the focus starts on "Create Pts".)
   int added = 0;
   for (const mp::SettingInfo& info : mp::Settings()) {
-    SettingControls& made = c_.Settings[static_cast<int>(info.id)];
+    SettingControls& made = c_.settings[static_cast<int>(info.id)];
     const FormPlace place = PlaceOf(info.word, added);
-    made.Caption = label(place.captionName.c_str(), "", place.caption.x(), place.caption.y(), place.caption.width(),
+    made.caption = label(place.captionName.c_str(), "", place.caption.x(), place.caption.y(), place.caption.width(),
                          place.caption.height());
-    SetWords(made.Caption, info.caption);
-    made.Value = value(place.valueName.c_str(), "____", place.value.x(), place.value.y(), place.value.width(),
+    SetWords(made.caption, info.caption);
+    made.value = value(place.valueName.c_str(), "____", place.value.x(), place.value.y(), place.value.width(),
                        place.value.height());
     const mp::Setting& s = plate_.Get(info.id);
-    made.Bar = MakeScrollBar(this, place.barName.c_str(), s.min, s.max, s.value, s.page, place.bar);
-    SetTip(made.Bar, info.tip);
+    made.bar = MakeScrollBar(this, place.barName.c_str(), s.min, s.max, s.value, s.page, place.bar);
+    SetTip(made.bar, info.tip);
   }
 
   // Here Pause also turns the window red.
-  SetTip(c_.PauseButton, "Hält die Platte an (das Fenster wird rot) oder lässt sie weiterlaufen");
-  c_.Image->setToolTip(QString());  // the plate shows its own circle, no text over it
+  SetTip(c_.pauseButton, "Hält die Platte an (das Fenster wird rot) oder lässt sie weiterlaufen");
+  c_.image->setToolTip(QString());  // the plate shows its own circle, no text over it
 
   // Tab goes through the form's rows, left to right; settings added later after them.
-  std::vector<QWidget*> order = {c_.CreateButton, c_.DeleteButton, c_.ForceToggle, Bar(mp::SettingId::MouseRadius),
-                                 c_.CellsBox, c_.CreateBluesButton, c_.PauseButton, c_.CreateYellowsButton,
+  std::vector<QWidget*> order = {c_.createButton, c_.deleteButton, c_.forceToggle, Bar(mp::SettingId::MouseRadius),
+                                 c_.cellsBox, c_.createBluesButton, c_.pauseButton, c_.createYellowsButton,
                                  Bar(mp::SettingId::MinDistance), Bar(mp::SettingId::BlueAttachDistance),
                                  Bar(mp::SettingId::YellowAttachDistance)};
-  for (const SettingControls& made : c_.Settings)
-    if (std::find(order.begin(), order.end(), made.Bar) == order.end()) order.push_back(made.Bar);
+  for (const SettingControls& made : c_.settings)
+    if (std::find(order.begin(), order.end(), made.bar) == order.end()) order.push_back(made.bar);
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void PlateWindow::ConnectControls() {
   // Each command is noted for a session being recorded, in the runner's words.
   // While a scenario plays, the plate takes no input but Pause and Step.
-  connect(c_.Image, &PlateImage::PointerMoved, this, [this](int x, int y) {
+  connect(c_.image, &PlateImage::PointerMoved, this, [this](int x, int y) {
     if (player_) return;
     if (session_) session_->Mouse(x, y);
     Handle([&] { plate_.MoveMouse(x, y); });
   });
-  connect(c_.Image, &PlateImage::Clicked, this, [this] {
+  connect(c_.image, &PlateImage::Clicked, this, [this] {
     if (player_) return;
     Note(mp::Command::Of(mp::Op::Click));
     Handle([&] { plate_.Click(); });
   });
-  connect(c_.Image, &PlateImage::RightClicked, this, [this](int x, int y) { Inspect(mp::AgentNear(plate_, x, y, 8)); });
-  connect(c_.ForceToggle, &ForceButton::MouseReleased, this, [this] {
+  connect(c_.image, &PlateImage::RightClicked, this, [this](int x, int y) { Inspect(mp::AgentNear(plate_, x, y, 8)); });
+  connect(c_.forceToggle, &ForceButton::MouseReleased, this, [this] {
     if (player_) return;
     Note(mp::Command::Of(mp::Op::AttractRepel));
     Handle([&] { plate_.ToggleForce(); });
@@ -204,11 +204,11 @@ void PlateWindow::ConnectControls() {
       Handle([&] { (plate_.*handler)(); });
     });
   };
-  onClick(c_.CreateButton, &mp::Plate::CreatePoints, mp::Op::CreatePts);
-  onClick(c_.CreateBluesButton, &mp::Plate::CreateBlues, mp::Op::CreateBlues);
-  onClick(c_.CreateYellowsButton, &mp::Plate::CreateYellows, mp::Op::CreateYellows);
-  onClick(c_.DeleteButton, &mp::Plate::DeleteHundred, mp::Op::Delete);
-  connect(c_.PauseButton, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
+  onClick(c_.createButton, &mp::Plate::CreatePoints, mp::Op::CreatePts);
+  onClick(c_.createBluesButton, &mp::Plate::CreateBlues, mp::Op::CreateBlues);
+  onClick(c_.createYellowsButton, &mp::Plate::CreateYellows, mp::Op::CreateYellows);
+  onClick(c_.deleteButton, &mp::Plate::DeleteHundred, mp::Op::Delete);
+  connect(c_.pauseButton, &QPushButton::clicked, this, &PlateWindow::ButtonPauseClick);
   for (const mp::SettingInfo& info : mp::Settings()) {
     const mp::SettingId id = info.id;
     connect(Bar(id), &QScrollBar::valueChanged, this, [this, id](int v) {
@@ -218,7 +218,7 @@ void PlateWindow::ConnectControls() {
     });
   }
   // The check box has no handler: the step reads its state.
-  connect(c_.CellsBox, &QCheckBox::toggled, this, [this](bool on) {
+  connect(c_.cellsBox, &QCheckBox::toggled, this, [this](bool on) {
     if (player_) return Sync();
     Note(mp::Command::Cells(on));
     plate_.SetFieldOn(on);
@@ -253,7 +253,7 @@ void PlateWindow::Handle(const std::function<void()>& handler) {
 void PlateWindow::IdleStep() {
   if (showingError_) return;
   if (player_) {
-    if (player_->Held)
+    if (player_->held)
       idleTimer_.stop();
     else
       PlayOne();
@@ -277,22 +277,22 @@ void PlateWindow::ScheduleNextStep(bool sleep) {
 }
 
 void PlateWindow::CreateExtras() {
-  c_.Monitors = new MonitorPanel(this, plate_, clusters_);
-  c_.StepButton = new QPushButton("Step", this);
-  c_.StepButton->setObjectName("ButtonStep");
-  c_.StepButton->setGeometry(622, 550, 68, 15);
-  SetTip(c_.StepButton, "Ein Schritt, solange angehalten");
-  c_.StepButton->setEnabled(plate_.Paused());
-  connect(c_.StepButton, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
-  c_.TempoLabel = MakeValueLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
-  connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this] { SetTempo(c_.TempoBar->value()); });
-  c_.TempoBar = MakeScrollBar(this, "ScrollBarTempo", 0, kTempoMax, kTempoMax, 10, QPoint(690, 571));
-  SetTip(c_.TempoBar, "Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
-  connect(c_.TempoBar, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
+  c_.monitors = new MonitorPanel(this, plate_, clusters_);
+  c_.stepButton = new QPushButton("Step", this);
+  c_.stepButton->setObjectName("ButtonStep");
+  c_.stepButton->setGeometry(622, 550, 68, 15);
+  SetTip(c_.stepButton, "Ein Schritt, solange angehalten");
+  c_.stepButton->setEnabled(plate_.Paused());
+  connect(c_.stepButton, &QPushButton::clicked, this, &PlateWindow::ButtonStepClick);
+  c_.tempoLabel = MakeValueLabel(this, "LabelTempo", "Tempo: max", QRect(622, 572, 66, 13));
+  connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this] { SetTempo(c_.tempoBar->value()); });
+  c_.tempoBar = MakeScrollBar(this, "ScrollBarTempo", 0, kTempoMax, kTempoMax, 10, QPoint(690, 571));
+  SetTip(c_.tempoBar, "Höchstens so viele Schritte je Sekunde (1 bis 1000, ganz rechts: so schnell wie möglich)");
+  connect(c_.tempoBar, &QScrollBar::valueChanged, this, &PlateWindow::SetTempo);
   // Step beside "Anlager Dist. Blau", Tempo beside "Anlager Dist. Gelb".
-  setTabOrder(Bar(mp::SettingId::BlueAttachDistance), c_.StepButton);
-  setTabOrder(c_.StepButton, Bar(mp::SettingId::YellowAttachDistance));
-  setTabOrder(Bar(mp::SettingId::YellowAttachDistance), c_.TempoBar);
+  setTabOrder(Bar(mp::SettingId::BlueAttachDistance), c_.stepButton);
+  setTabOrder(c_.stepButton, Bar(mp::SettingId::YellowAttachDistance));
+  setTabOrder(Bar(mp::SettingId::YellowAttachDistance), c_.tempoBar);
 }
 
 int PlateWindow::TempoAt(int position) {
@@ -300,16 +300,16 @@ int PlateWindow::TempoAt(int position) {
 }
 
 void PlateWindow::SetTempoRate(int stepsPerSecond) {
-  if (!c_.TempoBar) return;
+  if (!c_.tempoBar) return;
   const int position = stepsPerSecond <= 0 ? kTempoMax
                                            : std::clamp(static_cast<int>(std::lround(20.0 * std::log10(stepsPerSecond))), 0,
                                                         kTempoMax - 1);
-  c_.TempoBar->setValue(position);
+  c_.tempoBar->setValue(position);
 }
 
 void PlateWindow::SetTempo(int position) {
   const int tempo = TempoAt(position);
-  c_.TempoLabel->setText(tempo ? Tr("Tempo: %1/s").arg(tempo) : Tr("Tempo: max"));
+  c_.tempoLabel->setText(tempo ? Tr("Tempo: %1/s").arg(tempo) : Tr("Tempo: max"));
   pacer_.SetTempo(tempo, paceClock_.nsecsElapsed());
   idleTimer_.setSingleShot(tempo > 0);
   if (idleTimer_.isActive()) idleTimer_.start(0);
@@ -318,7 +318,7 @@ void PlateWindow::SetTempo(int position) {
 void PlateWindow::ButtonPauseClick() {
   if (player_) {
     // While a scenario plays, Pause holds the scenario, not the plate.
-    player_->Held = !player_->Held;
+    player_->held = !player_->held;
     Sync();
     WakeIdle();
     return;
@@ -338,7 +338,7 @@ void PlateWindow::Play(std::vector<mp::Command> commands) {
   trace_ = std::make_unique<std::ostream>(traceSink_.get());
   player_ = std::make_unique<ScenarioPlayer>(plate_, std::move(commands), *trace_);
   player_->OnError([this](const std::string& shown) { ShowErrorText(shown); });
-  player_->AfterCommand = [this](mp::Op op) { emit PlayedCommand(op); };
+  player_->afterCommand = [this](mp::Op op) { emit PlayedCommand(op); };
   Sync();
   WakeIdle();
 }
@@ -359,15 +359,15 @@ void PlateWindow::PlayOne() {
     ScheduleNextStep(plate_.Paused());
     return;
   }
-  ScheduleNextStep(player_->Held);
+  ScheduleNextStep(player_->held);
   Sync();
 }
 
 // One step and its frame, only while paused.
 void PlateWindow::ButtonStepClick() {
   if (player_) {
-    if (player_->Held) PlayOne();
-    if (c_.Monitors) c_.Monitors->Refresh();
+    if (player_->held) PlayOne();
+    if (c_.monitors) c_.monitors->Refresh();
     return;
   }
   if (!plate_.Paused()) return;
@@ -378,7 +378,7 @@ void PlateWindow::ButtonStepClick() {
   mp::StepOutcome outcome;
   Handle([&] { outcome = mp::TakeStep(plate_); });
   ReportOutcome(outcome);
-  if (c_.Monitors) c_.Monitors->Refresh();
+  if (c_.monitors) c_.monitors->Refresh();
 }
 
 void PlateWindow::ShowError(const mp::Reason& why) {
@@ -413,25 +413,25 @@ void PlateWindow::ReportOutcome(const mp::StepOutcome& outcome) {
 
 void PlateWindow::Sync() {
   // The count shows "0000" until a command first shows it.
-  SetFittingText(c_.Count, plate_.CountShown() ? QString::number(plate_.Agents().Count()) : QString("0000"));
+  SetFittingText(c_.count, plate_.CountShown() ? QString::number(plate_.Agents().Count()) : QString("0000"));
   // After a load the settings may differ from the bars: the bars follow
   // without running their handlers again.
   for (const mp::SettingInfo& info : mp::Settings()) {
     const int now = plate_.Get(info.id).value;
     const SettingControls& shown = c_.Of(info.id);
-    SetFittingText(shown.Value, QString::number(now));
-    if (shown.Bar->value() == now) continue;
-    const QSignalBlocker quiet(shown.Bar);
-    shown.Bar->setValue(now);
+    SetFittingText(shown.value, QString::number(now));
+    if (shown.bar->value() == now) continue;
+    const QSignalBlocker quiet(shown.bar);
+    shown.bar->setValue(now);
   }
-  if (c_.CellsBox->isChecked() != plate_.FieldOn()) {
-    const QSignalBlocker quiet(c_.CellsBox);
-    c_.CellsBox->setChecked(plate_.FieldOn());
+  if (c_.cellsBox->isChecked() != plate_.FieldOn()) {
+    const QSignalBlocker quiet(c_.cellsBox);
+    c_.cellsBox->setChecked(plate_.FieldOn());
   }
-  c_.Image->SetForce(plate_.Get(mp::SettingId::MouseRadius).value, plate_.ForceSign() < 0);
+  c_.image->SetForce(plate_.Get(mp::SettingId::MouseRadius).value, plate_.ForceSign() < 0);
   if (inspected_ >= 0) ShowInspection();
   const bool held = plate_.Paused() || PlayHeld();
-  if (c_.StepButton) c_.StepButton->setEnabled(held);
+  if (c_.stepButton) c_.stepButton->setEnabled(held);
   // Red while paused (or a played scenario is held), black while running.
   const QColor background = ToQColor(held ? mp::kRed : mp::kBlack);
   QPalette p = palette();
@@ -442,7 +442,7 @@ void PlateWindow::Sync() {
   if (plate_.ImageVersion() != shownVersion_) {
     shownVersion_ = plate_.ImageVersion();
     if (!VisibleOnly()) {
-      c_.Image->update();
+      c_.image->update();
     } else if (!showTimer_.isActive()) {
       // One repaint per screen refresh at most: the steps between are not painted.
       const qint64 wait = 1000 / kShownPerSecond - shownClock_.elapsed();
@@ -469,11 +469,11 @@ void PlateWindow::SetScale(double scale) {
     w->setGeometry(times(at.x()), times(at.y()), times(at.width()), times(at.height()));
     if (auto* label = qobject_cast<QLabel*>(w)) ScaleFittingText(label, scale);
   }
-  c_.CellsBox->setStyleSheet(QString("QCheckBox { spacing: %1px; } QCheckBox::indicator { width: %2px; height: %2px; }")
+  c_.cellsBox->setStyleSheet(QString("QCheckBox { spacing: %1px; } QCheckBox::indicator { width: %2px; height: %2px; }")
                                  .arg(times(4))
                                  .arg(times(11)));
   // The plate shows its 777 x 450 pixels scaled; the image's own size stays.
-  c_.Image->SetScale(scale);
+  c_.image->SetScale(scale);
   scale_ = scale;
   resize(times(kLaidOutSize.width()), times(kLaidOutSize.height()));
   update();
@@ -504,13 +504,13 @@ void PlateWindow::ShowInspection() {
     for (std::size_t k = 0; k < a.links.size(); ++k)
       if (a.links[k] >= 0 && a.links[k] < n) view.links << at(a.links[k]);
   }
-  c_.Image->SetInspection(std::move(view));
+  c_.image->SetInspection(std::move(view));
 }
 
 void PlateWindow::SetVisibleOnly(bool on) {
   plate_.paintEveryStep = !on;
   if (!on) {
     plate_.PaintPending();
-    c_.Image->update();
+    c_.image->update();
   }
 }

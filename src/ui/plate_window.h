@@ -29,27 +29,27 @@ class PlateImage;
 
 // A setting's caption, its value and its scroll bar.
 struct SettingControls {
-  QLabel *Caption = nullptr, *Value = nullptr;
-  QScrollBar* Bar = nullptr;
+  QLabel *caption = nullptr, *value = nullptr;
+  QScrollBar* bar = nullptr;
 };
 
 // The window's controls, named for what they show. The original form's
 // names stay as their object names.
 struct PlateControls {
-  PlateImage* Image = nullptr;
-  QLabel *CountCaption = nullptr, *Count = nullptr;  // "Anzahl Knotenpunkte:" and the count
+  PlateImage* image = nullptr;
+  QLabel *countCaption = nullptr, *count = nullptr;  // "Anzahl Knotenpunkte:" and the count
   // One for each row of the settings table, in its order.
-  std::array<SettingControls, mp::kSettingCount> Settings;
-  const SettingControls& Of(mp::SettingId id) const { return Settings[static_cast<std::size_t>(id)]; }
-  QPushButton *CreateButton = nullptr, *CreateBluesButton = nullptr, *CreateYellowsButton = nullptr;
-  QPushButton *DeleteButton = nullptr, *PauseButton = nullptr;
-  ForceButton* ForceToggle = nullptr;  // "Attract/Repel"
-  QCheckBox* CellsBox = nullptr;       // "Zellen markieren"
+  std::array<SettingControls, mp::kSettingCount> settings;
+  const SettingControls& Of(mp::SettingId id) const { return settings[static_cast<std::size_t>(id)]; }
+  QPushButton *createButton = nullptr, *createBluesButton = nullptr, *createYellowsButton = nullptr;
+  QPushButton *deleteButton = nullptr, *pauseButton = nullptr;
+  ForceButton* forceToggle = nullptr;  // "Attract/Repel"
+  QCheckBox* cellsBox = nullptr;       // "Zellen markieren"
   // Beyond the original layout: monitors, single step and a speed limit.
-  MonitorPanel* Monitors = nullptr;
-  QPushButton* StepButton = nullptr;
-  QScrollBar* TempoBar = nullptr;
-  QLabel* TempoLabel = nullptr;
+  MonitorPanel* monitors = nullptr;
+  QPushButton* stepButton = nullptr;
+  QScrollBar* tempoBar = nullptr;
+  QLabel* tempoLabel = nullptr;
 };
 
 class PlateWindow : public QWidget {
@@ -132,7 +132,7 @@ class PlateWindow : public QWidget {
  private:
   void CreateControls();
   void ConnectControls();
-  QScrollBar* Bar(mp::SettingId id) const { return c_.Of(id).Bar; }
+  QScrollBar* Bar(mp::SettingId id) const { return c_.Of(id).bar; }
   // Runs a handler of the plate; an error it raises goes to the stop box.
   void Handle(const std::function<void()>& handler);
 

@@ -73,43 +73,43 @@ PlotPanel::PlotPanel(QWidget* parent, const mp::Plate& plate, mp::ClusterReading
 
 // The series over the steps, their axes, and the titles that follow the language.
 void PlotPanel::CreateChart() {
-  auto* chart = new QChart;
-  chart->setTitle(Tr("Verlauf"));
-  connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this, chart] {
-    chart->setTitle(Tr("Verlauf"));
-    for (QAbstractSeries* s : chart->series()) s->setName(Tr(s->property(kGerman).toByteArray().constData()));
-    for (QAbstractAxis* a : chart->axes()) a->setTitleText(Tr(a->property(kGerman).toByteArray().constData()));
-    KeptEvery->setPrefix(Tr("Daten: jeder "));
-    KeptEvery->setSuffix(Tr(". Schritt"));
-    StepsPerFrame->setPrefix(Tr("Schritte je Aufnahmebild: "));
+  auto* plot = new QChart;
+  plot->setTitle(Tr("Verlauf"));
+  connect(&LanguageNotice::Instance(), &LanguageNotice::Changed, this, [this, plot] {
+    plot->setTitle(Tr("Verlauf"));
+    for (QAbstractSeries* s : plot->series()) s->setName(Tr(s->property(kGerman).toByteArray().constData()));
+    for (QAbstractAxis* a : plot->axes()) a->setTitleText(Tr(a->property(kGerman).toByteArray().constData()));
+    keptEvery->setPrefix(Tr("Daten: jeder "));
+    keptEvery->setSuffix(Tr(". Schritt"));
+    stepsPerFrame->setPrefix(Tr("Schritte je Aufnahmebild: "));
     Redraw();
   });
-  chart->setTitleBrush(Qt::white);
-  chart->setTitleFont(Tahoma(11));
-  chart->setBackgroundBrush(Qt::black);
-  chart->setBackgroundRoundness(0);
-  chart->setMargins(QMargins(0, 0, 0, 0));
-  chart->legend()->hide();  // the entries below show every name in full
-  Red = NewSeries(chart, "Rot", QColor(230, 40, 40));
-  Blue = NewSeries(chart, "Blau", QColor(70, 110, 255));
-  Yellow = NewSeries(chart, "Gelb", QColor(230, 200, 0));
-  Attached = NewSeries(chart, "Angelagert", QColor(0, 190, 0));
-  Largest = NewSeries(chart, "Größter Cluster", QColor(210, 80, 210));
-  Bonds = NewSeries(chart, "Bindungen", QColor(180, 180, 180));
-  steps_ = NewAxis(chart, "Schritt", Qt::AlignBottom);
-  counts_ = NewAxis(chart, "Anzahl", Qt::AlignLeft);
-  bondsAxis_ = NewAxis(chart, "Bindungen", Qt::AlignRight);
-  for (QLineSeries* s : {Red, Blue, Yellow, Attached, Largest, Bonds}) {
+  plot->setTitleBrush(Qt::white);
+  plot->setTitleFont(Tahoma(11));
+  plot->setBackgroundBrush(Qt::black);
+  plot->setBackgroundRoundness(0);
+  plot->setMargins(QMargins(0, 0, 0, 0));
+  plot->legend()->hide();  // the entries below show every name in full
+  red = NewSeries(plot, "Rot", QColor(230, 40, 40));
+  blue = NewSeries(plot, "Blau", QColor(70, 110, 255));
+  yellow = NewSeries(plot, "Gelb", QColor(230, 200, 0));
+  attached = NewSeries(plot, "Angelagert", QColor(0, 190, 0));
+  largest = NewSeries(plot, "Größter Cluster", QColor(210, 80, 210));
+  bonds = NewSeries(plot, "Bindungen", QColor(180, 180, 180));
+  steps_ = NewAxis(plot, "Schritt", Qt::AlignBottom);
+  counts_ = NewAxis(plot, "Anzahl", Qt::AlignLeft);
+  bondsAxis_ = NewAxis(plot, "Bindungen", Qt::AlignRight);
+  for (QLineSeries* s : {red, blue, yellow, attached, largest, bonds}) {
     s->attachAxis(steps_);
-    s->attachAxis(s == Bonds ? bondsAxis_ : counts_);
+    s->attachAxis(s == bonds ? bondsAxis_ : counts_);
   }
-  Chart = new QChartView(chart, this);
-  Chart->setObjectName("Chart");
-  Chart->setRenderHint(QPainter::Antialiasing, false);
-  Chart->setMinimumSize(380, 250);
-  Chart->setBackgroundBrush(Qt::black);
-  Chart->setFrameShape(QFrame::NoFrame);
-  SetTip(Chart, "Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
+  chart = new QChartView(plot, this);
+  chart->setObjectName("Chart");
+  chart->setRenderHint(QPainter::Antialiasing, false);
+  chart->setMinimumSize(380, 250);
+  chart->setBackgroundBrush(Qt::black);
+  chart->setFrameShape(QFrame::NoFrame);
+  SetTip(chart, "Anzahl der Punkte je Farbe, angelagerte Anlagerer, der größte Cluster und Bindungen über die Schritte");
 }
 
 // The seed, the mouse's force, what is kept for the export, the recording and the inspected agent.
@@ -119,46 +119,46 @@ void PlotPanel::CreateFields() {
     l->setObjectName(name);
     return l;
   };
-  SeedLabel = label("LabelSeed");
-  SeedField = new QLineEdit(this);
-  SeedField->setMaximumWidth(220);  // a seed has ten digits at most, however wide the panel
-  SeedField->setObjectName("SeedField");
+  seedLabel = label("LabelSeed");
+  seedField = new QLineEdit(this);
+  seedField->setMaximumWidth(220);  // a seed has ten digits at most, however wide the panel
+  seedField->setObjectName("SeedField");
   // Digits only; whether they fit 32 bits is checked when the field is left.
-  SeedField->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), SeedField));
-  SeedField->setPlaceholderText("0 … 4294967295");
-  SetTip(SeedField, "Startwert des Zufallsgenerators; gilt sofort und bei \"Neu\". 0 ist der voreingestellte Startwert.");
-  SeedMessage = label("LabelSeedMeldung");
-  SeedMessage->setWordWrap(true);
-  connect(SeedField, &QLineEdit::inputRejected, this,
-          [this] { SeedMessage->setText(Tr("Nur Ziffern: der Seed ist eine Zahl von 0 bis 4294967295.")); });
-  MouseLabel = label("LabelMaus");
-  KeptEvery = new QSpinBox(this);
-  KeptEvery->setMaximumWidth(320);  // a field no wider than its text needs, however wide the panel
-  KeptEvery->setObjectName("KeptEvery");
-  KeptEvery->setRange(1, 1000000);
-  KeptEvery->setPrefix(Tr("Daten: jeder "));
-  KeptEvery->setSuffix(Tr(". Schritt"));
-  SetTip(KeptEvery, "Welche Schritte \"Daten exportieren…\" schreibt: jeder, jeder zweite, …");
-  connect(KeptEvery, &QSpinBox::valueChanged, this, &PlotPanel::KeptEveryChanged);
-  KeptLabel = label("LabelDaten");
-  KeptLabel->setWordWrap(true);
-  ExportButton = Worded(new QPushButton(this), "Daten exportieren…");
-  ExportButton->setObjectName("ButtonExport");
-  SetTip(ExportButton, "Schreibt jeden behaltenen Schritt seit \"Neu\" oder dem Laden als CSV-Datei");
-  StepsPerFrame = new QSpinBox(this);
-  StepsPerFrame->setMaximumWidth(320);
-  StepsPerFrame->setObjectName("StepsPerFrame");
-  StepsPerFrame->setRange(1, 1000);
-  StepsPerFrame->setPrefix(Tr("Schritte je Aufnahmebild: "));
-  SetTip(StepsPerFrame, "Wie viele Schritte zwischen zwei Bildern einer Aufnahme liegen");
-  RecordingLabel = label("LabelAufnahme");
-  InspectLabel = label("LabelPunkt");
-  InspectLabel->setToolTip(Tr(kInspectTip));
-  InspectLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  InspectLabel->setMinimumHeight(7 * InspectLabel->fontMetrics().lineSpacing() + 4);
-  for (QWidget* w : std::initializer_list<QWidget*>{SeedField, KeptEvery, StepsPerFrame}) w->setFont(Tahoma(11));
+  seedField->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,20}"), seedField));
+  seedField->setPlaceholderText("0 … 4294967295");
+  SetTip(seedField, "Startwert des Zufallsgenerators; gilt sofort und bei \"Neu\". 0 ist der voreingestellte Startwert.");
+  seedMessage = label("LabelSeedMeldung");
+  seedMessage->setWordWrap(true);
+  connect(seedField, &QLineEdit::inputRejected, this,
+          [this] { seedMessage->setText(Tr("Nur Ziffern: der Seed ist eine Zahl von 0 bis 4294967295.")); });
+  mouseLabel = label("LabelMaus");
+  keptEvery = new QSpinBox(this);
+  keptEvery->setMaximumWidth(320);  // a field no wider than its text needs, however wide the panel
+  keptEvery->setObjectName("KeptEvery");
+  keptEvery->setRange(1, 1000000);
+  keptEvery->setPrefix(Tr("Daten: jeder "));
+  keptEvery->setSuffix(Tr(". Schritt"));
+  SetTip(keptEvery, "Welche Schritte \"Daten exportieren…\" schreibt: jeder, jeder zweite, …");
+  connect(keptEvery, &QSpinBox::valueChanged, this, &PlotPanel::KeptEveryChanged);
+  keptLabel = label("LabelDaten");
+  keptLabel->setWordWrap(true);
+  exportButton = Worded(new QPushButton(this), "Daten exportieren…");
+  exportButton->setObjectName("ButtonExport");
+  SetTip(exportButton, "Schreibt jeden behaltenen Schritt seit \"Neu\" oder dem Laden als CSV-Datei");
+  stepsPerFrame = new QSpinBox(this);
+  stepsPerFrame->setMaximumWidth(320);
+  stepsPerFrame->setObjectName("StepsPerFrame");
+  stepsPerFrame->setRange(1, 1000);
+  stepsPerFrame->setPrefix(Tr("Schritte je Aufnahmebild: "));
+  SetTip(stepsPerFrame, "Wie viele Schritte zwischen zwei Bildern einer Aufnahme liegen");
+  recordingLabel = label("LabelAufnahme");
+  inspectLabel = label("LabelPunkt");
+  inspectLabel->setToolTip(Tr(kInspectTip));
+  inspectLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  inspectLabel->setMinimumHeight(7 * inspectLabel->fontMetrics().lineSpacing() + 4);
+  for (QWidget* w : std::initializer_list<QWidget*>{seedField, keptEvery, stepsPerFrame}) w->setFont(Tahoma(11));
   // The spin boxes' arrows, dark on dark like their fields.
-  for (QSpinBox* spin : {KeptEvery, StepsPerFrame}) {
+  for (QSpinBox* spin : {keptEvery, stepsPerFrame}) {
     QPalette p = spin->palette();
     p.setColor(QPalette::Button, QColor(70, 70, 70));
     p.setColor(QPalette::ButtonText, Qt::white);
@@ -168,24 +168,24 @@ void PlotPanel::CreateFields() {
 
 void PlotPanel::LayOut() {
   auto* seedRow = new QHBoxLayout;
-  seedRow->addWidget(SeedLabel);
-  seedRow->addWidget(SeedField, 1);
-  seedRow->addWidget(MouseLabel);
+  seedRow->addWidget(seedLabel);
+  seedRow->addWidget(seedField, 1);
+  seedRow->addWidget(mouseLabel);
   auto* keptRow = new QHBoxLayout;
-  keptRow->addWidget(KeptEvery, 1);
-  keptRow->addWidget(ExportButton);
+  keptRow->addWidget(keptEvery, 1);
+  keptRow->addWidget(exportButton);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(4);
-  layout->addWidget(Chart, 1);
+  layout->addWidget(chart, 1);
   layout->addWidget(LegendRow());
   layout->addLayout(seedRow);
-  layout->addWidget(SeedMessage);
+  layout->addWidget(seedMessage);
   layout->addLayout(keptRow);
-  layout->addWidget(KeptLabel);
-  layout->addWidget(StepsPerFrame);
-  layout->addWidget(RecordingLabel);
-  layout->addWidget(InspectLabel);
+  layout->addWidget(keptLabel);
+  layout->addWidget(stepsPerFrame);
+  layout->addWidget(recordingLabel);
+  layout->addWidget(inspectLabel);
 }
 
 QWidget* PlotPanel::LegendRow() {
@@ -196,7 +196,7 @@ QWidget* PlotPanel::LegendRow() {
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(0);
   int n = 0;
-  for (QLineSeries* line : {Red, Blue, Yellow, Attached, Largest, Bonds}) {
+  for (QLineSeries* line : {red, blue, yellow, attached, largest, bonds}) {
     auto* entry = new QCheckBox(line->name(), row);
     entry->setObjectName("Legende" + line->property(kGerman).toString());
     SetWords(entry, line->property(kGerman).toByteArray().constData());
@@ -207,7 +207,7 @@ QWidget* PlotPanel::LegendRow() {
     entry->setPalette(p);
     SetTip(entry, "Linie zeigen oder verbergen");
     connect(entry, &QCheckBox::toggled, line, &QLineSeries::setVisible);
-    Legend << entry;
+    legend << entry;
     grid->addWidget(entry, n / 3, n % 3);
     ++n;
   }
@@ -217,7 +217,7 @@ QWidget* PlotPanel::LegendRow() {
 void PlotPanel::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   QPainter painter(this);
-  PaintFocusMark(this, painter, Chart);
+  PaintFocusMark(this, painter, chart);
 }
 
 void PlotPanel::Sample() {
@@ -275,10 +275,10 @@ void PlotPanel::KeptEveryChanged(int every) {
 
 void PlotPanel::ShowKept() {
   if (!kept_.Full()) {
-    KeptLabel->clear();
+    keptLabel->clear();
     return;
   }
-  KeptLabel->setText(Tr("Die Daten sind voll (%1 Zeilen): bitte ein größeres Intervall wählen, "
+  keptLabel->setText(Tr("Die Daten sind voll (%1 Zeilen): bitte ein größeres Intervall wählen, "
                         "sonst kommen keine weiteren Schritte hinzu.")
                          .arg(QLocale().toString(static_cast<qulonglong>(kept_.Limit()))));
 }
@@ -290,19 +290,19 @@ void PlotPanel::ShowAgent(int index) {
 
 void PlotPanel::DescribeAgent() {
   if (agent_ < 0 || agent_ >= plate_.Agents().Count()) {
-    InspectLabel->setText(Tr("Punkt: Rechtsklick auf einen Punkt der Platte"));
-    InspectLabel->setToolTip(Tr(kInspectTip));
+    inspectLabel->setText(Tr("Punkt: Rechtsklick auf einen Punkt der Platte"));
+    inspectLabel->setToolTip(Tr(kInspectTip));
     return;
   }
   const mp::Agent& a = *plate_.Agents().Get(agent_);
   static const char* const kinds[] = {"Rot", "Blau", "Gelb"};
   const int kind = static_cast<int>(a.kind);
-  const int width = InspectLabel->contentsRect().width();
+  const int width = inspectLabel->contentsRect().width();
   // Long lists are cut to the panel's width.
   const auto list = [&](const QString& caption, const auto& entries, std::size_t from) {
     QStringList items;
     for (std::size_t k = from; k < entries.size(); ++k) items << QString::number(entries[k]);
-    return InspectLabel->fontMetrics().elidedText(QString("%1 (%2): %3").arg(caption).arg(items.size()).arg(items.join(", ")),
+    return inspectLabel->fontMetrics().elidedText(QString("%1 (%2): %3").arg(caption).arg(items.size()).arg(items.join(", ")),
                                                   Qt::ElideRight, width);
   };
   const QLocale local;
@@ -313,7 +313,7 @@ void PlotPanel::DescribeAgent() {
                                     .arg(a.neighbours[0])
                                     .arg(local.toString(a.nearestDistance, 'g', 6))
                               : Tr("Nächster Nachbar: keiner\n");
-  InspectLabel->setText(Tr("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\n%7, %8\nAnlagerdistanz: %9\n")
+  inspectLabel->setText(Tr("Punkt %1: %2\nOrt: %3, %4\nGeschwindigkeit: %5, %6\n%7, %8\nAnlagerdistanz: %9\n")
                             .arg(agent_)
                             .arg(kind >= 0 && kind <= 2 ? Tr(kinds[kind]) : QString("?"))
                             .arg(a.x)
@@ -324,7 +324,7 @@ void PlotPanel::DescribeAgent() {
                         nearest + list(Tr("In Anlagerdistanz"), a.neighbours, 1) + "\n" +
                         list(Tr("Verbindungen"), a.links, 0));
   // The raw fields for whoever reads the rule.
-  InspectLabel->setToolTip(Tr(kInspectTip) + QString("\nBondsLeft = %1, BondState = %2").arg(a.bondsLeft).arg(a.bondState));
+  inspectLabel->setToolTip(Tr(kInspectTip) + QString("\nBondsLeft = %1, BondState = %2").arg(a.bondsLeft).arg(a.bondState));
 }
 
 QString PlotPanel::BondsInWords(const mp::Agent& a) {
@@ -344,18 +344,18 @@ QString PlotPanel::StateInWords(const mp::Agent& a) {
 }
 
 bool PlotPanel::TakeSeed(std::uint32_t& seed) {
-  const QString text = SeedField->text();
+  const QString text = seedField->text();
   bool ok = false;
   const qulonglong value = text.toULongLong(&ok);
   if (text.isEmpty()) {
-    SeedMessage->clear();
+    seedMessage->clear();
     return false;
   }
   if (!ok || value > 4294967295ULL) {
-    SeedMessage->setText(Tr("%1 ist zu groß: der Seed ist eine Zahl von 0 bis 4294967295.").arg(text));
+    seedMessage->setText(Tr("%1 ist zu groß: der Seed ist eine Zahl von 0 bis 4294967295.").arg(text));
     return false;
   }
-  SeedMessage->clear();
+  seedMessage->clear();
   seed = static_cast<std::uint32_t>(value);
   return true;
 }
@@ -365,30 +365,30 @@ void PlotPanel::Refresh() {
 }
 
 void PlotPanel::Redraw() {
-  SeedLabel->setText(QString("Seed: %1").arg(plate_.Seed()));
-  MouseLabel->setText(plate_.ForceSign() < 0 ? Tr("Maus: Anziehen") : Tr("Maus: Abstoßen"));
+  seedLabel->setText(QString("Seed: %1").arg(plate_.Seed()));
+  mouseLabel->setText(plate_.ForceSign() < 0 ? Tr("Maus: Anziehen") : Tr("Maus: Abstoßen"));
   DescribeAgent();
   if (shown_ == samples_.size() && shown_ > 0) return;
-  QList<QPointF> red, blue, yellow, attached, largest, bonds;
+  QList<QPointF> redPoints, bluePoints, yellowPoints, attachedPoints, largestPoints, bondsPoints;
   int most = 10;
   std::int64_t mostBonds = 10;
   for (const Point& p : samples_) {
     const auto x = static_cast<qreal>(p.step);
-    red << QPointF(x, p.red);
-    blue << QPointF(x, p.blue);
-    yellow << QPointF(x, p.yellow);
-    attached << QPointF(x, p.attached);
-    largest << QPointF(x, p.largest);
-    bonds << QPointF(x, static_cast<qreal>(p.bonds));
+    redPoints << QPointF(x, p.red);
+    bluePoints << QPointF(x, p.blue);
+    yellowPoints << QPointF(x, p.yellow);
+    attachedPoints << QPointF(x, p.attached);
+    largestPoints << QPointF(x, p.largest);
+    bondsPoints << QPointF(x, static_cast<qreal>(p.bonds));
     most = std::max({most, p.red, p.blue, p.yellow, p.attached, p.largest});
     mostBonds = std::max(mostBonds, p.bonds);
   }
-  Red->replace(red);
-  Blue->replace(blue);
-  Yellow->replace(yellow);
-  Attached->replace(attached);
-  Largest->replace(largest);
-  Bonds->replace(bonds);
+  red->replace(redPoints);
+  blue->replace(bluePoints);
+  yellow->replace(yellowPoints);
+  attached->replace(attachedPoints);
+  largest->replace(largestPoints);
+  bonds->replace(bondsPoints);
   const double from = samples_.empty() ? 0 : static_cast<double>(samples_.front().step);
   const double to = samples_.empty() ? 10 : std::max(from + 10, static_cast<double>(samples_.back().step));
   SetRoundRange(steps_, from, to);

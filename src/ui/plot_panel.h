@@ -52,13 +52,13 @@ class PlotPanel : public QWidget {
   // Takes a seed typed into the field; false, with the reason shown, when it cannot.
   bool TakeSeed(std::uint32_t& seed);
 
-  QChartView* Chart;
-  QLineSeries *Red, *Blue, *Yellow, *Attached, *Largest, *Bonds;
-  QList<QCheckBox*> Legend;  // one entry per line, in the order above; unticked hides the line
-  QLineEdit* SeedField;
-  QLabel *SeedLabel, *SeedMessage, *MouseLabel, *RecordingLabel, *KeptLabel, *InspectLabel;
-  QSpinBox *StepsPerFrame, *KeptEvery;
-  QPushButton* ExportButton;
+  QChartView* chart;
+  QLineSeries *red, *blue, *yellow, *attached, *largest, *bonds;
+  QList<QCheckBox*> legend;  // one entry per line, in the order above; unticked hides the line
+  QLineEdit* seedField;
+  QLabel *seedLabel, *seedMessage, *mouseLabel, *recordingLabel, *keptLabel, *inspectLabel;
+  QSpinBox *stepsPerFrame, *keptEvery;
+  QPushButton* exportButton;
 
   static constexpr std::size_t kMostSamples = 1000;
 

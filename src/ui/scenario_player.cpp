@@ -25,6 +25,6 @@ ScenarioPlayer::Result ScenarioPlayer::Advance() {
     }
     ++done_;
     if (run_.One(c) != mp::RunEnd::Finished) return Result::Failed;
-    if (AfterCommand) AfterCommand(c.op);
+    if (afterCommand) afterCommand(c.op);
   }
 }

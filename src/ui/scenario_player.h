@@ -19,13 +19,13 @@ class ScenarioPlayer {
   // Runs the commands up to and including the next step, or to the end.
   Result Advance();
   // Held by the window's Pause: no step runs until it is let go.
-  bool Held = false;
+  bool held = false;
   // Why the scenario stopped when Advance failed.
   const mp::Reason& Problem() const { return problem_; }
   // Hears each error the plate raises, as the error box would show it.
   void OnError(std::function<void(const std::string& shown)> heard) { run_.OnError(std::move(heard)); }
   // After each command that is not a step.
-  std::function<void(mp::Op)> AfterCommand;
+  std::function<void(mp::Op)> afterCommand;
   // How far it has come: steps and other commands done, of all (each step of
   // a `step N` counts).
   double Progress() const { return total_ > 0 ? static_cast<double>(done_) / static_cast<double>(total_) : 1.0; }

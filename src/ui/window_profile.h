@@ -8,7 +8,7 @@
 
 struct WindowProfile {
   enum Part { Step, Clusters, SeriesRow, Plot, Monitors, Painting, Presenting, Parts };
-  double Seconds[Parts] = {};
+  double seconds[Parts] = {};
   static constexpr const char* kNames[Parts] = {"step",     "clusters", "series row", "plot",
                                                 "monitors", "painting", "presenting"};
 
@@ -18,7 +18,7 @@ struct WindowProfile {
   void Time(Part part, Work&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    Seconds[part] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds[part] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 };
 

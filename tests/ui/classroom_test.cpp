@@ -119,11 +119,11 @@ class ClassroomTest : public MainWindowFixture {
       QCOMPARE(atEnd, QString::fromStdString(RunnerStats(e.Scenario().toStdString())));
       QVERIFY(w->findChild<QDockWidget*>("ExampleDock")->isVisible());
       QVERIFY(w->findChild<QTextBrowser*>("ExampleText")->toPlainText().contains(e.german.title));
-      QCOMPARE(PlateWindow::TempoAt(PlateOf(*w)->Controls().TempoBar->value()) > 0, e.tempo > 0);
+      QCOMPARE(PlateWindow::TempoAt(PlateOf(*w)->Controls().tempoBar->value()) > 0, e.tempo > 0);
     }
     // An example still playing gives way to the next, which asks first.
     QVERIFY(w->OpenExample(0));
-    PlateOf(*w)->Controls().TempoBar->setValue(0);  // one step a second: it is still playing below
+    PlateOf(*w)->Controls().tempoBar->setValue(0);  // one step a second: it is still playing below
     QTRY_VERIFY_WITH_TIMEOUT(plate().Agents().Count() > 0, 30000);
     QVERIFY(PlateOf(*w)->Playing());
     asked = false;
@@ -172,14 +172,14 @@ class ClassroomTest : public MainWindowFixture {
       for (const QString& word : WordsOf(text))
         if (german.count(word)) found << word + " in «" + text.left(80) + "»";
     QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
-    QCOMPARE(PlateOf(*w)->Controls().CountCaption->text(), QString("Number of points:"));
+    QCOMPARE(PlateOf(*w)->Controls().countCaption->text(), QString("Number of points:"));
     QVERIFY(w->findChild<QTextBrowser*>("ExampleText")->toPlainText().contains(Examples()[1].english.title));
     ActionOf(*w, "ActionGerman")->trigger();
     const PlateControls& c = PlateOf(*w)->Controls();
-    QCOMPARE(c.CountCaption->text(), QString("Anzahl Knotenpunkte:"));
-    QCOMPARE(c.Of(mp::SettingId::YellowAttachDistance).Caption->text(), QString("Anlager Dist. Gelb:"));
-    QCOMPARE(c.CellsBox->text(), QString("Zellen markieren"));
-    QCOMPARE(c.CreateButton->text(), QString("Create Pts"));
+    QCOMPARE(c.countCaption->text(), QString("Anzahl Knotenpunkte:"));
+    QCOMPARE(c.Of(mp::SettingId::YellowAttachDistance).caption->text(), QString("Anlager Dist. Gelb:"));
+    QCOMPARE(c.cellsBox->text(), QString("Zellen markieren"));
+    QCOMPARE(c.createButton->text(), QString("Create Pts"));
     QCOMPARE(w->menuBar()->actions().first()->text(), QString("&Datei"));
     QVERIFY(w->findChild<QTextBrowser*>("ExampleText")->toPlainText().contains(Examples()[1].german.title));
   }
@@ -197,10 +197,10 @@ class ClassroomTest : public MainWindowFixture {
         const QSize room = w->centralWidget()->size() - QSize(w->findChild<QScrollArea*>("PanelArea")->minimumWidth(), 0);
         QVERIFY(std::abs(std::min(room.width() / 792.0, room.height() / 595.0) - shown) < 1e-9 || shown == 0.5);
       }
-      QCOMPARE(PlateOf(*w)->Controls().Image->size(), QSize(qRound(777 * shown), qRound(450 * shown)));
+      QCOMPARE(PlateOf(*w)->Controls().image->size(), QSize(qRound(777 * shown), qRound(450 * shown)));
       QCOMPARE(PlateOf(*w)->size(), QSize(qRound(792 * shown), qRound(595 * shown)));
-      QCOMPARE(PlateOf(*w)->Controls().CreateButton->geometry().topLeft(), QPoint(qRound(144 * shown), qRound(469 * shown)));
-      PlateImage* image = PlateOf(*w)->Controls().Image;
+      QCOMPARE(PlateOf(*w)->Controls().createButton->geometry().topLeft(), QPoint(qRound(144 * shown), qRound(469 * shown)));
+      PlateImage* image = PlateOf(*w)->Controls().image;
       const int before = plate().Agents().Count();
       // The far corner of the pixel's square, which rounding would carry to the next.
       const QPoint at(static_cast<int>(std::ceil(101 * shown)) - 1, static_cast<int>(std::ceil(101 * shown)) - 1);

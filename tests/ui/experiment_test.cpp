@@ -39,12 +39,12 @@ class ExperimentTest : public MainWindowFixture {
   // The dialog filled by fill, then its plan saved (when planPath is given) and started.
   ExperimentWindow* RunThroughDialog(const std::function<void(ExperimentDialog&)>& fill, const QString& planPath = {}) {
     if (!planPath.isEmpty()) Answer(planPath);
-    w->findChild<ExperimentMenu*>()->RunDialog = [&](ExperimentDialog& d) {
+    w->findChild<ExperimentMenu*>()->runDialog = [&](ExperimentDialog& d) {
       fill(d);
       if (!planPath.isEmpty()) QTest::mouseClick(d.savePlanButton, Qt::LeftButton);
       return d.startButton->isEnabled();
     };
-    w->findChild<ExperimentMenu*>()->ActionNew->trigger();
+    w->findChild<ExperimentMenu*>()->actionNew->trigger();
     return w->findChild<ExperimentMenu*>()->Window();
   }
   static void TwoSettingsThreeSeeds(ExperimentDialog& d) {
@@ -78,16 +78,16 @@ class ExperimentTest : public MainWindowFixture {
     QCOMPARE(Runner({"sweep", "--plan", plan, "--csv", File("plan.csv")}), 0);
     QCOMPARE(ReadAll(File("plan.csv")), ReadAll(File("options.csv")));
     Answer(File("export"));
-    e->AskForSave = [this](const QString&, const QString&) { return File("export.csv"); };
-    QTest::mouseClick(e->ExportCsv, Qt::LeftButton);
+    e->askForSave = [this](const QString&, const QString&) { return File("export.csv"); };
+    QTest::mouseClick(e->exportCsv, Qt::LeftButton);
     QCOMPARE(ReadAll(File("export.csv")), ReadAll(File("options.csv")));
-    QCOMPARE(e->PlanPath, plan);
-    QTest::mouseClick(e->CopyCommand, Qt::LeftButton);
+    QCOMPARE(e->planPath, plan);
+    QTest::mouseClick(e->copyCommand, Qt::LeftButton);
     QVERIFY(QApplication::clipboard()->text().startsWith("moveplate-script sweep --plan '" + plan + "' --csv '"));
 
     // The heat map's means and deviations are the CSV's: "largest" at the
     // last row of each run, over its three seeds.
-    QVERIFY(e->Chart->ShowsHeatMap());
+    QVERIFY(e->chart->ShowsHeatMap());
     std::map<std::pair<int, int>, std::vector<double>> byValues;
     std::istringstream rows(ReadAll(File("options.csv")).toStdString());
     std::string line;
@@ -102,8 +102,8 @@ class ExperimentTest : public MainWindowFixture {
     const int largest = e->Results().Column("largest");
     for (const auto& [run, cells] : lastRow)
       byValues[{std::stoi(cells[1]), cells[2] == "on"}].push_back(std::stod(cells[std::size_t(largest)]));
-    QCOMPARE(e->Chart->Groups().size(), byValues.size());
-    for (const auto& g : e->Chart->Groups()) {
+    QCOMPARE(e->chart->Groups().size(), byValues.size());
+    for (const auto& g : e->chart->Groups()) {
       const std::vector<double>& v = byValues.at({int(g.x), int(g.y)});
       const double mean = (v[0] + v[1] + v[2]) / 3;
       const double sd = std::sqrt(((v[0] - mean) * (v[0] - mean) + (v[1] - mean) * (v[1] - mean) +
@@ -112,38 +112,38 @@ class ExperimentTest : public MainWindowFixture {
       QVERIFY(std::abs(g.deviation - sd) < 1e-12);
     }
     // One varied setting on the axis: points and a band; pictures export.
-    e->YBox->setCurrentIndex(0);
-    QVERIFY(!e->Chart->ShowsHeatMap());
-    QCOMPARE(e->Chart->Points().size(), 12u);
+    e->yBox->setCurrentIndex(0);
+    QVERIFY(!e->chart->ShowsHeatMap());
+    QCOMPARE(e->chart->Points().size(), 12u);
     // In the window's words, the CSV's name in the tooltip; whole ticks for whole numbers.
-    QCOMPARE(e->MeasureBox->currentText(), QString::fromUtf8("Größter Cluster"));
-    QCOMPARE(e->MeasureBox->currentData().toString(), QString("largest"));
+    QCOMPARE(e->measureBox->currentText(), QString::fromUtf8("Größter Cluster"));
+    QCOMPARE(e->measureBox->currentData().toString(), QString("largest"));
     const int column = e->Results().Column("largest");
-    QCOMPARE(e->Table->model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8("Größter Cluster"));
-    QCOMPARE(e->Table->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("largest"));
-    const auto [xStep, yStep] = e->Chart->WholeTickSteps();
+    QCOMPARE(e->table->model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8("Größter Cluster"));
+    QCOMPARE(e->table->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), QString("largest"));
+    const auto [xStep, yStep] = e->chart->WholeTickSteps();
     QVERIFY(xStep >= 1 && xStep == std::floor(xStep));
     QVERIFY(yStep >= 1 && yStep == std::floor(yStep));
     // Means of the last measurements lie between whole numbers; the ticks do not.
-    e->ModeBox->setCurrentIndex(1);
-    e->LastBox->setValue(3);
-    const bool between = std::any_of(e->Chart->Points().begin(), e->Chart->Points().end(),
+    e->modeBox->setCurrentIndex(1);
+    e->lastBox->setValue(3);
+    const bool between = std::any_of(e->chart->Points().begin(), e->chart->Points().end(),
                                       [](const auto& p) { return p.measure != std::floor(p.measure); });
     QVERIFY(between);
-    const double meanStep = e->Chart->WholeTickSteps().second;
+    const double meanStep = e->chart->WholeTickSteps().second;
     QVERIFY2(meanStep >= 1 && meanStep == std::floor(meanStep), qPrintable(QString::number(meanStep)));
-    e->ModeBox->setCurrentIndex(0);
-    QCOMPARE(e->Chart->Groups().size(), 2u);
-    e->AskForSave = [this](const QString&, const QString& filter) {
+    e->modeBox->setCurrentIndex(0);
+    QCOMPARE(e->chart->Groups().size(), 2u);
+    e->askForSave = [this](const QString&, const QString& filter) {
       return File(filter.contains("svg") ? "chart.svg" : "chart.png");
     };
-    QTest::mouseClick(e->ExportPng, Qt::LeftButton);
-    QTest::mouseClick(e->ExportSvg, Qt::LeftButton);
+    QTest::mouseClick(e->exportPng, Qt::LeftButton);
+    QTest::mouseClick(e->exportSvg, Qt::LeftButton);
     QVERIFY(ReadAll(File("chart.png")).startsWith("\x89PNG"));
     QVERIFY(ReadAll(File("chart.svg")).contains("<svg"));
 
     // A run replayed in the window ends on its last row.
-    PlateOf(*w)->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    PlateOf(*w)->Controls().tempoBar->setValue(PlateWindow::kTempoMax);
     QString atEnd;  // the plate steps on once the play has ended
     connect(PlateOf(*w), &PlateWindow::PlayEnded, this,
             [&] { atEnd = QString::fromStdString(mp::SeriesRow(PlateOf(*w)->Plate())); });
@@ -158,10 +158,10 @@ class ExperimentTest : public MainWindowFixture {
   // "Wie die Platte jetzt": the plate as the dialog opened, saved beside the
   // plan, gives the runner the dialog's rows.
   void plateStartTravelsWithThePlan() {
-    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
-    for (int k = 0; k < 3; ++k) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    for (int k = 0; k < 5; ++k) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
-    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);  // a paused start records nothing
+    QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
+    for (int k = 0; k < 3; ++k) QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
+    for (int k = 0; k < 5; ++k) QTest::mouseClick(PlateOf(*w)->Controls().stepButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);  // a paused start records nothing
     const QString plan = File("platte.mpplan");
     ExperimentWindow* e = RunThroughDialog(
         [](ExperimentDialog& d) {
@@ -178,7 +178,7 @@ class ExperimentTest : public MainWindowFixture {
     QCOMPARE(QByteArray::fromStdString(e->Results().Csv()), ReadAll(File("platte.csv")));
     QCOMPARE(e->Results().Runs(), 6u);
     // Opening the plan fills the dialog with it.
-    w->findChild<ExperimentMenu*>()->RunDialog = [](ExperimentDialog& d) {
+    w->findChild<ExperimentMenu*>()->runDialog = [](ExperimentDialog& d) {
       [&] {
         QVERIFY(d.fromPlanState->isChecked());
         QCOMPARE(d.values[0]->text(), QString("0 bis 100, Schritt 50"));
@@ -193,8 +193,8 @@ class ExperimentTest : public MainWindowFixture {
   // A paused plate would give runs without a row: the experiment is refused
   // before any run, in German, and no window says "fertig".
   void pausedPlateIsRefused() {
-    for (int k = 0; k < 2; ++k) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+    for (int k = 0; k < 2; ++k) QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
     QString warned;
     QTimer closer;  // the warning is a modal box: read it and close it
     connect(&closer, &QTimer::timeout, [&warned] {
@@ -247,8 +247,8 @@ class ExperimentTest : public MainWindowFixture {
     answer("Abbrechen");
     QVERIFY(!w->close());  // its runs are in no exported file
     QVERIFY2(asked.startsWith("Die Ergebnisse des Experiments ("), qPrintable(asked));
-    e->AskForSave = [this](const QString&, const QString&) { return File("kept.csv"); };
-    QTest::mouseClick(e->ExportCsv, Qt::LeftButton);
+    e->askForSave = [this](const QString&, const QString&) { return File("kept.csv"); };
+    QTest::mouseClick(e->exportCsv, Qt::LeftButton);
     QVERIFY(w->close());  // exported: nothing to lose, nothing asked
   }
 
@@ -344,11 +344,11 @@ class ExperimentTest : public MainWindowFixture {
       d.every->setValue(500);
     });
     QTRY_VERIFY_WITH_TIMEOUT(e->Results().Runs() >= 1, 60000);
-    QTest::mouseClick(e->CancelButton, Qt::LeftButton);
+    QTest::mouseClick(e->cancelButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!e->Running(), 60000);
     QVERIFY(e->Results().Runs() < 200u);
     for (const auto& [run, rows] : e->Results().Numbers()) QCOMPARE(rows.size(), 4u);
-    QVERIFY(e->Status->text().contains("abgebrochen"));
+    QVERIFY(e->status->text().contains("abgebrochen"));
 
     e = RunThroughDialog([](ExperimentDialog& d) {
       d.fromScenario->setChecked(true);
@@ -358,10 +358,10 @@ class ExperimentTest : public MainWindowFixture {
       d.steps->setValue(5);
     });
     QTRY_VERIFY_WITH_TIMEOUT(!e->Running(), 60000);
-    QVERIFY2(e->Status->text().contains(QString::fromUtf8(
+    QVERIFY2(e->status->text().contains(QString::fromUtf8(
                  "Experiment abgebrochen: Lauf 0 der Versuchsreihe (radius=0, Seed 1): Zeile 2: kann nicht laden: "
                  "'/nonexistent/zustand.mpstate': Datei oder Verzeichnis nicht gefunden")),
-             qPrintable(e->Status->text()));
+             qPrintable(e->status->text()));
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(top)) box->close();
   }

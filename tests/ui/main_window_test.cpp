@@ -42,8 +42,8 @@ class MainWindowTest : public MainWindowFixture {
 
  private:
   void PausedWith(int creates) {
-    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
-    for (int i = 0; i < creates; ++i) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
+    for (int i = 0; i < creates; ++i) QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
   }
   // The text of the message box an action shows; the box is closed.
   static QString BoxTextDuring(const std::function<void()>& action) {
@@ -60,7 +60,7 @@ class MainWindowTest : public MainWindowFixture {
     return text;
   }
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
+    for (int i = 0; i < n; ++i) QTest::mouseClick(PlateOf(*w)->Controls().stepButton, Qt::LeftButton);
   }
 
  private slots:
@@ -88,8 +88,8 @@ class MainWindowTest : public MainWindowFixture {
 
   // Every original label and the check box show their whole caption.
   void captionsFitTheirBoxes() {
-    const QList<QWidget*> boxes = {PlateOf(*w)->Controls().CountCaption, PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Caption, PlateOf(*w)->Controls().Of(mp::SettingId::YellowAttachDistance).Caption, PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).Caption,
-                                   PlateOf(*w)->Controls().Of(mp::SettingId::BlueAttachDistance).Caption, PlateOf(*w)->Controls().CellsBox};
+    const QList<QWidget*> boxes = {PlateOf(*w)->Controls().countCaption, PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).caption, PlateOf(*w)->Controls().Of(mp::SettingId::YellowAttachDistance).caption, PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).caption,
+                                   PlateOf(*w)->Controls().Of(mp::SettingId::BlueAttachDistance).caption, PlateOf(*w)->Controls().cellsBox};
     for (QWidget* box : boxes) {
       const QString text = box->property("text").toString();
       const auto* check = qobject_cast<QCheckBox*>(box);
@@ -109,11 +109,11 @@ class MainWindowTest : public MainWindowFixture {
     const auto steps = static_cast<std::size_t>(plate().Stats().steps);
     QCOMPARE(PanelOf(*w)->Samples(), std::size_t{5});
     QCOMPARE(PanelOf(*w)->FirstPlotted(), static_cast<std::int64_t>(steps) - 4);
-    QCOMPARE(PanelOf(*w)->Red->at(4), QPointF(static_cast<qreal>(steps), 48));
-    QCOMPARE(PanelOf(*w)->Bonds->at(4).y(), static_cast<qreal>(plate().Stats().bonds));
+    QCOMPARE(PanelOf(*w)->red->at(4), QPointF(static_cast<qreal>(steps), 48));
+    QCOMPARE(PanelOf(*w)->bonds->at(4).y(), static_cast<qreal>(plate().Stats().bonds));
     const mp::ClusterSummary clusters = mp::SummariseClusters(plate().Agents());
-    QCOMPARE(PanelOf(*w)->Largest->at(4).y(), static_cast<qreal>(clusters.largest));
-    const auto axes = PanelOf(*w)->Chart->chart()->axes();
+    QCOMPARE(PanelOf(*w)->largest->at(4).y(), static_cast<qreal>(clusters.largest));
+    const auto axes = PanelOf(*w)->chart->chart()->axes();
     QCOMPARE(axes.size(), 3);
     for (QAbstractAxis* a : axes) {
       auto* axis = static_cast<QValueAxis*>(a);
@@ -122,18 +122,18 @@ class MainWindowTest : public MainWindowFixture {
       QCOMPARE(axis->tickAnchor(), 0.0);
       QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
     }
-    QCOMPARE(static_cast<QValueAxis*>(PanelOf(*w)->Chart->chart()->axes(Qt::Horizontal).front())->min(),
+    QCOMPARE(static_cast<QValueAxis*>(PanelOf(*w)->chart->chart()->axes(Qt::Horizontal).front())->min(),
              static_cast<double>(PanelOf(*w)->FirstPlotted()));
-    PlateOf(*w)->Controls().Monitors->Refresh();
-    QCOMPARE(PlateOf(*w)->Controls().Monitors->ClustersCaption->text(), QString("Cluster:"));
-    QCOMPARE(PlateOf(*w)->Controls().Monitors->Clusters->text(), QString::number(clusters.count));
-    QCOMPARE(PlateOf(*w)->Controls().Monitors->LargestCaption->text(), QString("Größter Cluster:"));
-    QCOMPARE(PlateOf(*w)->Controls().Monitors->Largest->text(), QString::number(clusters.largest));
+    PlateOf(*w)->Controls().monitors->Refresh();
+    QCOMPARE(PlateOf(*w)->Controls().monitors->clustersCaption->text(), QString("Cluster:"));
+    QCOMPARE(PlateOf(*w)->Controls().monitors->clusters->text(), QString::number(clusters.count));
+    QCOMPARE(PlateOf(*w)->Controls().monitors->largestCaption->text(), QString("Größter Cluster:"));
+    QCOMPARE(PlateOf(*w)->Controls().monitors->largest->text(), QString::number(clusters.largest));
     // Every line hides and comes back by a click on its legend entry, which stays.
-    QCOMPARE(PanelOf(*w)->Legend.size(), 6);
-    for (QCheckBox* entry : PanelOf(*w)->Legend) {
+    QCOMPARE(PanelOf(*w)->legend.size(), 6);
+    for (QCheckBox* entry : PanelOf(*w)->legend) {
       QLineSeries* line = nullptr;
-      for (QAbstractSeries* s : PanelOf(*w)->Chart->chart()->series())
+      for (QAbstractSeries* s : PanelOf(*w)->chart->chart()->series())
         if (s->name() == entry->text()) line = static_cast<QLineSeries*>(s);
       QVERIFY2(line, qPrintable(entry->text()));
       QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(4, entry->height() / 2));
@@ -150,17 +150,17 @@ class MainWindowTest : public MainWindowFixture {
     QVERIFY(rows[1].startsWith("1,0,0,"));
     QCOMPARE(rows[static_cast<int>(steps)] + "\n", QByteArray::fromStdString(mp::SeriesRow(plate())));
     // A larger interval keeps its multiples; a full series says so and keeps no more.
-    PanelOf(*w)->KeptEvery->setValue(2);
+    PanelOf(*w)->keptEvery->setValue(2);
     QCOMPARE(PanelOf(*w)->Kept().Rows(), steps / 2);
     PanelOf(*w)->LimitKept(steps / 2 + 1);
     Steps(4);
     QCOMPARE(PanelOf(*w)->Kept().Rows(), steps / 2 + 1);
-    QVERIFY(PanelOf(*w)->KeptLabel->text().contains("größeres Intervall"));
+    QVERIFY(PanelOf(*w)->keptLabel->text().contains("größeres Intervall"));
     // "Neu" clears it, and the count shows "0000" again.
     ActionOf(*w, "ActionNew")->trigger();
     QCOMPARE(PanelOf(*w)->Samples(), std::size_t{0});
     QCOMPARE(PanelOf(*w)->Kept().Rows(), std::size_t{0});
-    QCOMPARE(PlateOf(*w)->Controls().Count->text(), QString("0000"));
+    QCOMPARE(PlateOf(*w)->Controls().count->text(), QString("0000"));
   }
 
   // "Ansicht > Nur sichtbare Bilder zeichnen": the steps paint no picture,
@@ -175,7 +175,7 @@ class MainWindowTest : public MainWindowFixture {
     Steps(4);
     QCOMPARE(PanelOf(*w)->Samples(), before + 4);
     QCOMPARE(plate().Profile().lines, 0.0);  // the last step painted nothing
-    const QImage shown = PlateOf(*w)->Controls().Image->grab().toImage();  // the repaint paints the picture
+    const QImage shown = PlateOf(*w)->Controls().image->grab().toImage();  // the repaint paints the picture
     const mp::Bitmap& image = plate().Image();
     int differ = 0;
     for (int y = 0; y < 450; ++y)
@@ -207,38 +207,38 @@ class MainWindowTest : public MainWindowFixture {
   }
 
   void seedFieldAndNew() {
-    PanelOf(*w)->SeedField->setText("7");
-    emit PanelOf(*w)->SeedField->editingFinished();
+    PanelOf(*w)->seedField->setText("7");
+    emit PanelOf(*w)->seedField->editingFinished();
     QCOMPARE(plate().Seed(), std::uint32_t{7});
     PanelOf(*w)->Refresh();
-    QCOMPARE(PanelOf(*w)->SeedLabel->text(), QString("Seed: 7"));
-    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    QCOMPARE(PanelOf(*w)->seedLabel->text(), QString("Seed: 7"));
+    QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
     const int firstX = plate().Agents().Get(0)->x;
     ActionOf(*w, "ActionNew")->trigger();
-    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
     QCOMPARE(plate().Agents().Get(0)->x, firstX);  // the same start again
     // What the field cannot take is refused, with the reason beside it.
     for (const char* text : {"4294967296", "99999999999999999999"}) {
-      PanelOf(*w)->SeedField->setText(text);
-      emit PanelOf(*w)->SeedField->editingFinished();
+      PanelOf(*w)->seedField->setText(text);
+      emit PanelOf(*w)->seedField->editingFinished();
       QCOMPARE(plate().Seed(), std::uint32_t{7});
-      QVERIFY2(PanelOf(*w)->SeedMessage->text().contains("zu groß"), text);
+      QVERIFY2(PanelOf(*w)->seedMessage->text().contains("zu groß"), text);
     }
-    PanelOf(*w)->SeedField->clear();
-    QTest::keyClicks(PanelOf(*w)->SeedField, "1x");
-    QCOMPARE(PanelOf(*w)->SeedField->text(), QString("1"));
-    QVERIFY(PanelOf(*w)->SeedMessage->text().startsWith("Nur Ziffern"));
-    PanelOf(*w)->SeedField->setText("4294967295");
-    emit PanelOf(*w)->SeedField->editingFinished();
+    PanelOf(*w)->seedField->clear();
+    QTest::keyClicks(PanelOf(*w)->seedField, "1x");
+    QCOMPARE(PanelOf(*w)->seedField->text(), QString("1"));
+    QVERIFY(PanelOf(*w)->seedMessage->text().startsWith("Nur Ziffern"));
+    PanelOf(*w)->seedField->setText("4294967295");
+    emit PanelOf(*w)->seedField->editingFinished();
     QCOMPARE(plate().Seed(), std::uint32_t{4294967295u});
-    QVERIFY(PanelOf(*w)->SeedMessage->text().isEmpty());
+    QVERIFY(PanelOf(*w)->seedMessage->text().isEmpty());
   }
 
   // The pointer over the plate (offscreen, QTest moves no pointer).
   void MoveTo(QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, PlateOf(*w)->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, at, PlateOf(*w)->Controls().image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(PlateOf(*w)->Controls().Image, &move);
+    QApplication::sendEvent(PlateOf(*w)->Controls().image, &move);
   }
   // A right click on an agent shows it in the panel and draws its
   // neighbours and links over the picture, never into it; the view follows
@@ -254,10 +254,10 @@ class MainWindowTest : public MainWindowFixture {
     QCOMPARE(mp::AgentNear(plate(), a.x + 2, a.y - 1, 8), chosen);
     QCOMPARE(mp::AgentNear(plate(), -100, -100, 8), -1);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
-    QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.x, a.y));
+    QTest::mouseClick(PlateOf(*w)->Controls().image, Qt::RightButton, {}, QPoint(a.x, a.y));
     QCOMPARE(PlateOf(*w)->Inspected(), chosen);
     QCOMPARE(plate().Agents().Count(), 200);      // a right click adds no node
-    const QString text = PanelOf(*w)->InspectLabel->text();
+    const QString text = PanelOf(*w)->inspectLabel->text();
     QVERIFY2(text.startsWith(QString("Punkt %1: ").arg(chosen)), qPrintable(text));
     for (const char* part : {"Ort: ", "Geschwindigkeit: ", "Anlagerdistanz: ", "Nächster Nachbar: ", "In Anlagerdistanz (",
                              "Verbindungen ("})
@@ -270,32 +270,32 @@ class MainWindowTest : public MainWindowFixture {
     if (a.bondState == 1 || a.bondState == 2)
       QVERIFY2(text.contains(QString("%1 an Punkt %2").arg(a.bondState == 1 ? "angelagert" : "gebunden").arg(a.links[0])),
                qPrintable(text));
-    QVERIFY(PanelOf(*w)->InspectLabel->toolTip().contains(QString("BondState = %1").arg(a.bondState)));
+    QVERIFY(PanelOf(*w)->inspectLabel->toolTip().contains(QString("BondState = %1").arg(a.bondState)));
     QVERIFY(text.contains(QString("Ort: %1, %2").arg(a.x).arg(a.y)));
     // The nearest apart; the list holds the agents within the attach distance only.
     QVERIFY(text.contains(QString("Nächster Nachbar: %1, ").arg(a.neighbours[0])));
     QVERIFY(text.contains(QString("In Anlagerdistanz (%1): ").arg(a.neighbours.size() - 1)));
-    const PlateImage::Inspection& shown = PlateOf(*w)->Controls().Image->Inspected();
+    const PlateImage::Inspection& shown = PlateOf(*w)->Controls().image->Inspected();
     QCOMPARE(shown.at, std::optional<QPoint>(QPoint(a.x, a.y)));
     QCOMPARE(shown.links.size(), static_cast<int>(a.links.size()));
     QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
-    const QImage screen = PlateOf(*w)->Controls().Image->grab().toImage();
+    const QImage screen = PlateOf(*w)->Controls().image->grab().toImage();
     QCOMPARE(screen.pixel(a.x + 7, a.y) & 0xFFFFFF, 0xFFFFFFu);  // the ring, on screen only
     // It follows the agent.
-    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(150);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).bar->setValue(150);
     MoveTo(QPoint(a.x + 30, a.y));
-    QTest::mouseClick(PlateOf(*w)->Controls().ForceToggle, Qt::LeftButton);  // attract, to move it
+    QTest::mouseClick(PlateOf(*w)->Controls().forceToggle, Qt::LeftButton);  // attract, to move it
     Steps(5);
     const mp::Agent& moved = *plate().Agents().Get(chosen);
-    QCOMPARE(PlateOf(*w)->Controls().Image->Inspected().at, std::optional<QPoint>(QPoint(moved.x, moved.y)));
+    QCOMPARE(PlateOf(*w)->Controls().image->Inspected().at, std::optional<QPoint>(QPoint(moved.x, moved.y)));
     // Deleting it, or a right click on nothing, lets it go.
-    QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(1, 1));
+    QTest::mouseClick(PlateOf(*w)->Controls().image, Qt::RightButton, {}, QPoint(1, 1));
     if (PlateOf(*w)->Inspected() >= 0) QCOMPARE(mp::AgentNear(plate(), 1, 1, 8), PlateOf(*w)->Inspected());
     PlateOf(*w)->Inspect(199);
-    QTest::mouseClick(PlateOf(*w)->Controls().DeleteButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().deleteButton, Qt::LeftButton);
     QCOMPARE(PlateOf(*w)->Inspected(), -1);
-    QVERIFY(!PlateOf(*w)->Controls().Image->Inspected().at);
-    QVERIFY(PanelOf(*w)->InspectLabel->text().startsWith("Punkt: Rechtsklick"));
+    QVERIFY(!PlateOf(*w)->Controls().image->Inspected().at);
+    QVERIFY(PanelOf(*w)->inspectLabel->text().startsWith("Punkt: Rechtsklick"));
   }
 
   // What the runner makes of a scenario file with `stats` appended.
@@ -315,7 +315,7 @@ class MainWindowTest : public MainWindowFixture {
     for (const bool fresh : {true, false}) {
       init();
       if (!fresh) {
-        QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+        QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 20, 60000);
       }
       const QString path = File(fresh ? "fresh.mps" : "later.mps");
@@ -327,34 +327,34 @@ class MainWindowTest : public MainWindowFixture {
         const std::int64_t at = plate().Stats().steps;
         QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > at + 3, 60000);
       };
-      PanelOf(*w)->SeedField->setText("12");
-      emit PanelOf(*w)->SeedField->editingFinished();
-      QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+      PanelOf(*w)->seedField->setText("12");
+      emit PanelOf(*w)->seedField->editingFinished();
+      QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
       some();
       MoveTo(QPoint(300, 200));
-      PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(70);
+      PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).bar->setValue(70);
       some();
-      QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::LeftButton, {}, QPoint(320, 210));
-      QTest::mouseClick(PlateOf(*w)->Controls().ForceToggle, Qt::LeftButton);
-      QTest::mouseClick(PlateOf(*w)->Controls().CreateYellowsButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().image, Qt::LeftButton, {}, QPoint(320, 210));
+      QTest::mouseClick(PlateOf(*w)->Controls().forceToggle, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().createYellowsButton, Qt::LeftButton);
       some();
-      PlateOf(*w)->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setValue(55);
-      PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(4);
-      QTest::mouseClick(PlateOf(*w)->Controls().CellsBox, Qt::LeftButton, {}, QPoint(5, 6));
+      PlateOf(*w)->Controls().Of(mp::SettingId::YellowAttachDistance).bar->setValue(55);
+      PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).bar->setValue(4);
+      QTest::mouseClick(PlateOf(*w)->Controls().cellsBox, Qt::LeftButton, {}, QPoint(5, 6));
       some();
-      QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
       Steps(3);
-      PlateOf(*w)->Controls().Of(mp::SettingId::BlueAttachDistance).Bar->setValue(80);
-      QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+      PlateOf(*w)->Controls().Of(mp::SettingId::BlueAttachDistance).bar->setValue(80);
+      QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
       some();
       QVERIFY(w->SaveTo(File("mid.mpstate")));
-      QTest::mouseClick(PlateOf(*w)->Controls().DeleteButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().deleteButton, Qt::LeftButton);
       ActionOf(*w, "ActionNew")->trigger();
-      QTest::mouseClick(PlateOf(*w)->Controls().CreateBluesButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().createBluesButton, Qt::LeftButton);
       some();
       QVERIFY(w->LoadFrom(File("mid.mpstate")));
       some();
-      QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
+      QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
       const std::string expected = mp::StatsLine(plate());
       QVERIFY(w->StopSession());
       QCOMPARE(EndLine(path), expected);
@@ -380,20 +380,20 @@ class MainWindowTest : public MainWindowFixture {
     const std::string expected = RunnerStats(path);
     // 100 steps a second: the hold comes long before the 3,035 steps end,
     // however the machine stalls.
-    PlateOf(*w)->Controls().TempoBar->setValue(40);
+    PlateOf(*w)->Controls().tempoBar->setValue(40);
     QVERIFY(w->PlayFile(path));
     QVERIFY(PlateOf(*w)->Playing());
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps >= 3, 60000);
-    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
-    QVERIFY(PlateOf(*w)->PlayHeld() && PlateOf(*w)->Controls().StepButton->isEnabled());
+    QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
+    QVERIFY(PlateOf(*w)->PlayHeld() && PlateOf(*w)->Controls().stepButton->isEnabled());
     const std::int64_t held = plate().Stats().steps;
     QTest::qWait(100);
     QCOMPARE(plate().Stats().steps, held);
-    QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().stepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().steps, held + 1);
     MoveTo(QPoint(600, 400));  // no input while it plays
-    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
-    PlateOf(*w)->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
+    PlateOf(*w)->Controls().tempoBar->setValue(PlateWindow::kTempoMax);
     QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
     QCOMPARE(QString::fromStdString(mp::StatsLine(plate())), QString::fromStdString(expected));
   }
@@ -543,7 +543,7 @@ class MainWindowTest : public MainWindowFixture {
   // goes on the same way.
   void saveAndLoadRoundTrip() {
     PausedWith(3);
-    PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).Bar->setValue(30);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MinDistance).bar->setValue(30);
     Steps(4);
     Answer(File("plate.mpstate"));
     ActionOf(*w, "ActionSave")->trigger();
@@ -552,10 +552,10 @@ class MainWindowTest : public MainWindowFixture {
     AnsweredWindow other;
     other.answerFile = w->answerFile;
     ActionOf(other, "ActionLoad")->trigger();
-    QCOMPARE(PlateOf(other)->Controls().Of(mp::SettingId::MinDistance).Bar->value(), 30);
-    QCOMPARE(PlateOf(other)->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("30"));
+    QCOMPARE(PlateOf(other)->Controls().Of(mp::SettingId::MinDistance).bar->value(), 30);
+    QCOMPARE(PlateOf(other)->Controls().Of(mp::SettingId::MinDistance).value->text(), QString("30"));
     QVERIFY(PlateOf(other)->Plate().Paused());
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(PlateOf(other)->Controls().StepButton, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(PlateOf(other)->Controls().stepButton, Qt::LeftButton);
     QCOMPARE(std::to_string(PlateOf(other)->Plate().Stats().bonds) + " " + std::to_string(PlateOf(other)->Plate().Agents().Get(5)->x),
              expected);
     // A damaged file is refused with a message and changes nothing.
@@ -581,11 +581,11 @@ class MainWindowTest : public MainWindowFixture {
     ActionOf(*w, "ActionRecord")->trigger();
     QCOMPARE(ActionOf(*w, "ActionRecord")->text(), QString("Videoaufnahme beenden"));
     Steps(12);
-    QCOMPARE(PanelOf(*w)->RecordingLabel->text(), QString("Video: 12 Bilder"));
+    QCOMPARE(PanelOf(*w)->recordingLabel->text(), QString("Video: 12 Bilder"));
     ActionOf(*w, "ActionRecord")->trigger();
     QCOMPARE(ActionOf(*w, "ActionRecord")->text(), QString("Video aufnehmen…"));
     QCOMPARE(w->statusBar()->currentMessage(), QString("Video gespeichert: run.mp4 (12 Bilder)"));
-    QVERIFY(PanelOf(*w)->RecordingLabel->text().isEmpty());
+    QVERIFY(PanelOf(*w)->recordingLabel->text().isEmpty());
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                             "stream=width,height,nb_read_frames", "-of", "csv=p=0", File("run.mp4")});
@@ -597,12 +597,12 @@ class MainWindowTest : public MainWindowFixture {
   // The circle shows the force over the picture, never in it.
   void mouseCircleLeavesThePlateImageAlone() {
     PausedWith(1);
-    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(60);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).bar->setValue(60);
     const std::vector<std::uint32_t> before(plate().Image().Bits(), plate().Image().Bits() + 777 * 450);
-    QTest::mouseMove(PlateOf(*w)->Controls().Image, QPoint(300, 200));
-    QTRY_VERIFY(PlateOf(*w)->Controls().Image->PointerInside());
+    QTest::mouseMove(PlateOf(*w)->Controls().image, QPoint(300, 200));
+    QTRY_VERIFY(PlateOf(*w)->Controls().image->PointerInside());
     const auto circleIn = [this](QColor colour) {
-      const QImage shown = PlateOf(*w)->Controls().Image->grab().toImage();
+      const QImage shown = PlateOf(*w)->Controls().image->grab().toImage();
       for (int y = 196; y <= 204; ++y)
         for (int x = 356; x <= 364; ++x)
           if (shown.pixelColor(x, y) == colour) return true;
@@ -610,9 +610,9 @@ class MainWindowTest : public MainWindowFixture {
     };
     QVERIFY(circleIn(QColor(230, 0, 200)));  // repelling
     QVERIFY(std::equal(before.begin(), before.end(), plate().Image().Bits()));
-    QTest::mouseClick(PlateOf(*w)->Controls().ForceToggle, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().forceToggle, Qt::LeftButton);
     PanelOf(*w)->Refresh();
-    QCOMPARE(PanelOf(*w)->MouseLabel->text(), QString("Maus: Anziehen"));
+    QCOMPARE(PanelOf(*w)->mouseLabel->text(), QString("Maus: Anziehen"));
     QVERIFY(circleIn(QColor(0, 220, 220)));
   }
 };

@@ -38,7 +38,7 @@ class NewcomerTest : public MainWindowFixture {
   // A bare name takes the extension its dialog names, the status bar says
   // so, and "Laden…" (filtered to *.mpstate) lists the state.
   void bareNamesTakeTheirExtension() {
-    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
     const struct {
       QAction* action;
       const char* typed;
@@ -60,7 +60,7 @@ class NewcomerTest : public MainWindowFixture {
     // The save dialog proposes a name with the step.
     QString proposed;
     w->answerFile = [&](const QString&, const QString&, bool) {
-      proposed = w->ProposedName;
+      proposed = w->proposedName;
       return QString();
     };
     ActionOf(*w, "ActionSave")->trigger();
@@ -71,14 +71,14 @@ class NewcomerTest : public MainWindowFixture {
   // folder, replays there to the line it ended with, in the runner and in
   // the window.
   void aMovedSessionStillReplays() {
-    QTest::mouseClick(PlateOf(*w)->Controls().PauseButton, Qt::LeftButton);
-    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    for (int k = 0; k < 3; ++k) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().pauseButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
+    for (int k = 0; k < 3; ++k) QTest::mouseClick(PlateOf(*w)->Controls().stepButton, Qt::LeftButton);
     QVERIFY(QDir(dir.path()).mkdir("hier"));
     QVERIFY(w->StartSession(File("hier/sitzung.mps")));
-    QCOMPARE(PanelOf(*w)->RecordingLabel->text(), QString("Sitzung wird aufgezeichnet: sitzung.mps"));
-    QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    for (int k = 0; k < 4; ++k) QTest::mouseClick(PlateOf(*w)->Controls().StepButton, Qt::LeftButton);
+    QCOMPARE(PanelOf(*w)->recordingLabel->text(), QString("Sitzung wird aufgezeichnet: sitzung.mps"));
+    QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
+    for (int k = 0; k < 4; ++k) QTest::mouseClick(PlateOf(*w)->Controls().stepButton, Qt::LeftButton);
     QVERIFY(w->StopSession());
     QCOMPARE(w->statusBar()->currentMessage(), QString("Gespeichert: sitzung.mps").replace("Gespeichert", "Sitzung gespeichert"));
     const QString ended = QString::fromStdString(mp::StatsLine(plate())).trimmed();
@@ -106,7 +106,7 @@ class NewcomerTest : public MainWindowFixture {
       asked = question;
       return true;
     };
-    PlateOf(*w)->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
+    PlateOf(*w)->Controls().tempoBar->setValue(PlateWindow::kTempoMax);
     QVERIFY(w->PlayFile(File("dort/sitzung.mps")));
     QVERIFY(asked.contains("200 Punkte"));
     QString atEnd;
@@ -120,7 +120,7 @@ class NewcomerTest : public MainWindowFixture {
   // 100 the plate then goes on stepping; declining the question keeps the plate.
   void aPlayedScenarioEndsAndThePlateGoesOn() {
     Write(File("kurz.mps"), "create-pts\nstep 10\nstats\n");
-    PlateOf(*w)->Controls().TempoBar->setValue(40);  // 100 steps a second
+    PlateOf(*w)->Controls().tempoBar->setValue(40);  // 100 steps a second
     QVERIFY(w->PlayFile(File("kurz.mps")));
     QVERIFY(w->statusBar()->currentMessage().startsWith("Szenario läuft: kurz.mps"));
     QTRY_VERIFY_WITH_TIMEOUT(!PlateOf(*w)->Playing(), 60000);
@@ -138,9 +138,9 @@ class NewcomerTest : public MainWindowFixture {
 
   // "Schritte/s" never shows a negative rate when the counter starts again.
   void ratesAreNeverNegative() {
-    for (int k = 0; k < 5; ++k) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
+    for (int k = 0; k < 5; ++k) QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 300, 60000);
-    QLabel* rate = PlateOf(*w)->Controls().Monitors->Rate;
+    QLabel* rate = PlateOf(*w)->Controls().monitors->rate;
     for (int round = 0; round < 2; ++round) {
       if (round == 0) ActionOf(*w, "ActionNew")->trigger();
       else {
@@ -149,7 +149,7 @@ class NewcomerTest : public MainWindowFixture {
         QVERIFY(w->PlayFile(File("neu.mps")));
       }
       for (int k = 0; k < 15; ++k) {
-        PlateOf(*w)->Controls().Monitors->Refresh();
+        PlateOf(*w)->Controls().monitors->Refresh();
         QVERIFY2(rate->text().toLongLong() >= 0, qPrintable(rate->text()));
         QTest::qWait(80);
       }

@@ -18,23 +18,23 @@ class WindowPictures : public MainWindowFixture {
 
  private slots:
   void inspectedAgent() {
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(PlateOf(*w)->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(PlateOf(*w)->Controls().CreateBluesButton, Qt::LeftButton);
-    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(50);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(PlateOf(*w)->Controls().createButton, Qt::LeftButton);
+    QTest::mouseClick(PlateOf(*w)->Controls().createBluesButton, Qt::LeftButton);
+    PlateOf(*w)->Controls().Of(mp::SettingId::MouseRadius).bar->setValue(50);
     // The pointer over the plate (offscreen, QTest moves no pointer).
     const QPoint at(400, 220);
-    QMouseEvent move(QEvent::MouseMove, at, PlateOf(*w)->Controls().Image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+    QMouseEvent move(QEvent::MouseMove, at, PlateOf(*w)->Controls().image->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QApplication::sendEvent(PlateOf(*w)->Controls().Image, &move);
+    QApplication::sendEvent(PlateOf(*w)->Controls().image, &move);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 300, 60000);
     for (int i = 0; i < plate().Agents().Count(); ++i)
       if (plate().Agents().Get(i)->links.size() >= 3) {
         const mp::Agent& a = *plate().Agents().Get(i);
-        QTest::mouseClick(PlateOf(*w)->Controls().Image, Qt::RightButton, {}, QPoint(a.x, a.y));
+        QTest::mouseClick(PlateOf(*w)->Controls().image, Qt::RightButton, {}, QPoint(a.x, a.y));
         break;
       }
     QTest::qWait(1000);  // a second of stepping for the rate monitor
-    PlateOf(*w)->Controls().Monitors->Refresh();
+    PlateOf(*w)->Controls().monitors->Refresh();
     PanelOf(*w)->Refresh();
     QVERIFY(w->grab().save(path_));
   }

@@ -36,8 +36,8 @@ class WindowTest : public QObject {
 
   // Sends one mouse event of the given type to the image.
   void ImageEvent(QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
-    QMouseEvent e(type, pos, w->Controls().Image->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w->Controls().Image, &e);
+    QMouseEvent e(type, pos, w->Controls().image->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w->Controls().image, &e);
   }
 
   // Runs check on the error box as soon as it is up, then presses its OK button.
@@ -62,38 +62,38 @@ class WindowTest : public QObject {
 
   void initialState() {
     QCOMPARE(w->windowTitle(), QString("MovePlate"));
-    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("0"));
-    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).Value->text(), QString("10"));
-    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString("30"));
-    QCOMPARE(w->Controls().Of(mp::SettingId::BlueAttachDistance).Value->text(), QString("30"));
-    QCOMPARE(w->Controls().Count->text(), QString("0000"));
-    QCOMPARE(w->Controls().CountCaption->text(), QString("Anzahl Knotenpunkte:"));
-    QVERIFY(w->Controls().CellsBox->isChecked());
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).value->text(), QString("0"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).value->text(), QString("10"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).value->text(), QString("30"));
+    QCOMPARE(w->Controls().Of(mp::SettingId::BlueAttachDistance).value->text(), QString("30"));
+    QCOMPARE(w->Controls().count->text(), QString("0000"));
+    QCOMPARE(w->Controls().countCaption->text(), QString("Anzahl Knotenpunkte:"));
+    QVERIFY(w->Controls().cellsBox->isChecked());
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(w->Controls().CountCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(w->Controls().CountCaption->font().pixelSize(), 11);
+    QCOMPARE(w->Controls().countCaption->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(w->Controls().countCaption->font().pixelSize(), 11);
   }
 
   void layout() {
-    QCOMPARE(w->Controls().Image->geometry(), QRect(8, 8, 777, 450));
-    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Bar->geometry(), QRect(512, 469, 97, 15));
-    QCOMPARE(w->Controls().CreateYellowsButton->geometry(), QRect(144, 509, 68, 15));
-    QCOMPARE(w->Controls().CellsBox->geometry(), QRect(6, 492, 97, 13));
-    QCOMPARE(w->Controls().Of(mp::SettingId::BlueAttachDistance).Value->geometry(), QRect(114, 557, 24, 13));
-    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->minimum(), 5);
-    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->maximum(), 100);
-    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->pageStep(), 5);
-    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Bar->maximum(), 200);
-    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).Bar->minimum(), 1);
-    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).Bar->orientation(), Qt::Horizontal);
+    QCOMPARE(w->Controls().image->geometry(), QRect(8, 8, 777, 450));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).bar->geometry(), QRect(512, 469, 97, 15));
+    QCOMPARE(w->Controls().createYellowsButton->geometry(), QRect(144, 509, 68, 15));
+    QCOMPARE(w->Controls().cellsBox->geometry(), QRect(6, 492, 97, 13));
+    QCOMPARE(w->Controls().Of(mp::SettingId::BlueAttachDistance).value->geometry(), QRect(114, 557, 24, 13));
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->minimum(), 5);
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->maximum(), 100);
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->pageStep(), 5);
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).bar->maximum(), 200);
+    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).bar->minimum(), 1);
+    QCOMPARE(w->Controls().Of(mp::SettingId::MinDistance).bar->orientation(), Qt::Horizontal);
     // Tab follows the form's rows, left to right; Step and Tempo sit beside
     // the last two scroll bars.
     const PlateControls& c = w->Controls();
-    const auto barOf = [&c](mp::SettingId id) { return c.Of(id).Bar; };
-    QWidget* order[] = {c.CreateButton, c.DeleteButton, c.ForceToggle, barOf(mp::SettingId::MouseRadius), c.CellsBox,
-                        c.CreateBluesButton, c.PauseButton, c.CreateYellowsButton, barOf(mp::SettingId::MinDistance),
-                        barOf(mp::SettingId::BlueAttachDistance), c.StepButton, barOf(mp::SettingId::YellowAttachDistance),
-                        c.TempoBar};
+    const auto barOf = [&c](mp::SettingId id) { return c.Of(id).bar; };
+    QWidget* order[] = {c.createButton, c.deleteButton, c.forceToggle, barOf(mp::SettingId::MouseRadius), c.cellsBox,
+                        c.createBluesButton, c.pauseButton, c.createYellowsButton, barOf(mp::SettingId::MinDistance),
+                        barOf(mp::SettingId::BlueAttachDistance), c.stepButton, barOf(mp::SettingId::YellowAttachDistance),
+                        c.tempoBar};
     const auto nextTabbable = [](QWidget* x) {
       do x = x->nextInFocusChain();
       while (!(x->focusPolicy() & Qt::TabFocus));
@@ -101,13 +101,13 @@ class WindowTest : public QObject {
     };
     for (std::size_t i = 1; i < std::size(order); ++i) QCOMPARE(nextTabbable(order[i - 1]), order[i]);
     // The window's first control is "Create Pts": where the keyboard starts.
-    QCOMPARE(nextTabbable(w.get()), c.CreateButton);
+    QCOMPARE(nextTabbable(w.get()), c.createButton);
     // Every control that takes the keyboard is reached by Tab, once each
     // (Step while paused: it is greyed out otherwise).
     if (!w->Plate().Paused()) w->Plate().TogglePause();
     w->Sync();
     w->activateWindow();
-    c.CreateButton->setFocus();
+    c.createButton->setFocus();
     std::vector<QWidget*> reached{QApplication::focusWidget()};
     for (std::size_t k = 1; k < std::size(order); ++k) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -115,83 +115,83 @@ class WindowTest : public QObject {
     }
     QCOMPARE(reached, std::vector<QWidget*>(std::begin(order), std::end(order)));
     // The control with the keyboard has a yellow mark around it; the plate a grey edge.
-    c.Of(mp::SettingId::MouseRadius).Bar->setFocus();
+    c.Of(mp::SettingId::MouseRadius).bar->setFocus();
     const QImage shown = w->grab().toImage();
-    const QRect bar = c.Of(mp::SettingId::MouseRadius).Bar->geometry();
+    const QRect bar = c.Of(mp::SettingId::MouseRadius).bar->geometry();
     QCOMPARE(shown.pixel(bar.left() - 2, bar.center().y()) & 0xFFFFFF, 0xFFC800u);
     QCOMPARE(shown.pixel(bar.right() + 2, bar.center().y()) & 0xFFFFFF, 0xFFC800u);
-    QCOMPARE(shown.pixel(c.DeleteButton->geometry().left() - 2, c.DeleteButton->geometry().center().y()) & 0xFFFFFF,
+    QCOMPARE(shown.pixel(c.deleteButton->geometry().left() - 2, c.deleteButton->geometry().center().y()) & 0xFFFFFF,
              shown.pixel(3, 520) & 0xFFFFFF);  // no mark where the focus is not
     QCOMPARE(shown.pixel(7, 200) & 0xFFFFFF, 0x606060u);
     w->resize(1000, 800);  // resizing moves nothing
-    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Bar->geometry(), QRect(512, 469, 97, 15));
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).bar->geometry(), QRect(512, 469, 97, 15));
   }
 
   void buttonsByMouseAndSpaceBar() {
-    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    QCOMPARE(w->Controls().Count->text(), QString("100"));
+    QTest::mouseClick(w->Controls().createButton, Qt::LeftButton);
+    QCOMPARE(w->Controls().count->text(), QString("100"));
     QCOMPARE(plate().Agents().Get(1)->x, 212);
-    w->Controls().CreateBluesButton->setFocus();
-    QTest::keyClick(w->Controls().CreateBluesButton, Qt::Key_Space);
-    QCOMPARE(w->Controls().Count->text(), QString("150"));
-    QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
+    w->Controls().createBluesButton->setFocus();
+    QTest::keyClick(w->Controls().createBluesButton, Qt::Key_Space);
+    QCOMPARE(w->Controls().count->text(), QString("150"));
+    QTest::mouseClick(w->Controls().createYellowsButton, Qt::LeftButton);
     QCOMPARE(plate().Agents().Get(199)->kind, mp::AgentKind::Yellow);
-    QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
-    QCOMPARE(w->Controls().Count->text(), QString("100"));
+    QTest::mouseClick(w->Controls().deleteButton, Qt::LeftButton);
+    QCOMPARE(w->Controls().count->text(), QString("100"));
   }
 
   void pauseStopsAndResumesStepping() {
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 3, 60000);
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::red));
     QTRY_VERIFY(!w->IdleActive());  // the loop sleeps
     const auto steps = plate().Stats().steps;
     QTest::qWait(150);
     QCOMPARE(plate().Stats().steps, steps);
-    QTest::mouseMove(w->Controls().Image, QPoint(10, 10));  // an event wakes idle, which sleeps again
+    QTest::mouseMove(w->Controls().image, QPoint(10, 10));  // an event wakes idle, which sleeps again
     QTRY_VERIFY(!w->IdleActive());
     QCOMPARE(plate().Stats().steps, steps);
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::black));
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > steps + 3, 60000);
   }
 
   void scrollBarsByKeyboardAndDragging() {
-    QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).Bar, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
-    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("1"));
+    QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).bar, Qt::LeftButton, {}, QPoint(92, 7));  // the right arrow
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).value->text(), QString("1"));
     QCOMPARE(plate().Get(mp::SettingId::MouseRadius).value, 1);
-    QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).Bar, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
-    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("0"));
-    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setFocus();
-    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageDown);
-    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString("35"));
-    QTest::mouseClick(w->Controls().CreateYellowsButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().Of(mp::SettingId::MouseRadius).bar, Qt::LeftButton, {}, QPoint(4, 7));  // the left arrow
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).value->text(), QString("0"));
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->setFocus();
+    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).bar, Qt::Key_PageDown);
+    QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).value->text(), QString("35"));
+    QTest::mouseClick(w->Controls().createYellowsButton, Qt::LeftButton);
     mp::Agent* yellow = plate().Agents().Get(0);
     QCOMPARE(yellow->attachDistance, 35);
     // Each intermediate position of a drag runs the handler.
     QList<int> seen;
-    connect(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->attachDistance; });
-    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderDown(true);
-    for (int v : {36, 37, 40}) w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderPosition(v);
-    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setSliderDown(false);
+    connect(w->Controls().Of(mp::SettingId::YellowAttachDistance).bar, &QScrollBar::valueChanged, this, [&](int) { seen << yellow->attachDistance; });
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->setSliderDown(true);
+    for (int v : {36, 37, 40}) w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->setSliderPosition(v);
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->setSliderDown(false);
     QCOMPARE(seen, (QList<int>{36, 37, 40}));
     // No change of position, no handler.
     yellow->attachDistance = 7;
-    w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar->setValue(100);
+    w->Controls().Of(mp::SettingId::YellowAttachDistance).bar->setValue(100);
     yellow->attachDistance = 7;
-    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageDown);
+    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).bar, Qt::Key_PageDown);
     QCOMPARE(yellow->attachDistance, 7);
-    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar, Qt::Key_PageUp);
+    QTest::keyClick(w->Controls().Of(mp::SettingId::YellowAttachDistance).bar, Qt::Key_PageUp);
     QCOMPARE(yellow->attachDistance, 95);
-    w->Controls().CellsBox->setFocus();
-    QTest::keyClick(w->Controls().CellsBox, Qt::Key_Space);
+    w->Controls().cellsBox->setFocus();
+    QTest::keyClick(w->Controls().cellsBox, Qt::Key_Space);
     QVERIFY(!plate().FieldOn());
   }
 
   void clickRulesOnTheImage() {
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
-    QTest::mouseMove(w->Controls().Image, QPoint(100, 50));
-    QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
+    QTest::mouseMove(w->Controls().image, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().image, Qt::LeftButton, {}, QPoint(100, 50));
     QCOMPARE(plate().Agents().Count(), 1);
     QCOMPARE(plate().Agents().Get(0)->x, 100);
     QCOMPARE(plate().Agents().Get(0)->y, 50);
@@ -215,22 +215,22 @@ class WindowTest : public QObject {
         ImageEvent(type, QPoint(200, 60), type == E::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
       QCOMPARE(plate().Agents().Count(), ++expected);
     }
-    QCOMPARE(w->Controls().Count->text(), QString("3"));
+    QCOMPARE(w->Controls().count->text(), QString("3"));
   }
 
   void attractRepelCountsEveryRelease() {
-    QTest::mouseClick(w->Controls().ForceToggle, Qt::RightButton);
+    QTest::mouseClick(w->Controls().forceToggle, Qt::RightButton);
     QCOMPARE(plate().ForceSign(), -1);
-    QTest::mouseClick(w->Controls().ForceToggle, Qt::RightButton);
+    QTest::mouseClick(w->Controls().forceToggle, Qt::RightButton);
     QCOMPARE(plate().ForceSign(), 1);
-    QTest::mouseClick(w->Controls().ForceToggle, Qt::MiddleButton);
+    QTest::mouseClick(w->Controls().forceToggle, Qt::MiddleButton);
     QCOMPARE(plate().ForceSign(), -1);
-    QTest::mouseClick(w->Controls().ForceToggle, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().forceToggle, Qt::LeftButton);
     QCOMPARE(plate().ForceSign(), 1);
-    QTest::mouseDClick(w->Controls().ForceToggle, Qt::LeftButton);  // two releases
+    QTest::mouseDClick(w->Controls().forceToggle, Qt::LeftButton);  // two releases
     QCOMPARE(plate().ForceSign(), 1);
-    w->Controls().ForceToggle->setFocus();
-    QTest::keyClick(w->Controls().ForceToggle, Qt::Key_Space);
+    w->Controls().forceToggle->setFocus();
+    QTest::keyClick(w->Controls().forceToggle, Qt::Key_Space);
     QCOMPARE(plate().ForceSign(), 1);
   }
 
@@ -244,17 +244,17 @@ class WindowTest : public QObject {
       QTest::qWait(100);  // no step while the box is up
       stepsWhileShown = static_cast<int>(plate().Stats().steps - steps);
     });
-    QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().deleteButton, Qt::LeftButton);
     QCOMPARE(stepsWhileShown, 0);
-    QCOMPARE(w->Controls().Count->text(), QString("0000"));
+    QCOMPARE(w->Controls().count->text(), QString("0000"));
     const auto steps = plate().Stats().steps;
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > steps, 60000);  // the plate goes on
   }
 
   void errorBoxFromAStep() {
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
-    QTest::mouseMove(w->Controls().Image, QPoint(100, 50));
-    QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
+    QTest::mouseMove(w->Controls().image, QPoint(100, 50));
+    QTest::mouseClick(w->Controls().image, Qt::LeftButton, {}, QPoint(100, 50));
     // Off the grid the node keeps a link to a position the list lacks, so the
     // bond lines fail; the next step wraps it back and its check renews them.
     plate().Agents().Get(0)->x = 900;
@@ -264,7 +264,7 @@ class WindowTest : public QObject {
       QCOMPARE(box->text(), QString("Listenindex überschreitet das Maximum (7)"));
       shown = true;
     });
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
     QTRY_VERIFY(shown);
     QVERIFY(!plate().Paused());  // an error does not pause
     const auto steps = plate().Stats().steps;
@@ -284,7 +284,7 @@ class WindowTest : public QObject {
       seed = seed * 1103515245u + 12345u;
       return (seed >> 8) % n;
     };
-    QPushButton* buttons[] = {w->Controls().CreateButton, w->Controls().CreateBluesButton, w->Controls().CreateYellowsButton, w->Controls().DeleteButton, w->Controls().PauseButton};
+    QPushButton* buttons[] = {w->Controls().createButton, w->Controls().createBluesButton, w->Controls().createYellowsButton, w->Controls().deleteButton, w->Controls().pauseButton};
     const Qt::MouseButton mouseButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
     for (int k = 0; k < 1000; ++k) {
       const std::uint32_t target = next(8);
@@ -292,58 +292,58 @@ class WindowTest : public QObject {
         const bool full = target < 3 && plate().Agents().Count() > 2500;
         QTest::mouseClick(buttons[full ? 3 : target], Qt::LeftButton);
       } else if (target == 5) {
-        QTest::mouseClick(w->Controls().ForceToggle, mouseButtons[next(3)]);
+        QTest::mouseClick(w->Controls().forceToggle, mouseButtons[next(3)]);
       } else {
         const QPoint at(static_cast<int>(next(777)), static_cast<int>(next(450)));
-        QTest::mouseMove(w->Controls().Image, at);
-        QTest::mouseClick(w->Controls().Image, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w->Controls().image, at);
+        QTest::mouseClick(w->Controls().image, Qt::LeftButton, {}, at);
       }
       if (k % 10 == 0) QTest::qWait(1);  // let some steps run
     }
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 10, 60000);
-    QCOMPARE(w->Controls().Count->text(), QString::number(plate().Agents().Count()));
+    QCOMPARE(w->Controls().count->text(), QString::number(plate().Agents().Count()));
   }
 
   void closeWhileRunningWithThousandsOfAgents() {
-    for (int i = 0; i < 30; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
+    for (int i = 0; i < 30; ++i) QTest::mouseClick(w->Controls().createButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 3, 60000);
     QVERIFY(w->close());
     w.reset();  // frees agents, list and cells
   }
 
   void monitorsShowTheCounters() {
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
-    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
-    QTest::mouseClick(w->Controls().DeleteButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().createButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().createButton, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(w->Controls().stepButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().deleteButton, Qt::LeftButton);
     // The monitors' own timer, however late it comes.
-    QTRY_COMPARE_WITH_TIMEOUT(w->Controls().Monitors->Kinds->text(), QString("24 / 25 / 51"), 60000);
-    QCOMPARE(w->Controls().Monitors->StepsCaption->text(), QString("Schritte:"));
-    QCOMPARE(w->Controls().Monitors->Steps->text(), QString::number(plate().Stats().steps));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Controls().monitors->kinds->text(), QString("24 / 25 / 51"), 60000);
+    QCOMPARE(w->Controls().monitors->stepsCaption->text(), QString("Schritte:"));
+    QCOMPARE(w->Controls().monitors->steps->text(), QString::number(plate().Stats().steps));
     std::int64_t links = 0;
     for (int i = 0; i < plate().Agents().Count(); ++i) links += static_cast<std::int64_t>(plate().Agents().Get(i)->links.size());
-    QCOMPARE(w->Controls().Monitors->Bonds->text(), QString::number(links));
-    QCOMPARE(w->Controls().Monitors->KindsCaption->text(), QString("Rot / Blau / Gelb:"));
-    QTRY_COMPARE_WITH_TIMEOUT(w->Controls().Monitors->Rate->text(), QString("0"), 60000);  // paused for a second
+    QCOMPARE(w->Controls().monitors->bonds->text(), QString::number(links));
+    QCOMPARE(w->Controls().monitors->kindsCaption->text(), QString("Rot / Blau / Gelb:"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->Controls().monitors->rate->text(), QString("0"), 60000);  // paused for a second
   }
 
   void stepButtonStepsOnceOnlyWhilePaused() {
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
     QTRY_VERIFY(!w->IdleActive());
     auto steps = plate().Stats().steps;
     const auto version = plate().ImageVersion();
-    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().stepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().steps, steps + 1);
     QVERIFY(plate().ImageVersion() > version);
-    w->Controls().StepButton->setFocus();
-    QTest::keyClick(w->Controls().StepButton, Qt::Key_Space);
+    w->Controls().stepButton->setFocus();
+    QTest::keyClick(w->Controls().stepButton, Qt::Key_Space);
     QCOMPARE(plate().Stats().steps, steps + 2);
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);  // running again
-    w->Controls().TempoBar->setValue(0);                    // one step a second
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);  // running again
+    w->Controls().tempoBar->setValue(0);                    // one step a second
     QTest::qWait(50);
     steps = plate().Stats().steps;
-    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().stepButton, Qt::LeftButton);
     QCOMPARE(plate().Stats().steps, steps);
   }
 
@@ -351,14 +351,14 @@ class WindowTest : public QObject {
     QCOMPARE((QList<int>{PlateWindow::TempoAt(0), PlateWindow::TempoAt(20), PlateWindow::TempoAt(40),
                          PlateWindow::TempoAt(60), PlateWindow::TempoAt(PlateWindow::kTempoMax)}),
              (QList<int>{1, 10, 100, 1000, 0}));
-    w->Controls().TempoBar->setValue(20);
-    QCOMPARE(w->Controls().TempoLabel->text(), QString("Tempo: 10/s"));
+    w->Controls().tempoBar->setValue(20);
+    QCOMPARE(w->Controls().tempoLabel->text(), QString("Tempo: 10/s"));
     // Paced: each pass of the loop starts the next once, after a delay.
     QVERIFY(w->IdlePaced());
     w->IdleStep();
     QVERIFY(w->IdleDelayMs() >= 0 && w->IdleDelayMs() <= 100);
-    w->Controls().TempoBar->setValue(PlateWindow::kTempoMax);
-    QCOMPARE(w->Controls().TempoLabel->text(), QString("Tempo: max"));
+    w->Controls().tempoBar->setValue(PlateWindow::kTempoMax);
+    QCOMPARE(w->Controls().tempoLabel->text(), QString("Tempo: max"));
     QVERIFY(!w->IdlePaced());
     QCOMPARE(w->IdleDelayMs(), 0);
     // The beat, on a clock of our own (ms): 10 a second from t = 0.
@@ -377,9 +377,9 @@ class WindowTest : public QObject {
 
   void extrasLeaveTheOriginalLayoutAlone() {
     PlateWindow original(nullptr, false);
-    QVERIFY(!original.Controls().Monitors && !original.Controls().StepButton);
-    const QList<QWidget*> extras = {w->Controls().StepButton, w->Controls().TempoBar, w->Controls().TempoLabel, w->Controls().Monitors->Steps,
-                                    w->Controls().Monitors->KindsCaption, w->Controls().Monitors->Bonds};
+    QVERIFY(!original.Controls().monitors && !original.Controls().stepButton);
+    const QList<QWidget*> extras = {w->Controls().stepButton, w->Controls().tempoBar, w->Controls().tempoLabel, w->Controls().monitors->steps,
+                                    w->Controls().monitors->kindsCaption, w->Controls().monitors->bonds};
     for (QWidget* e : extras) QVERIFY(e->geometry().left() >= 620 && e->geometry().bottom() <= 590);
     for (QWidget* c : original.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       auto* mine = w->findChild<QWidget*>(c->objectName(), Qt::FindDirectChildrenOnly);
@@ -391,13 +391,13 @@ class WindowTest : public QObject {
 
   // Labels grow with their numbers: none is ever cut, in the window or by it.
   void numbersAreNeverCut() {
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
     for (int i = 0; i < 999; ++i) plate().CreatePoints();
-    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
-    QCOMPARE(w->Controls().Count->text(), QString("100000"));
-    QCOMPARE(w->Controls().Monitors->Kinds->text(), QString("24000 / 25000 / 51000"));
-    for (QLabel* l : {w->Controls().Count, w->Controls().Monitors->Kinds, w->Controls().Monitors->Bonds, w->Controls().Monitors->Steps}) {
+    QTest::mouseClick(w->Controls().createButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().stepButton, Qt::LeftButton);
+    QCOMPARE(w->Controls().count->text(), QString("100000"));
+    QCOMPARE(w->Controls().monitors->kinds->text(), QString("24000 / 25000 / 51000"));
+    for (QLabel* l : {w->Controls().count, w->Controls().monitors->kinds, w->Controls().monitors->bonds, w->Controls().monitors->steps}) {
       const int needed = l->fontMetrics().horizontalAdvance(l->text());
       QVERIFY2(l->width() >= needed, qPrintable(l->objectName()));
       QVERIFY2(l->geometry().left() + needed <= w->width(), qPrintable(l->objectName()));
@@ -405,7 +405,7 @@ class WindowTest : public QObject {
   }
 
   void scrollBarKeysGoTheWayTheyPoint() {
-    QScrollBar* bar = w->Controls().Of(mp::SettingId::YellowAttachDistance).Bar;  // 5 ... 100 from 30, a page is 5
+    QScrollBar* bar = w->Controls().Of(mp::SettingId::YellowAttachDistance).bar;  // 5 ... 100 from 30, a page is 5
     bar->setFocus();
     const struct {
       Qt::Key key;
@@ -414,7 +414,7 @@ class WindowTest : public QObject {
                    {Qt::Key_PageDown, "35"}, {Qt::Key_PageUp, "30"}, {Qt::Key_End, "100"}, {Qt::Key_Home, "5"}};
     for (const auto& p : presses) {
       QTest::keyClick(bar, p.key);
-      QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).Value->text(), QString(p.label));
+      QCOMPARE(w->Controls().Of(mp::SettingId::YellowAttachDistance).value->text(), QString(p.label));
     }
     QCOMPARE(plate().Get(mp::SettingId::YellowAttachDistance).value, 5);
   }
@@ -422,27 +422,27 @@ class WindowTest : public QObject {
   // Memory running out in a step: the box says so, the plate starts afresh
   // (keeping what the user set), and the program goes on.
   void outOfMemoryResetsThePlate() {
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
-    for (int i = 0; i < 200; ++i) QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    w->Controls().Of(mp::SettingId::MouseRadius).Bar->setValue(40);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
+    for (int i = 0; i < 200; ++i) QTest::mouseClick(w->Controls().createButton, Qt::LeftButton);
+    w->Controls().Of(mp::SettingId::MouseRadius).bar->setValue(40);
     bool shown = false;
     WhenErrorBoxShows([&](QMessageBox* box) {
       QCOMPARE(box->text(), QString("Zu wenig Arbeitsspeicher. Die Platte wurde zurückgesetzt."));
       shown = true;
     });
     failAllocationFrom = 100000;  // the step's copies for 20,000 agents are larger
-    QTest::mouseClick(w->Controls().StepButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().stepButton, Qt::LeftButton);
     failAllocationFrom = SIZE_MAX;
     QVERIFY(shown);
     QCOMPARE(plate().Agents().Count(), 0);
-    QCOMPARE(w->Controls().Count->text(), QString("0000"));
+    QCOMPARE(w->Controls().count->text(), QString("0000"));
     QCOMPARE(plate().Stats().steps, 0);
     QVERIFY(plate().Paused());
-    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).Value->text(), QString("40"));
-    QTest::mouseClick(w->Controls().CreateButton, Qt::LeftButton);
-    QTest::mouseClick(w->Controls().PauseButton, Qt::LeftButton);
+    QCOMPARE(w->Controls().Of(mp::SettingId::MouseRadius).value->text(), QString("40"));
+    QTest::mouseClick(w->Controls().createButton, Qt::LeftButton);
+    QTest::mouseClick(w->Controls().pauseButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(plate().Stats().steps > 3, 60000);
-    QCOMPARE(w->Controls().Count->text(), QString("100"));
+    QCOMPARE(w->Controls().count->text(), QString("100"));
   }
 };
 
