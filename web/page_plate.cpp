@@ -56,7 +56,7 @@ int PagePlate::Command(std::string_view line) {
   for (const mp::Command& c : parsed.commands) {
     if (WritesFile(c) || c.op == Op::Load) return Refuse(Reason(ReasonCode::PageWritesNoFiles, {WordOf(c)}));
     if (c.op == Op::Mouse)
-      lines_.Mouse(c.a, c.b);
+      lines_.Mouse(c.x, c.y);
     else
       lines_.Record(c);
     if (Run(c) < 0) return -1;
@@ -144,7 +144,7 @@ int PagePlate::Begin(std::string_view text, bool fromLink) {
       if (found == offered_.end()) return Refuse(Reason(ReasonCode::SessionNeedsState, {c.file}));
       if (found->first != name) offered_[name] = found->second;
     }
-    total += c.op == Op::Step ? c.a : 1;
+    total += c.op == Op::Step ? c.count : 1;
   }
   replay_ = std::move(parsed.commands);
   plate_.StartAfresh();
@@ -165,7 +165,7 @@ int PagePlate::Advance(std::int64_t mostSteps) {
   while (budget > 0 && next_ < replay_.size()) {
     const mp::Command& c = replay_[next_];
     if (c.op == Op::Step) {
-      if (stepsLeft_ < 0) stepsLeft_ = c.a;
+      if (stepsLeft_ < 0) stepsLeft_ = c.count;
       // On a plate with no agents one step stands for the rest: they would
       // change nothing but the counter, which moves on by their number.
       std::int64_t piece = std::min(stepsLeft_, budget), cost = piece;
@@ -191,7 +191,7 @@ int PagePlate::Advance(std::int64_t mostSteps) {
       lines_.Record(c);
       ++done_, --budget;
     } else {
-      c.op == Op::Mouse ? lines_.Mouse(c.a, c.b) : lines_.Record(c);
+      c.op == Op::Mouse ? lines_.Mouse(c.x, c.y) : lines_.Record(c);
       if (Run(c) < 0) return Fail();
       ++done_, --budget;
     }

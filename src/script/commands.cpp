@@ -22,7 +22,7 @@ const CommandInfo kBefore[] = {
      {"Create Blues", "Create Blues"}, {"50 neue blaue Punkte", "50 new blue points"}},
     {"create-yellows", Op::CreateYellows, Args::None, {}, "create_yellows", RunOn<&Plate::CreateYellows>,
      {"Create Yellows", "Create Yellows"}, {"50 neue gelbe Punkte", "50 new yellow points"}},
-    {"mouse", Op::Mouse, Args::Point, {}, nullptr, [](Plate& p, const Command& c) { p.MoveMouse(c.a, c.b); }},
+    {"mouse", Op::Mouse, Args::Point, {}, nullptr, [](Plate& p, const Command& c) { p.MoveMouse(c.x, c.y); }},
     {"click", Op::Click, Args::None, {}, "click", RunOn<&Plate::Click>},
     {"delete", Op::Delete, Args::None, {}, "delete_hundred", RunOn<&Plate::DeleteHundred>,
      {"Delete 100 Pts", "Delete 100 Pts"},
@@ -35,7 +35,7 @@ const CommandInfo kBefore[] = {
       "The mouse repels or attracts the points within its radius"}},
 };
 const CommandInfo kAfter[] = {
-    {"cells", Op::FieldSwitch, Args::OnOff, {}, nullptr, [](Plate& p, const Command& c) { p.SetFieldOn(c.a != 0); },
+    {"cells", Op::FieldSwitch, Args::OnOff, {}, nullptr, [](Plate& p, const Command& c) { p.SetFieldOn(c.value != 0); },
      {"Zellen markieren", "Mark cells"},
      {"Zeigt das Feld der Zellen und schaltet seine Regel ein oder aus",
       "Shows the cells' field and switches its rule on or off"}},
@@ -54,7 +54,7 @@ const CommandInfo kAfter[] = {
 
 // A placed value is applied even when the plate has it already.
 void RunSetting(Plate& plate, const Command& c) {
-  c.placed ? plate.Apply(c.setting, c.a) : plate.Set(c.setting, c.a);
+  c.placed ? plate.Apply(c.setting, c.value) : plate.Set(c.setting, c.value);
 }
 
 std::vector<CommandInfo> MakeTable() {
@@ -102,9 +102,9 @@ std::string ClampedNotice(const std::vector<Command>& commands) {
     const CommandInfo& info = InfoOf(c);
     if (info.args != Args::Value || c.placed) continue;  // a placed value is checked where it is varied
     const Setting& s = DefaultSetting(*info.setting);
-    if (c.a >= s.min && c.a <= s.max) continue;
-    const int taken = c.a < s.min ? s.min : s.max;
-    return "line " + std::to_string(c.line) + ": " + info.word + " " + std::to_string(c.a) + " is outside " +
+    if (c.value >= s.min && c.value <= s.max) continue;
+    const int taken = c.value < s.min ? s.min : s.max;
+    return "line " + std::to_string(c.line) + ": " + info.word + " " + std::to_string(c.value) + " is outside " +
            std::to_string(s.min) + ".." + std::to_string(s.max) + ": the plate takes " + std::to_string(taken) +
            ", as its scroll bar would (and so any later value outside its range)";
   }
@@ -113,27 +113,27 @@ std::string ClampedNotice(const std::vector<Command>& commands) {
 
 Command Command::MouseAt(std::int32_t x, std::int32_t y) {
   Command c = Of(Op::Mouse);
-  c.a = x;
-  c.b = y;
+  c.x = x;
+  c.y = y;
   return c;
 }
 
 Command Command::Set(SettingId id, std::int32_t value) {
   Command c = Of(Op::Set);
   c.setting = id;
-  c.a = value;
+  c.value = value;
   return c;
 }
 
 Command Command::Cells(bool on) {
   Command c = Of(Op::FieldSwitch);
-  c.a = on;
+  c.value = on;
   return c;
 }
 
 Command Command::Steps(std::int32_t count) {
   Command c = Of(Op::Step);
-  c.a = count;
+  c.count = count;
   return c;
 }
 
@@ -146,7 +146,7 @@ Command Command::SeedTo(std::uint32_t seed) {
 Command Command::WithFile(Op op, std::string file, std::int32_t every) {
   Command c = Of(op);
   c.file = std::move(file);
-  c.a = every;
+  c.count = every;
   return c;
 }
 
@@ -184,12 +184,12 @@ std::string FormatCommand(const Command& c) {
   switch (off ? Args::None : InfoOf(c).args) {
     case Args::None: break;
     case Args::Point:
-      then(std::to_string(c.a));
-      then(std::to_string(c.b));
+      then(std::to_string(c.x));
+      then(std::to_string(c.y));
       break;
-    case Args::Value: then(c.placed ? "$" : std::to_string(c.a)); break;
-    case Args::OptionalCount: then(std::to_string(c.a)); break;
-    case Args::OnOff: then(c.placed ? "$" : c.a ? "on" : "off"); break;
+    case Args::Value: then(c.placed ? "$" : std::to_string(c.value)); break;
+    case Args::OptionalCount: then(std::to_string(c.count)); break;
+    case Args::OnOff: then(c.placed ? "$" : c.value ? "on" : "off"); break;
     case Args::Seed: then(std::to_string(c.seed)); break;
     case Args::File: then(c.file); break;
     case Args::OptionalFile:
@@ -197,7 +197,7 @@ std::string FormatCommand(const Command& c) {
       break;
     case Args::FileEvery:
       then(c.file);
-      if (c.a != 1) then(std::to_string(c.a));
+      if (c.count != 1) then(std::to_string(c.count));
       break;
   }
   if (off) then("off");

@@ -38,7 +38,9 @@ enum class Args {
 struct Command {
   std::int64_t line = 0;  // in its scenario; 0 when made by a front end
   Op op{};
-  std::int32_t a = 0, b = 0;  // Mouse: x, y; a setting: its value; FieldSwitch: 1 for on; Step: the count; Record, Video: every
+  std::int32_t x = 0, y = 0;  // Mouse
+  std::int32_t value = 0;     // Set: the setting's value; FieldSwitch: 1 for on
+  std::int32_t count = 0;     // Step: the steps; Record, Video: a picture every count steps
   std::uint32_t seed = 0;     // Seed
   SettingId setting{};        // Set
   std::string file;           // Png, Record, Save, Load, Video, Clusters (empty: the trace line only)

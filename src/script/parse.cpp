@@ -91,16 +91,16 @@ Reason ParseLine(std::string_view line, std::int64_t lineNo, Placeholders placeh
   switch (info->args) {
     case Args::None: break;
     case Args::Point:
-      if ((why = integer(1, c.a)).Empty()) why = integer(2, c.b);
+      if ((why = integer(1, c.x)).Empty()) why = integer(2, c.y);
       break;
-    case Args::Value: why = integer(1, c.a); break;
+    case Args::Value: why = integer(1, c.value); break;
     case Args::OptionalCount:
-      c.a = 1;
-      if (args > 0 && (why = integer(1, c.a)).Empty() && c.a < 0) why = Reason(ReasonCode::StepCount);
+      c.count = 1;
+      if (args > 0 && (why = integer(1, c.count)).Empty() && c.count < 0) why = Reason(ReasonCode::StepCount);
       break;
     case Args::OnOff:
       if (words[1] != "on" && words[1] != "off") return Reason(ReasonCode::CellsOnOff);
-      c.a = words[1] == "on";
+      c.value = words[1] == "on";
       break;
     case Args::Seed:
       if (!ParseSeed(words[1], c.seed)) return Reason(ReasonCode::SeedRange, {Printable(words[1])});
@@ -116,8 +116,8 @@ Reason ParseLine(std::string_view line, std::int64_t lineNo, Placeholders placeh
         break;
       }
       c.file = std::string(words[1]);
-      c.a = 1;
-      if (args > 1 && (!ParseInt32(words[2], c.a) || c.a < 1))
+      c.count = 1;
+      if (args > 1 && (!ParseInt32(words[2], c.count) || c.count < 1))
         return Reason(ReasonCode::CountOneOrMore, {info->word, Printable(words[2])});
       break;
   }

@@ -94,7 +94,7 @@ class RunState {
     }
     switch (c.op) {
       case Op::Step:
-        for (std::int32_t k = 0; k < c.a; ++k) {
+        for (std::int32_t k = 0; k < c.count; ++k) {
           if (k > 0 && Stopping()) return RunEnd::Stopped;
           const StepOutcome outcome = TakeIdleStep(plate);
           if (outcome.kind == StepOutcome::Failed) Shown(outcome.shown);
@@ -118,7 +118,7 @@ class RunState {
         if (!WritePng(plate.Image(), c.file, &why)) return Failed(c.line, ReasonCode::CannotWrite, c.file, why);
         break;
       case Op::Record:
-        if (!recorder_.Open(c.file, c.a, why)) return Failed(c.line, ReasonCode::CannotWrite, c.file, why);
+        if (!recorder_.Open(c.file, c.count, why)) return Failed(c.line, ReasonCode::CannotWrite, c.file, why);
         break;
       case Op::RecordOff:
         if (!recorder_.Close(why)) return Failed(c.line, ReasonCode::CannotWrite, recorder_.Path(), why);
@@ -127,7 +127,7 @@ class RunState {
         if (!video_.Open(c.file, plate.Image().Width(), plate.Image().Height(), 30, why))
           return Failed(c.line, ReasonCode::CannotWrite, c.file, why);
         videoPath_ = c.file;
-        videoEvery_ = c.a;
+        videoEvery_ = c.count;
         videoSteps_ = 0;
         break;
       case Op::VideoOff:

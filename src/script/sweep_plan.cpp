@@ -299,7 +299,7 @@ std::vector<Command> RunCommands(const SweepPlan& plan, std::int64_t run, const 
     bool placed = false;
     for (Command& c : lines)
       if (Places(c, variable)) {
-        c.a = value;
+        c.value = value;
         placed = true;
       }
     if (!placed) commands.push_back(variable.CommandFor(value));

@@ -4,7 +4,7 @@
 
 ScenarioPlayer::ScenarioPlayer(mp::Plate& plate, std::vector<mp::Command> commands, std::ostream& trace)
     : run_(plate, trace, problem_), commands_(std::move(commands)) {
-  for (const mp::Command& c : commands_) total_ += c.op == mp::Op::Step ? c.a : 1;
+  for (const mp::Command& c : commands_) total_ += c.op == mp::Op::Step ? c.count : 1;
 }
 
 ScenarioPlayer::Result ScenarioPlayer::Advance() {
@@ -13,14 +13,14 @@ ScenarioPlayer::Result ScenarioPlayer::Advance() {
       --stepsLeft_;
       ++done_;
       mp::Command one = step_;
-      one.a = 1;
+      one.count = 1;
       return run_.One(one) == mp::RunEnd::Finished ? Result::Stepped : Result::Failed;
     }
     if (next_ == commands_.size()) return run_.Finish() == mp::RunEnd::Finished ? Result::Done : Result::Failed;
     const mp::Command& c = commands_[next_++];
     if (c.op == mp::Op::Step) {
       step_ = c;
-      stepsLeft_ = c.a;
+      stepsLeft_ = c.count;
       continue;
     }
     ++done_;

@@ -24,13 +24,13 @@ TEST(ParseScenario, AcceptsCommandsCommentsAndBlankLines) {
   ASSERT_TRUE(r.ok()) << r.error;
   ASSERT_EQ(r.commands.size(), 9u);
   EXPECT_EQ(r.commands[1].op, Op::Mouse);
-  EXPECT_EQ(r.commands[1].a, -5);
-  EXPECT_EQ(r.commands[1].b, INT32_MAX);
+  EXPECT_EQ(r.commands[1].x, -5);
+  EXPECT_EQ(r.commands[1].y, INT32_MAX);
   EXPECT_EQ(r.commands[1].line, 4);
-  EXPECT_EQ(r.commands[2].a, 1);
-  EXPECT_EQ(r.commands[3].a, 0);
-  EXPECT_EQ(r.commands[5].a, 0);
-  EXPECT_EQ(r.commands[6].a, INT32_MIN);
+  EXPECT_EQ(r.commands[2].count, 1);
+  EXPECT_EQ(r.commands[3].count, 0);
+  EXPECT_EQ(r.commands[5].value, 0);
+  EXPECT_EQ(r.commands[6].value, INT32_MIN);
   EXPECT_EQ(r.commands[7].file, "out.png");
 }
 

@@ -30,8 +30,8 @@ std::vector<mp::Command> WithinBudget(const std::vector<mp::Command>& commands) 
                       (args == mp::Args::OptionalFile && !c.file.empty());
     if (file || (create && ++creates > kMostCreates)) continue;
     if (c.op == mp::Op::Step) {
-      c.a = std::min(c.a, kMostSteps - steps);
-      steps += c.a;
+      c.count = std::min(c.count, kMostSteps - steps);
+      steps += c.count;
     }
     kept.push_back(c);
   }
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const mp::Command& c : r.commands)
-    if (c.line < 1 || (c.op == mp::Op::Step && c.a < 0)) std::abort();
+    if (c.line < 1 || (c.op == mp::Op::Step && c.count < 0)) std::abort();
 
   mp::Plate& plate = mp::fuzz::FreshPlate();
   std::ostringstream trace;
