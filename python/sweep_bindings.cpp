@@ -24,14 +24,6 @@ namespace moveplate_python {
 
 namespace {
 
-// What a sweep varies, by the runner's words: "radius, ..., dist-blau or cells".
-std::string VariedNames() {
-  std::string names;
-  for (const mp::SettingInfo& s : mp::Settings()) names += std::string(s.word) + ", ";
-  names.resize(names.size() - 2);
-  return names + " or " + mp::WordOf(mp::Op::FieldSwitch);
-}
-
 // One sweep, planned from typed values as the runner plans it from its
 // options; its runs are what the runner's workers compute, row for row.
 class PySweep {
@@ -41,7 +33,7 @@ class PySweep {
           std::int64_t steps, std::int64_t every) {
     for (const auto& [name, values] : vary) {
       const std::optional<mp::Variable> variable = mp::VariableNamed(name);
-      if (!variable) throw py::value_error("vary takes " + VariedNames() + ", not '" + name + "'");
+      if (!variable) throw py::value_error("vary takes " + mp::VariableNames(" or ") + ", not '" + name + "'");
       plan_.varied.push_back({*variable, values});
     }
     if (seeds.first < 0 || seeds.second > UINT32_MAX || seeds.second < seeds.first)

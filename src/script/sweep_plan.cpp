@@ -62,6 +62,12 @@ std::string Variable::Text(std::int32_t value) const {
 std::int32_t Variable::Least() const { return setting ? DefaultSetting(*setting).min : 0; }
 std::int32_t Variable::Most() const { return setting ? DefaultSetting(*setting).max : 1; }
 
+std::string VariableNames(const char* beforeLast) {
+  std::string names;
+  for (const SettingInfo& s : Settings()) names.append(names.empty() ? "" : ", ").append(s.word);
+  return names.append(beforeLast).append(WordOf(Op::FieldSwitch));
+}
+
 std::optional<Variable> VariableNamed(const std::string& word) {
   if (const SettingInfo* s = FindSetting(word)) return Variable{s->id};
   if (word == WordOf(Op::FieldSwitch)) return Variable{};
@@ -100,9 +106,7 @@ bool ParseVaried(const std::string& text, Varied& varied, Reason& why) {
   const std::string name = text.substr(0, eq);
   const std::optional<Variable> variable = eq == std::string::npos ? std::nullopt : VariableNamed(name);
   if (!variable) {
-    std::string names;
-    for (const SettingInfo& s : Settings()) names += std::string(s.word) + ", ";
-    why = Reason(ReasonCode::VaryForm, {text, names + WordOf(Op::FieldSwitch)});
+    why = Reason(ReasonCode::VaryForm, {text, VariableNames(", ")});
     return false;
   }
   varied = {*variable, {}};

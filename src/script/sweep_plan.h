@@ -32,6 +32,9 @@ struct Variable {
 };
 // The variable a sweep names by this word, if any.
 std::optional<Variable> VariableNamed(const std::string& word);
+// Every name VariableNamed takes, in table order, the last after
+// beforeLast: "radius, min-dist, dist-gelb, dist-blau" + beforeLast + "cells".
+std::string VariableNames(const char* beforeLast);
 
 // One varied setting and the values it takes (cells: 1 on, 0 off).
 struct Varied {

@@ -2,10 +2,12 @@
 // 350 agents stepping under the mouse's force, an agent inspected. Not a
 // test; scripts/make_screenshots.sh runs it: window_pictures PNG.
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QTest>
 #include <iostream>
 
+#include "io/output_file.h"
 #include "main_window_fixture.h"
 #include "monitor_panel.h"
 #include "plate_image.h"
@@ -36,7 +38,13 @@ class WindowPictures : public MainWindowFixture {
     QTest::qWait(1000);  // a second of stepping for the rate monitor
     PlateOf(*w)->Controls().monitors->Refresh();
     PanelOf(*w)->Refresh();
-    QVERIFY(w->grab().save(path_));
+    // Through the programs' one writer: the file is replaced whole or not at all.
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && w->grab().save(&buffer, "PNG"));
+    mp::Reason why;
+    QVERIFY2(mp::WriteOutputFile(path_.toStdString(), png.constData(), static_cast<std::size_t>(png.size()), &why),
+             why.English().c_str());
   }
 
  private:

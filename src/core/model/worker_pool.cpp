@@ -122,15 +122,12 @@ void Work(Pool& pool, std::uint32_t pass, int self) {
   const int participants = pool.participants.load(std::memory_order_relaxed);
   for (int k = 0; k < participants; ++k) {
     std::atomic<std::uint64_t>& stretch = pool.stretches[(self + k) % participants].value;
-    for (;;) {
-      std::uint64_t word = stretch.load(std::memory_order_acquire);
-      int chunk = 0;
-      do {
-        if (static_cast<std::uint32_t>(word >> 32) != pass) return;
-        chunk = static_cast<int>(word & 0xFFFF);
-        if (chunk >= static_cast<int>(word >> 16 & 0xFFFF)) break;
-      } while (!stretch.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
+    const auto current = [&stretch] { return stretch.load(std::memory_order_acquire); };
+    for (std::uint64_t word = current();; word = current()) {
+      if (static_cast<std::uint32_t>(word >> 32) != pass) return;
+      const int chunk = static_cast<int>(word & 0xFFFF);
       if (chunk >= static_cast<int>(word >> 16 & 0xFFFF)) break;  // this stretch is taken
+      if (!stretch.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel)) continue;  // claimed by another
       pool.task.load(std::memory_order_relaxed)(pool.context.load(std::memory_order_relaxed), chunk);
       if (pool.done.fetch_add(1, std::memory_order_acq_rel) + 1 == pool.chunks.load(std::memory_order_relaxed) &&
           pool.callerSleeping.load())

@@ -27,15 +27,13 @@ bool HasAvx2() {
 namespace mp {
 namespace {
 
-// For each mask of eight lanes, the lanes set, moved to the front.
+// LanesFirst<8> as the 32-bit lane numbers vpermd takes, aligned to load.
 struct CompressTable {
   alignas(32) std::int32_t lanes[256][8];
   constexpr CompressTable() : lanes{} {
-    for (int mask = 0; mask < 256; ++mask) {
-      int n = 0;
-      for (int l = 0; l < 8; ++l)
-        if (mask & (1 << l)) lanes[mask][n++] = l;
-    }
+    constexpr lanes::LanesFirst<8> first;
+    for (int mask = 0; mask < 256; ++mask)
+      for (int n = 0; n < 8; ++n) lanes[mask][n] = first.lane[mask][n];
   }
 };
 constexpr CompressTable kCompress;

@@ -13,6 +13,20 @@
 
 namespace mp::lanes {
 
+// For each mask of `count` lanes, the lanes set, in order, moved to the
+// front (the rest 0): the permutation a vector form packs its finds by.
+template <int count>
+struct LanesFirst {
+  int lane[1 << count][count];
+  constexpr LanesFirst() : lane{} {
+    for (int mask = 0; mask < (1 << count); ++mask) {
+      int n = 0;
+      for (int l = 0; l < count; ++l)
+        if (mask & (1 << l)) lane[mask][n++] = l;
+    }
+  }
+};
+
 template <class L>
 inline void FindRedsInLanes(const ScanView& scan, std::int32_t* out, RedsFound& f) {
   using Vec = typename L::Vec;

@@ -11,20 +11,14 @@
 namespace mp {
 namespace {
 
-// For each mask of four lanes, the bytes of the lanes set, moved to the front.
+// LanesFirst<4> as the bytes a byte shuffle takes: lane l is bytes 4l .. 4l + 3.
 struct ShuffleTable {
   alignas(16) std::uint8_t bytes[16][16];
   constexpr ShuffleTable() : bytes{} {
-    for (int mask = 0; mask < 16; ++mask) {
-      int n = 0;
-      for (int l = 0; l < 4; ++l)
-        if (mask & (1 << l)) {
-          for (int b = 0; b < 4; ++b) bytes[mask][4 * n + b] = static_cast<std::uint8_t>(4 * l + b);
-          ++n;
-        }
-      for (; n < 4; ++n)
-        for (int b = 0; b < 4; ++b) bytes[mask][4 * n + b] = static_cast<std::uint8_t>(b);
-    }
+    constexpr lanes::LanesFirst<4> first;
+    for (int mask = 0; mask < 16; ++mask)
+      for (int n = 0; n < 4; ++n)
+        for (int b = 0; b < 4; ++b) bytes[mask][4 * n + b] = static_cast<std::uint8_t>(4 * first.lane[mask][n] + b);
   }
 };
 constexpr ShuffleTable kShuffle;
