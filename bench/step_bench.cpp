@@ -10,6 +10,8 @@
 #include <new>
 
 #include "model/clusters.h"
+#include "model/thread_count.h"
+#include "plate/picture_snapshot.h"
 #include "plate/plate.h"
 #include "population.h"
 #include "search/banded_index.h"
@@ -120,8 +122,28 @@ void BM_Clusters(benchmark::State& state) {
   state.counters["clusters"] = finder.Summary().count;
 }
 
+// A window's picture painted elsewhere: taking the snapshot of an unpainted
+// step (arg 1 = 0), on the stepping thread, and painting it (1) on a thread
+// of its own, as the window's picture thread does.
+void BM_PictureSnapshot(benchmark::State& state) {
+  const auto plate = Population(static_cast<int>(state.range(0)));
+  plate->paintEveryStep = false;
+  plate->IdleStep();
+  const bool paint = state.range(1) != 0;
+  mp::PicturePainter painter;
+  std::vector<std::int32_t> words = mp::TakePictureSnapshot(*plate);
+  if (paint) mp::UseOneThread();
+  for (auto _ : state) {
+    if (paint) benchmark::DoNotOptimize(painter.Paint(words));
+    else words = mp::TakePictureSnapshot(*plate);
+  }
+  if (paint) mp::UseDefaultThreads();
+  state.counters["words"] = static_cast<double>(words.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_PictureSnapshot)->ArgsProduct({{1000, 20000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clusters)->ArgsProduct({{1000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -16,6 +16,7 @@
 #include "monitor_panel.h"
 #include "plate/inspect.h"
 #include "line_sink.h"
+#include "picture_thread.h"
 #include "plate_image.h"
 #include "window_profile.h"
 #include "scenario_player.h"
@@ -68,13 +69,13 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   plate_.Start();
   const mp::Bitmap& image = plate_.Image();
   c_.image->SetPixels(image.Bits(), image.Width(), image.Height());
-  connect(c_.image, &PlateImage::AboutToPaint, this,
-          [this] { TheWindowProfile().Time(WindowProfile::Painting, [this] { plate_.PaintPending(); }); });
-  showTimer_.setSingleShot(true);
-  connect(&showTimer_, &QTimer::timeout, this, [this] {
-    shownClock_.start();
-    c_.image->update();
+  connect(c_.image, &PlateImage::AboutToPaint, this, [this] {
+    if (showingOwn_) TheWindowProfile().Time(WindowProfile::Painting, [this] { plate_.PaintPending(); });
   });
+  pictures_ = new PictureThread(this);
+  connect(pictures_, &PictureThread::Painted, this, &PlateWindow::PictureReady);
+  showTimer_.setSingleShot(true);
+  connect(&showTimer_, &QTimer::timeout, this, &PlateWindow::ShowPicture);
   shownClock_.start();
   SyncFromPlate();
   ConnectControls();
@@ -261,7 +262,11 @@ void PlateWindow::IdleStep() {
   }
   if (session_ && !plate_.Paused()) session_->Stepped();
   mp::StepOutcome outcome;
-  TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
+  {
+    // A picture being painted keeps a core: the step leaves it one.
+    const mp::SpareThreads spare(pictures_->Busy() ? 1 : 0);
+    TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
+  }
   ReportOutcome(outcome);
   ScheduleNextStep(outcome.kind == mp::StepOutcome::Paused);
   SyncFromPlate();
@@ -443,7 +448,7 @@ void PlateWindow::Sync() {
     shownVersion_ = plate_.ImageVersion();
     if (!VisibleOnly()) {
       c_.image->update();
-    } else if (!showTimer_.isActive()) {
+    } else if (!showTimer_.isActive() && !pictures_->Busy()) {  // a picture in hand asks when it is shown
       // One repaint per screen refresh at most: the steps between are not painted.
       const qint64 wait = 1000 / kShownPerSecond - shownClock_.elapsed();
       showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
@@ -509,8 +514,48 @@ void PlateWindow::ShowInspection() {
 
 void PlateWindow::SetVisibleOnly(bool on) {
   plate_.paintEveryStep = !on;
-  if (!on) {
-    plate_.PaintPending();
-    c_.image->update();
+  if (!on) ShowOwnImage();
+}
+
+bool PlateWindow::ShowsPaintedPicture() const {
+  return !showingOwn_ && !pictures_->Busy() && paintedVersion_ == plate_.ImageVersion();
+}
+
+void PlateWindow::ShowOwnImage() {
+  const mp::Bitmap& image = plate_.Image();
+  if (!showingOwn_) c_.image->SetPixels(image.Bits(), image.Width(), image.Height());
+  showingOwn_ = true;
+  c_.image->update();
+}
+
+void PlateWindow::ShowPicture() {
+  if (pictures_->Busy()) return;  // asked again when the one in hand is shown
+  shownClock_.start();
+  std::vector<std::int32_t>& words = pictures_->NextWords();
+  TheWindowProfile().Time(WindowProfile::Snapshot, [&] { mp::TakePictureSnapshot(plate_, words); });
+  // Without a snapshot (the plate painted since, or its frame keeps an
+  // earlier picture's pixels) the plate's own image is the picture.
+  if (words.empty()) {
+    ShowOwnImage();
+    return;
+  }
+  paintedVersion_ = plate_.ImageVersion();
+  pictures_->Paint();
+}
+
+void PlateWindow::PictureReady(bool ok) {
+  if (!VisibleOnly()) return;  // every step paints again: the plate's image is shown
+  if (!ok) {
+    ShowOwnImage();
+    return;
+  }
+  const mp::Bitmap& picture = pictures_->Picture();
+  c_.image->SetPixels(picture.Bits(), picture.Width(), picture.Height());
+  showingOwn_ = false;
+  c_.image->update();
+  // Steps went on meanwhile: their picture follows at the screen's rate.
+  if (plate_.ImageVersion() != paintedVersion_ && !showTimer_.isActive()) {
+    const qint64 wait = 1000 / kShownPerSecond - shownClock_.elapsed();
+    showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
   }
 }

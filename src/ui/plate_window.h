@@ -23,6 +23,7 @@
 #include "script/session_recorder.h"
 
 class ForceButton;
+class PictureThread;
 class ScenarioPlayer;
 class MonitorPanel;
 class PlateImage;
@@ -86,6 +87,9 @@ class PlateWindow : public QWidget {
   void SetVisibleOnly(bool on);
   bool VisibleOnly() const { return !plate_.paintEveryStep; }
   static constexpr int kShownPerSecond = 60;
+  // Meanwhile the picture thread paints what is shown: true once its picture
+  // of the plate as it stands is on screen.
+  bool ShowsPaintedPicture() const;
   // Beyond the original: a session being recorded hears every command the
   // user gives and every step (owned by the main window; null when none).
   void RecordInto(mp::SessionRecorder* session) { session_ = session; }
@@ -177,4 +181,12 @@ class PlateWindow : public QWidget {
   QElapsedTimer paceClock_;
   QTimer showTimer_;          // the next repaint, while pictures are painted only when seen
   QElapsedTimer shownClock_;  // since the last repaint it asked for
+  // While pictures are painted only when seen: the next one, painted on the
+  // picture thread from a snapshot, or by the plate when it has none.
+  void ShowPicture();
+  void PictureReady(bool ok);
+  void ShowOwnImage();
+  PictureThread* pictures_ = nullptr;
+  bool showingOwn_ = true;         // the image shows the plate's own picture, not the thread's
+  std::uint64_t paintedVersion_ = 0;  // the image version the thread's picture shows
 };

@@ -7,10 +7,12 @@
 #include <cstdint>
 
 struct WindowProfile {
-  enum Part { Step, Clusters, SeriesRow, Plot, Monitors, Painting, Presenting, Parts };
+  // Painting: the plate painting its picture on the window's thread;
+  // Snapshot: taking what the picture thread paints from instead.
+  enum Part { Step, Clusters, SeriesRow, Plot, Monitors, Painting, Snapshot, Presenting, Parts };
   double seconds[Parts] = {};
   static constexpr const char* kNames[Parts] = {"step",     "clusters", "series row", "plot",
-                                                "monitors", "painting", "presenting"};
+                                                "monitors", "painting", "snapshot",   "presenting"};
 
   void Reset() { *this = {}; }
   // Runs work and adds its time to part.

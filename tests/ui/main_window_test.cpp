@@ -175,7 +175,10 @@ class MainWindowTest : public MainWindowFixture {
     Steps(4);
     QCOMPARE(PanelOf(*w)->Samples(), before + 4);
     QCOMPARE(plate().Profile().lines, 0.0);  // the last step painted nothing
-    const QImage shown = PlateOf(*w)->Controls().image->grab().toImage();  // the repaint paints the picture
+    // The picture thread paints it from a snapshot; the plate's own stays unpainted.
+    QTRY_VERIFY(PlateOf(*w)->ShowsPaintedPicture());
+    QCOMPARE(plate().Profile().lines, 0.0);
+    const QImage shown = PlateOf(*w)->Controls().image->grab().toImage();
     const mp::Bitmap& image = plate().Image();
     int differ = 0;
     for (int y = 0; y < 450; ++y)

@@ -167,12 +167,16 @@ Reason DefaultThreadsNotice() { return SettledDefault().notice; }
 
 namespace {
 thread_local int worth = 0;  // 0: no bound from the work
+thread_local int spared = 0;
 }  // namespace
 
 int ThreadsInUse() {
-  const int allowed = told > 0 ? told : DefaultThreads();
+  const int allowed = std::max(1, (told > 0 ? told : DefaultThreads()) - spared);
   return worth > 0 && worth < allowed ? worth : allowed;
 }
+
+SpareThreads::SpareThreads(int spare) : before_(spared) { spared = std::max(0, spare); }
+SpareThreads::~SpareThreads() { spared = before_; }
 
 WorkThreads::WorkThreads(int threads) : before_(worth) { worth = threads > 0 ? threads : 1; }
 WorkThreads::~WorkThreads() { worth = before_; }

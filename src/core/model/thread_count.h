@@ -48,6 +48,20 @@ class WorkThreads {
   int before_;
 };
 
+// While one lives, passes on this thread use `spare` threads fewer than they
+// would otherwise (one at least): the process keeps a core busy beside them
+// (the window's picture thread), and a pass waits for its slowest thread.
+class SpareThreads {
+ public:
+  explicit SpareThreads(int spare);
+  ~SpareThreads();
+  SpareThreads(const SpareThreads&) = delete;
+  SpareThreads& operator=(const SpareThreads&) = delete;
+
+ private:
+  int before_;
+};
+
 // Passes started on this thread use `asked` threads from now on, or
 // MostThreads() if asked is above it (lowered then holds the reason
 // ThreadsLowered, else it is left empty). False, with nothing changed, when

@@ -1,7 +1,10 @@
 #include "plate/picture_snapshot.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "model/parallel_for.h"
+#include "model/thread_own.h"
 #include "plate/plate.h"
 #include "search/neighbour_search.h"
 
@@ -17,47 +20,69 @@ std::int64_t Wide(std::int32_t low, std::int32_t high) {
                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32);
 }
 
+// Scratch of the thread taking a snapshot.
+struct LinkOffsets {
+  std::vector<std::uint64_t> at;
+};
+
 }  // namespace
 
 struct PictureSnapshotAccess {
-  static std::vector<std::int32_t> Take(const Plate& p) {
-    std::vector<std::int32_t> w;
-    if (!p.unpainted_ || !p.cellsRegular_) return w;
+  static void Take(const Plate& p, std::vector<std::int32_t>& w) {
+    if (!p.unpainted_ || !p.cellsRegular_) {
+      w.clear();
+      return;
+    }
     const int n = p.agents_.Count();
     const CellGrid& grid = p.grid_;
     // The bonds are the entries in all links: the step that left the picture counted them.
     const auto bonds = static_cast<std::uint64_t>(p.stats_.bonds);
-    w.reserve(kHead + kPerCell * static_cast<std::size_t>(grid.Rows() * grid.Cols()) +
-              kPerAgent * static_cast<std::size_t>(n) + bonds);
+    const std::size_t cells = static_cast<std::size_t>(grid.Rows()) * static_cast<std::size_t>(grid.Cols());
+    const std::size_t agentsAt = kHead + kPerCell * cells, linksAt = agentsAt + kPerAgent * static_cast<std::size_t>(n);
+    // Sized, not cleared: the words a buffer already holds are overwritten, not filled twice.
+    w.resize(linksAt + bonds);
     const std::span<const BondingPlan> plans = p.search_->Plans();
     const bool planned = plans.size() == static_cast<std::size_t>(n);
+    std::size_t at = 0;
     for (const std::int64_t v : {std::int64_t{kMagic}, std::int64_t{n}, std::int64_t{grid.Cols()}, std::int64_t{grid.Rows()},
                                  static_cast<std::int64_t>(bonds & 0xffffffffu), static_cast<std::int64_t>(bonds >> 32),
                                  std::int64_t{planned},
                                  static_cast<std::int64_t>(static_cast<std::uint64_t>(p.backToFrontFrom) & 0xffffffffu),
                                  static_cast<std::int64_t>(static_cast<std::uint64_t>(p.backToFrontFrom) >> 32)})
-      w.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+      w[at++] = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     for (int r = 0; r < grid.Rows(); ++r)
       for (int c = 0; c < grid.Cols(); ++c) {
         const Cell& cell = grid.At(r, c);
-        w.insert(w.end(), {cell.positionX, cell.positionY, cell.size, cell.fillColor, cell.state});
+        for (const std::int32_t v : {cell.positionX, cell.positionY, cell.size, cell.fillColor, cell.state}) w[at++] = v;
       }
+    // Where each agent's links go.
+    std::vector<std::uint64_t>& linkAt = ThreadOwn<LinkOffsets>().at;
+    linkAt.resize(static_cast<std::size_t>(n) + 1);
+    linkAt[0] = 0;
+    const bool shared = n >= parallel::kAgentsPerPass;
+    parallel::For(n, shared, [&](int i) { linkAt[static_cast<std::size_t>(i) + 1] = p.agents_.Get(i)->links.size(); });
+    for (std::size_t i = 1; i < linkAt.size(); ++i) linkAt[i] += linkAt[i - 1];
+    if (linkAt.back() != bonds) {  // never after a step; then no picture is pending
+      w.clear();
+      return;
+    }
+    // Every agent is read from wherever it lies in memory: side by side.
     const StepCopies& copies = p.copies_;
-    for (int i = 0; i < n; ++i) {
+    std::int32_t* const words = w.data();
+    parallel::For(n, shared, [&](int i) {
       const Agent& a = *p.agents_.Get(i);
       const auto k = static_cast<std::size_t>(i);
       const BondingPlan plan = planned ? plans[k] : BondingPlan{};
-      w.insert(w.end(), {a.x, a.y, a.radius, static_cast<std::int32_t>(a.kind), static_cast<std::int32_t>(a.links.size()),
-                         copies.positions[k].x, copies.positions[k].y, static_cast<std::int32_t>(copies.kinds[k]),
-                         copies.attachDistances[k], static_cast<std::int32_t>(copies.colors[k]), copies.checked[k],
-                         plan.low.x, plan.low.y, plan.high.x, plan.high.y});
-    }
-    // One agent's lines share a colour: the order they are held in does not show.
-    for (int i = 0; i < n; ++i) {
-      const std::vector<std::int32_t>& held = p.agents_.Get(i)->links.Unordered();
-      w.insert(w.end(), held.begin(), held.end());
-    }
-    return w;
+      std::int32_t* out = words + agentsAt + kPerAgent * k;
+      for (const std::int32_t v : {a.x, a.y, a.radius, static_cast<std::int32_t>(a.kind), static_cast<std::int32_t>(a.links.size()),
+                                   copies.positions[k].x, copies.positions[k].y, static_cast<std::int32_t>(copies.kinds[k]),
+                                   copies.attachDistances[k], static_cast<std::int32_t>(copies.colors[k]),
+                                   static_cast<std::int32_t>(copies.checked[k]), plan.low.x, plan.low.y, plan.high.x, plan.high.y})
+        *out++ = v;
+      // One agent's lines share a colour: the order they are held in does not show.
+      const std::vector<std::int32_t>& held = a.links.Unordered();
+      std::copy(held.begin(), held.end(), words + linksAt + linkAt[k]);
+    });
   }
 
   static bool Paint(Plate& p, std::vector<BondingPlan>& plans, std::span<const std::int32_t> w) {
@@ -99,7 +124,7 @@ struct PictureSnapshotAccess {
       a.radius = agent[2];
       a.kind = static_cast<AgentKind>(agent[3]);
       const auto count = static_cast<std::size_t>(agent[4]);
-      a.links.Assign(std::vector<std::int32_t>(link, link + count));
+      a.links.AssignUnordered(link, link + count);  // as held, their room kept from picture to picture
       link += count;
       copies.positions[i] = {agent[5], agent[6]};
       copies.kinds[i] = static_cast<AgentKind>(agent[7]);
@@ -113,7 +138,13 @@ struct PictureSnapshotAccess {
   }
 };
 
-std::vector<std::int32_t> TakePictureSnapshot(const Plate& plate) { return PictureSnapshotAccess::Take(plate); }
+std::vector<std::int32_t> TakePictureSnapshot(const Plate& plate) {
+  std::vector<std::int32_t> words;
+  PictureSnapshotAccess::Take(plate, words);
+  return words;
+}
+
+void TakePictureSnapshot(const Plate& plate, std::vector<std::int32_t>& words) { PictureSnapshotAccess::Take(plate, words); }
 
 bool PicturePainter::Paint(std::span<const std::int32_t> words) { return PictureSnapshotAccess::Paint(plate_, plans_, words); }
 

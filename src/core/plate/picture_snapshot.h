@@ -19,6 +19,9 @@ namespace mp {
 // off their usual layout do not cover it): the plate paints such a picture
 // itself.
 std::vector<std::int32_t> TakePictureSnapshot(const Plate& plate);
+// The same into words, whose room is kept: a window taking one a picture
+// reuses the last one's.
+void TakePictureSnapshot(const Plate& plate, std::vector<std::int32_t>& words);
 
 class PicturePainter {
  public:

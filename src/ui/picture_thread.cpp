@@ -1,0 +1,62 @@
+#include "picture_thread.h"
+
+#include <QMetaObject>
+#include <new>
+
+#include "model/thread_count.h"
+
+PictureThread::PictureThread(QObject* parent) : QThread(parent) {}
+
+PictureThread::~PictureThread() {
+  {
+    const QMutexLocker lock(&mutex_);
+    stopping_ = true;
+    wake_.wakeOne();
+  }
+  wait();
+}
+
+bool PictureThread::Paint() {
+  if (busy_) return false;
+  busy_ = true;
+  {
+    const QMutexLocker lock(&mutex_);
+    // The two snapshots' rooms take turns: none is given back to the system.
+    input_.swap(words_);
+    queued_ = true;
+    wake_.wakeOne();
+  }
+  if (!isRunning()) start();
+  return true;
+}
+
+void PictureThread::Done(int painter, bool ok) {
+  busy_ = false;
+  if (ok) shown_ = painter;
+  emit Painted(ok);
+}
+
+void PictureThread::run() {
+  // Its passes run here alone: the pool's threads stay the step's.
+  mp::UseOneThread();
+  std::vector<std::int32_t> words;
+  for (;;) {
+    {
+      QMutexLocker lock(&mutex_);
+      while (!queued_ && !stopping_) wake_.wait(&mutex_);
+      if (stopping_) return;
+      queued_ = false;
+      words.swap(words_);
+    }
+    // The painter not on screen: the window shows the other one meanwhile.
+    const int painter = next_;
+    bool ok = false;
+    try {
+      ok = painters_[static_cast<std::size_t>(painter)].Paint(words);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+    }
+    if (ok) next_ = 1 - painter;
+    QMetaObject::invokeMethod(this, [this, painter, ok] { Done(painter, ok); }, Qt::QueuedConnection);
+  }
+}

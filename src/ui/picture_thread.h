@@ -1,0 +1,54 @@
+// Paints the plate's pictures on a thread of its own, from snapshots the
+// window takes after a step, so the step never waits for a picture (the
+// shape of Qt's Mandelbrot example: a thread that sleeps until it is given
+// work and hands back what it painted by a signal). Two painters take turns:
+// one holds the picture on screen while the other paints the next.
+#pragma once
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "plate/picture_snapshot.h"
+
+class PictureThread : public QThread {
+  Q_OBJECT
+ public:
+  explicit PictureThread(QObject* parent = nullptr);
+  ~PictureThread() override;  // stops the thread and waits for it
+
+  // Where the next snapshot goes (TakePictureSnapshot's words): its room is
+  // an earlier one's. Only while not Busy.
+  std::vector<std::int32_t>& NextWords() { return input_; }
+  // Starts painting what NextWords holds; false while the last picture is
+  // still being painted or not yet handed back.
+  bool Paint();
+  // A picture is being painted, or painted and not yet handed back.
+  bool Busy() const { return busy_; }
+  // The picture the last Painted announced: it stays as it is until the
+  // Paint after the next.
+  const mp::Bitmap& Picture() const { return painters_[shown_].Picture(); }
+
+ signals:
+  // A picture is painted (ok), or the snapshot could not be (no memory, not
+  // a whole snapshot): the window paints the plate itself then.
+  void Painted(bool ok);
+
+ protected:
+  void run() override;
+
+ private:
+  void Done(int painter, bool ok);
+
+  QMutex mutex_;
+  QWaitCondition wake_;
+  std::vector<std::int32_t> input_;  // the window's thread's
+  std::vector<std::int32_t> words_;  // the snapshot to paint next, under mutex_
+  bool queued_ = false, stopping_ = false;  // under mutex_
+  bool busy_ = false;  // the window's thread only
+  int next_ = 0, shown_ = 0;
+  std::array<mp::PicturePainter, 2> painters_;
+};
