@@ -48,8 +48,9 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Step(benchmark::State& state, bool reference, bool paint = true) {
+void Step(benchmark::State& state, bool reference, bool paint = true, bool joinClusters = false) {
   const auto plate = Population(static_cast<int>(state.range(0)));
+  plate->JoinClustersInSteps(joinClusters);
   // Switching fills every list the index left to be filled: only when asked.
   if (reference) plate->UseReference(true);
   plate->paintEveryStep = paint;
@@ -74,6 +75,8 @@ void BM_StepIndexed(benchmark::State& state) { Step(state, false); }
 void BM_StepReference(benchmark::State& state) { Step(state, true); }
 // No picture read: the runner's and the sweep's step.
 void BM_StepUnpainted(benchmark::State& state) { Step(state, false, false); }
+// As the window steps: unpainted, its clusters joined in the scan.
+void BM_StepJoined(benchmark::State& state) { Step(state, false, false, true); }
 
 // "Create Pts" pressed again and again on a fresh plate: each press costs
 // what it adds, whatever is on the plate already.
@@ -147,6 +150,7 @@ BENCHMARK(BM_PictureSnapshot)->ArgsProduct({{1000, 20000}, {0, 1}})->Unit(benchm
 BENCHMARK(BM_Clusters)->ArgsProduct({{1000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepIndexed)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StepJoined)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepUnpainted)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepUnpainted)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CreatePts)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -67,6 +67,8 @@ PlateWindow::PlateWindow(QWidget* parent, bool monitors) : QWidget(parent) {
   setAutoFillBackground(true);
   CreateControls();
   plate_.Start();
+  // The series reads every step's clusters: the step joins them as it scans.
+  plate_.JoinClustersInSteps(true);
   const mp::Bitmap& image = plate_.Image();
   c_.image->SetPixels(image.Bits(), image.Width(), image.Height());
   connect(c_.image, &PlateImage::AboutToPaint, this, [this] {

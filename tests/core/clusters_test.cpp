@@ -159,12 +159,59 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
   }
 }
 
+// A step that joins the links as it scans leaves the clusters a search of
+// every link finds, on small plates and on ones whose scan runs side by side;
+// its forest is given out only while the links are as that step left them.
+TEST(Clusters, AStepsForestHoldsTheClustersOfItsLinks) {
+  std::mt19937 random(11);
+  const char* const commands[] = {"create-pts", "create-blues", "delete", "click", "step 3", "cells off", "cells on"};
+  for (int session = 0; session < 6; ++session) {
+    Plate plate;
+    plate.JoinClustersInSteps(true);
+    plate.Start();
+    std::string grow;
+    for (int k = 0; k < (session % 2 ? 30 : 3); ++k) grow += "create-pts\n";
+    ASSERT_EQ(test::RunOn(plate, grow + "step 2\n"), "");
+    ClusterFinder joined, searched;
+    for (int k = 0; k < 12; ++k) {
+      const std::string line = std::string(commands[random() % std::size(commands)]) + "\nmouse " +
+                               std::to_string(random() % 777) + " " + std::to_string(random() % 450) + "\n";
+      ASSERT_EQ(test::RunOn(plate, line), "") << line;
+      const std::string fresh = Describe(searched.Find(plate.Agents()));
+      ClusterForest* forest = plate.StepClusters();
+      // After a step it is there; a command that changes the list takes it away.
+      if (line.rfind("step", 0) == 0) {
+        EXPECT_NE(forest, nullptr) << line;
+      } else if (line.rfind("cells", 0) != 0) {
+        EXPECT_EQ(forest, nullptr) << line;
+      }
+      if (forest) {
+        EXPECT_EQ(Describe(joined.FromForest(*forest, plate.Agents())), fresh) << line;
+      }
+    }
+  }
+  Plate plate;
+  plate.JoinClustersInSteps(true);
+  plate.Start();
+  ASSERT_EQ(test::RunOn(plate, "create-pts\nstep 1\n"), "");
+  EXPECT_NE(plate.StepClusters(), nullptr);
+  ASSERT_EQ(test::RunOn(plate, "create-pts\n"), "");
+  EXPECT_EQ(plate.StepClusters(), nullptr);  // the list changed since
+  plate.UseReference(true);
+  ASSERT_EQ(test::RunOn(plate, "step 1\n"), "");
+  EXPECT_EQ(plate.StepClusters(), nullptr);  // the all-pairs scan joins nothing
+}
+
 // A reading shared by readers is found again after every change that can
 // move a link: each line below changes the clusters, so a change the plate
-// does not count shows as a stale reading.
+// does not count shows as a stale reading; the same where the steps join
+// the clusters as they scan.
 TEST(Clusters, ASharedReadingFollowsEveryChange) {
+  for (const bool joinedInSteps : {false, true}) {
+  SCOPED_TRACE(joinedInSteps ? "joined in steps" : "found on reading");
   const std::string state = ::testing::TempDir() + "reading.mpstate";
   Plate plate;
+  plate.JoinClustersInSteps(joinedInSteps);
   plate.Start();
   ClusterReading reading;
   auto same = [&](const std::string& what) {
@@ -185,6 +232,7 @@ TEST(Clusters, ASharedReadingFollowsEveryChange) {
   for (int i = 0; i < agents.Count(); ++i) agents.Get(i)->links.clear();
   same("links cleared beside the commands");
   std::remove(state.c_str());
+  }
 }
 
 }  // namespace

@@ -1,81 +1,99 @@
 #include "model/clusters.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/parallel_for.h"
 
 namespace mp {
 
-void ClusterFinder::Forest::Reset(std::size_t n) {
-  parent.resize(n);
-  size.assign(n, 1);
-  for (std::size_t i = 0; i < n; ++i) parent[i] = static_cast<std::int32_t>(i);
+void ClusterForest::Reset(std::size_t n, bool shared) {
+  parent_.resize(n);
+  parallel::For(static_cast<int>(n), shared, [&](int i) { parent_[static_cast<std::size_t>(i)] = i; });
 }
 
-std::int32_t ClusterFinder::Forest::Root(std::int32_t i) {
+// Relaxed atomics throughout: a thread needs no order between its reads of
+// different parents, only each read whole, and a join's exchange decides.
+std::int32_t ClusterForest::Root(std::int32_t i) {
   for (;;) {
-    const std::int32_t p = parent[static_cast<std::size_t>(i)];
+    const std::int32_t p = std::atomic_ref(parent_[static_cast<std::size_t>(i)]).load(std::memory_order_relaxed);
     if (p == i) return i;
-    const std::int32_t grand = parent[static_cast<std::size_t>(p)];
+    const std::int32_t grand = std::atomic_ref(parent_[static_cast<std::size_t>(p)]).load(std::memory_order_relaxed);
     if (grand == p) return p;  // one below the root: nothing to shorten, nothing written
-    // Path halving: every other node on the way points to its grandparent.
-    parent[static_cast<std::size_t>(i)] = grand;
+    // Path halving: every other node on the way points to its grandparent,
+    // an ancestor whatever other threads joined meanwhile.
+    std::atomic_ref(parent_[static_cast<std::size_t>(i)]).store(grand, std::memory_order_relaxed);
     i = grand;
   }
 }
 
-std::int32_t ClusterFinder::Forest::JoinRoots(std::int32_t a, std::int32_t b) {
-  if (a == b) return a;
-  // The larger tree takes the smaller: the paths stay short.
-  if (size[static_cast<std::size_t>(a)] < size[static_cast<std::size_t>(b)]) std::swap(a, b);
-  parent[static_cast<std::size_t>(b)] = a;
-  size[static_cast<std::size_t>(a)] += size[static_cast<std::size_t>(b)];
-  return a;
+void ClusterForest::Join(std::int32_t a, std::int32_t b) {
+  for (;;) {
+    a = Root(a);
+    b = Root(b);
+    if (a == b) return;
+    if (a < b) std::swap(a, b);
+    // a goes under b if it is still a root; else another thread hung it: again.
+    std::int32_t expected = a;
+    if (std::atomic_ref(parent_[static_cast<std::size_t>(a)]).compare_exchange_strong(expected, b, std::memory_order_relaxed))
+      return;
+  }
+}
+
+void ClusterForest::JoinLinks(std::int32_t i, const std::vector<std::int32_t>& links) {
+  const auto n = static_cast<std::int32_t>(parent_.size());
+  // i's root, followed as it joins: an entry already in its tree costs one lookup.
+  std::int32_t root = Root(i);
+  for (const std::int32_t l : links) {
+    if (l < 0 || l >= n) continue;  // a stale link joins nothing
+    // Most entries hang right under i's root once the trees are flat: one lookup.
+    if (l == root || std::atomic_ref(parent_[static_cast<std::size_t>(l)]).load(std::memory_order_relaxed) == root) continue;
+    const std::int32_t other = Root(l);
+    if (other == root) continue;
+    Join(root, other);
+    root = Root(root);
+  }
 }
 
 const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
   const std::int32_t n = agents.Count();
-  const auto un = static_cast<std::size_t>(n);
   const int partCount = parts > 0 ? parts : parallel::ListParts(n);
-  forests_.resize(static_cast<std::size_t>(partCount));
+  forest_.Reset(static_cast<std::size_t>(n), partCount > 1);
   parallel::ForParts(partCount, partCount > 1, [&](int part) {
-    Forest& forest = forests_[static_cast<std::size_t>(part)];
-    forest.Reset(un);
-    for (std::int32_t i = parallel::PartBegin(n, part, partCount); i < parallel::PartEnd(n, part, partCount); ++i) {
-      // i's root, followed as it joins: most entries then cost one lookup.
-      std::int32_t root = forest.Root(i);
-      for (const std::int32_t l : agents.Get(i)->links.Unordered())
-        if (l >= 0 && l < n) root = forest.JoinRoots(root, forest.Root(l));  // a stale link joins nothing
-    }
+    for (std::int32_t i = parallel::PartBegin(n, part, partCount); i < parallel::PartEnd(n, part, partCount); ++i)
+      forest_.JoinLinks(i, agents.Get(i)->links.Unordered());
   });
-  // The forests joined in pairs, the pairs side by side: each forest's joins
-  // taken into the one before it as joins of every position to its root.
-  for (int gap = 1; gap < partCount; gap *= 2) {
-    const int pairs = (partCount - gap + 2 * gap - 1) / (2 * gap);
-    parallel::ForParts(pairs, pairs > 1, [&](int pair) {
-      Forest& into = forests_[static_cast<std::size_t>(2 * gap * pair)];
-      Forest& from = forests_[static_cast<std::size_t>(2 * gap * pair + gap)];
-      for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t root = from.Root(i);
-        if (root != i) into.JoinRoots(into.Root(i), into.Root(root));
-      }
-    });
-  }
-  Forest& joined = forests_.front();
-  // One cluster per root of two or more.
+  return FromForest(forest_, agents);
+}
+
+const std::vector<Cluster>& ClusterFinder::FromForest(ClusterForest& forest, const AgentList& agents) {
+  const std::int32_t n = agents.Count();
+  const auto un = static_cast<std::size_t>(n);
+  if (forest.Size() != un) return Find(agents);  // not this list's forest
+  const bool shared = parts != 1 && n >= parallel::kAgentsPerPass;
+  // Every position's root and kind, read side by side; then counted in list order.
+  rootOf_.resize(un);
+  kindOf_.resize(un);
+  parallel::For(n, shared, [&](int i) {
+    const auto k = static_cast<std::size_t>(i);
+    rootOf_[k] = forest.Root(i);
+    kindOf_[k] = static_cast<std::uint8_t>(agents.Get(i)->kind);
+  });
+  // The sizes first: one cluster per root of two or more.
+  slot_.assign(un, 0);
+  for (std::size_t i = 0; i < un; ++i) ++slot_[static_cast<std::size_t>(rootOf_[i])];
+  for (std::size_t i = 0; i < un; ++i) slot_[i] = slot_[i] >= 2 ? -1 : -2;  // -1: a cluster not yet listed
   clusters_.clear();
-  slot_.assign(un, -1);
   for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t root = joined.Root(i);
-    if (joined.size[static_cast<std::size_t>(root)] < 2) continue;
-    std::int32_t& slot = slot_[static_cast<std::size_t>(root)];
+    std::int32_t& slot = slot_[static_cast<std::size_t>(rootOf_[static_cast<std::size_t>(i)])];
+    if (slot == -2) continue;
     if (slot < 0) {
       slot = static_cast<std::int32_t>(clusters_.size());
       clusters_.push_back({0, 0, 0, 0, i});
     }
     Cluster& c = clusters_[static_cast<std::size_t>(slot)];
     ++c.size;
-    switch (agents.Get(i)->kind) {
+    switch (static_cast<AgentKind>(kindOf_[static_cast<std::size_t>(i)])) {
       case AgentKind::Red: ++c.red; break;
       case AgentKind::Blue: ++c.blue; break;
       case AgentKind::Yellow: ++c.yellow; break;

@@ -5,11 +5,13 @@
 // a position inside the list (a link beyond it, left by a delete, joins
 // nothing). A cluster is a connected component of at least two agents.
 //
-// Computed on request, never by the step: union-find over the link entries,
+// Computed on request (or joined by a step for a reader of every step's
+// clusters, see Plate::JoinClustersInSteps): union-find over the link entries,
 // linear in agents + entries, with no allocation beyond the finder's own
 // scratch (kept for the next call). On a large plate the entries are cut into
-// parts, each joined into a forest of its own on a thread of the step's,
-// then the forests into the first: the same components whatever the parts.
+// parts joined side by side on the step's threads into one forest, each join
+// an atomic exchange on a root: the same components whatever the parts and
+// however their joins interleave.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +32,31 @@ struct ClusterSummary {
   std::int64_t clustered = 0;  // agents in any cluster
 };
 
+// A union-find over the list's positions that threads may join into at
+// once. A root is hung under the root with the lower position, so every
+// parent lies below its child: paths shortened by a thread while another
+// joins still lead to the root.
+class ClusterForest {
+ public:
+  // Every position its own tree.
+  void Reset(std::size_t n, bool shared);
+  std::size_t Size() const { return parent_.size(); }
+  // Joins i's tree with those of its link entries (a stale link joins nothing).
+  void JoinLinks(std::int32_t i, const std::vector<std::int32_t>& links);
+  std::int32_t Root(std::int32_t i);
+  void Join(std::int32_t a, std::int32_t b);
+
+ private:
+  std::vector<std::int32_t> parent_;
+};
+
 class ClusterFinder {
  public:
   // The clusters of the list, largest first, ties by the lowest list position.
   const std::vector<Cluster>& Find(const AgentList& agents);
+  // The same from a forest into which every agent's links are joined already
+  // (a step that joined them as its scan left them).
+  const std::vector<Cluster>& FromForest(ClusterForest& forest, const AgentList& agents);
   // Of the last Find.
   ClusterSummary Summary() const;
   // Into how many parts Find cuts the entries (1: the plain union-find on
@@ -41,16 +64,9 @@ class ClusterFinder {
   int parts = 0;  // 0: by the plate's size and the threads allowed
 
  private:
-  // A union-find over the list's positions.
-  struct Forest {
-    std::vector<std::int32_t> parent, size;
-    void Reset(std::size_t n);
-    std::int32_t Root(std::int32_t i);
-    // Joins two roots' trees; the root of the whole.
-    std::int32_t JoinRoots(std::int32_t a, std::int32_t b);
-  };
-  std::vector<Forest> forests_;
-  std::vector<std::int32_t> slot_;
+  ClusterForest forest_;
+  std::vector<std::int32_t> rootOf_, slot_;
+  std::vector<std::uint8_t> kindOf_;
   std::vector<Cluster> clusters_;
 };
 

@@ -10,6 +10,8 @@
 
 namespace mp {
 
+class ClusterForest;
+
 struct StepCopies {
   std::vector<Pos> positions;  // before this step's motion: the bond lines start here
   std::vector<AgentKind> kinds;
@@ -18,6 +20,9 @@ struct StepCopies {
   std::vector<std::uint8_t> checked;  // the gate let the agent run its neighbour check
   std::vector<std::uint8_t> held;     // the gate held the agent back
   std::int32_t minDistance = 0;
+  // Where the scan joins every agent's links as it leaves them, for a
+  // reader of every step's clusters; null when nobody asked.
+  ClusterForest* clusters = nullptr;
 
   void Resize(std::size_t n) {
     positions.resize(n);

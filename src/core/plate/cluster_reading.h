@@ -14,7 +14,8 @@ class ClusterReading {
  public:
   const ClusterSummary& Of(const Plate& plate) {
     if (&plate != plate_ || plate.LinksVersion() != version_) {
-      finder_.Find(plate.Agents());
+      if (ClusterForest* joined = plate.StepClusters()) finder_.FromForest(*joined, plate.Agents());
+      else finder_.Find(plate.Agents());
       summary_ = finder_.Summary();
       plate_ = &plate;
       version_ = plate.LinksVersion();

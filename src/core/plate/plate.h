@@ -11,6 +11,7 @@
 
 #include "model/agent_list.h"
 #include "model/cells.h"
+#include "model/clusters.h"
 #include "model/rules.h"
 #include "model/step_copies.h"
 #include "plate/settings.h"
@@ -167,6 +168,14 @@ class Plate {
   // Changes whenever the list or an agent's links may have: what is found
   // from the links (the clusters) need not be found again while it stays.
   std::uint64_t LinksVersion() const { return linksVersion_; }
+  // Beyond the plain step: each step also joins every agent's links into a
+  // forest as its scan leaves them, for a reader of every step's clusters
+  // (the window's series), who then need not walk every link again.
+  void JoinClustersInSteps(bool on) { joinClusters_ = on; }
+  // That forest while the links are as the last step left them; else null.
+  ClusterForest* StepClusters() const {
+    return stepClustersVersion_ != 0 && stepClustersVersion_ == linksVersion_ ? &stepClusters_ : nullptr;
+  }
   // The plate's parts, read as they are; a change goes through the commands
   // (the window, the runner, Python), or through EditGrid and EditFrame,
   // which paint what is pending first, as EditAgents does.
@@ -224,6 +233,9 @@ class Plate {
   // Entries in all Links; stale, when given, tells whether one lies beyond the list.
   std::int64_t CountLinks(bool* stale, const StepCopies* step) const;
   std::uint64_t linksVersion_ = 0;
+  bool joinClusters_ = false;
+  mutable ClusterForest stepClusters_;  // its roots' paths shorten as they are read
+  std::uint64_t stepClustersVersion_ = 0;  // the links it holds; 0: none
   // Where the gate puts an agent: 1 checked, 0 held back, -1 neither (off the grid).
   int GateOf(const Agent& agent) const;
   BondLineDrawer& LineDrawer(bool stale);

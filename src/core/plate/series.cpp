@@ -1,6 +1,11 @@
 #include "plate/series.h"
 
+#include <vector>
+
+#include "model/apart.h"
 #include "model/clusters.h"
+#include "model/parallel_for.h"
+#include "model/thread_own.h"
 #include "plate/plate.h"
 #include "plate/series_store.h"
 
@@ -12,12 +17,29 @@ std::string SeriesHeader() {
 }
 
 Attached CountAttached(const Plate& p) {
+  const AgentList& agents = p.Agents();
+  const int n = agents.Count();
+  // Every agent is read from wherever it lies in memory: parts side by side,
+  // each into counters of its own.
+  const int parts = parallel::ListParts(n);
+  struct Counters {
+    std::vector<Apart<Attached>> parts;
+  };
+  std::vector<Apart<Attached>>& counted = ThreadOwn<Counters>().parts;
+  counted.assign(static_cast<std::size_t>(parts), {});
+  parallel::ForParts(parts, parts > 1, [&](int part) {
+    Attached& mine = counted[static_cast<std::size_t>(part)].value;
+    for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
+      const Agent& a = *agents.Get(i);
+      if (a.bondState != 1) continue;
+      mine.blue += a.kind == AgentKind::Blue;
+      mine.yellow += a.kind == AgentKind::Yellow;
+    }
+  });
   Attached attached;
-  for (int i = 0; i < p.Agents().Count(); ++i) {
-    const Agent& a = *p.Agents().Get(i);
-    if (a.bondState != 1) continue;
-    attached.blue += a.kind == AgentKind::Blue;
-    attached.yellow += a.kind == AgentKind::Yellow;
+  for (const Apart<Attached>& c : counted) {
+    attached.blue += c.value.blue;
+    attached.yellow += c.value.yellow;
   }
   return attached;
 }

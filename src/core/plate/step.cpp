@@ -81,7 +81,12 @@ void Plate::Interact() {
     const int gate = GateOf(a);
     if (gate >= 0) (gate == 1 ? step.checked : step.held)[si] = 1;
   });
+  // The banded search joins the links into the forest as it scans.
+  step.clusters = joinClusters_ && !reference_ ? &stepClusters_ : nullptr;
+  if (step.clusters) step.clusters->Reset(static_cast<std::size_t>(n), n >= parallel::kAgentsPerPass);
   search_->Interact(agents_, step, generator_);
+  stepClustersVersion_ = step.clusters ? linksVersion_ : 0;
+  step.clusters = nullptr;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "model/agent_list.h"
 #include "model/agent.h"
+#include "model/clusters.h"
 #include "model/numerics.h"
 #include "model/parallel_for.h"
 #include "model/step_copies.h"
@@ -457,17 +458,22 @@ void BandedIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::v
 
 void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
                              const std::vector<std::uint8_t>& flags, std::span<const AgentKind> kinds,
-                             std::vector<BondingPlan>& plans) {
+                             std::vector<BondingPlan>& plans, ClusterForest* clusters) {
   pos_.assign(pos.begin(), pos.end());
   Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
   parallel::ForDynamic(n, 32, n >= parallel::kAgentsPerScan, [&](int i) {
-    if (!flags[static_cast<std::size_t>(i)]) return;
-    // Each thread's scratch takes the list's size once.
-    if (std::vector<std::int32_t>& reds = Scratch().reds; reds.size() < static_cast<std::size_t>(n) + 8)
-      reds.resize(static_cast<std::size_t>(n) + 8);
-    ScanOne(*list.Get(i), i, kinds, plans[static_cast<std::size_t>(i)]);
+    Agent& a = *list.Get(i);
+    if (flags[static_cast<std::size_t>(i)]) {
+      // Each thread's scratch takes the list's size once.
+      if (std::vector<std::int32_t>& reds = Scratch().reds; reds.size() < static_cast<std::size_t>(n) + 8)
+        reds.resize(static_cast<std::size_t>(n) + 8);
+      ScanOne(a, i, kinds, plans[static_cast<std::size_t>(i)]);
+    }
+    // The rest of the step leaves the links as they are now, still in this
+    // thread's cache.
+    if (clusters) clusters->JoinLinks(i, a.links.Unordered());
   });
 }
 
@@ -478,7 +484,7 @@ void BandedIndex::Interact(AgentList& agents, const StepCopies& step, std::uint3
   parallel::ForDynamic(n, 64, n >= parallel::kAgentsPerPass, [&](int i) {
     if (!step.checked[static_cast<std::size_t>(i)]) agents.Get(i)->neighbours.Materialise();
   });
-  ScanAll(agents, step.positions, step.checked, step.kinds, plans_);
+  ScanAll(agents, step.positions, step.checked, step.kinds, plans_, step.clusters);
   BondInListOrder(agents, step, plans_, bonding_, generator);
   SettleRedPartners(agents, step.checked, step.kinds, tally_);
 }

@@ -18,6 +18,8 @@
 
 namespace mp {
 
+class ClusterForest;
+
 class AgentList;
 struct StepCopies;
 
@@ -33,9 +35,10 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   // deferred to this index, the red neighbours in Links (which the bonding
   // pass would append; held unordered until read in order), and plans[i]. pos[i] is agent i's
   // position and kinds[i] its kind; the index keeps a copy of the positions
-  // until the next call, to fill deferred arrays.
+  // until the next call, to fill deferred arrays. With clusters, every
+  // agent's links are joined into it as the scan leaves them.
   void ScanAll(const AgentList& list, const std::vector<Pos>& pos, const std::vector<std::uint8_t>& flags,
-               std::span<const AgentKind> kinds, std::vector<BondingPlan>& plans);
+               std::span<const AgentKind> kinds, std::vector<BondingPlan>& plans, ClusterForest* clusters = nullptr);
 
   void FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const override;
 
