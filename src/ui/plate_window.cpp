@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/errors.h"
+#include "model/thread_count.h"
 #include "force_button.h"
 #include "language.h"
 #include "monitor_panel.h"
@@ -265,8 +266,10 @@ void PlateWindow::IdleStep() {
   if (session_ && !plate_.Paused()) session_->Stepped();
   mp::StepOutcome outcome;
   {
-    // A picture being painted keeps a core: the step leaves it one.
-    const mp::SpareThreads spare(pictures_->Busy() ? 1 : 0);
+    // The picture thread keeps a core busy: on a machine of many the step
+    // leaves it one (always the same count, so each thread keeps its part of
+    // the list in its cache); on a few the step needs them all.
+    const mp::SpareThreads spare(VisibleOnly() && mp::ThreadsInUse() > 4 ? 1 : 0);
     TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
   }
   ReportOutcome(outcome);
@@ -452,7 +455,7 @@ void PlateWindow::Sync() {
       c_.image->update();
     } else if (!showTimer_.isActive() && !pictures_->Busy()) {  // a picture in hand asks when it is shown
       // One repaint per screen refresh at most: the steps between are not painted.
-      const qint64 wait = 1000 / kShownPerSecond - shownClock_.elapsed();
+      const qint64 wait = 1000 / ShownPerSecond() - shownClock_.elapsed();
       showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
     }
   }
@@ -519,6 +522,8 @@ void PlateWindow::SetVisibleOnly(bool on) {
   if (!on) ShowOwnImage();
 }
 
+int PlateWindow::ShownPerSecond() { return mp::ThreadsInUse() >= 4 ? 30 : 15; }
+
 bool PlateWindow::ShowsPaintedPicture() const {
   return !showingOwn_ && !pictures_->Busy() && paintedVersion_ == plate_.ImageVersion();
 }
@@ -557,7 +562,7 @@ void PlateWindow::PictureReady(bool ok) {
   c_.image->update();
   // Steps went on meanwhile: their picture follows at the screen's rate.
   if (plate_.ImageVersion() != paintedVersion_ && !showTimer_.isActive()) {
-    const qint64 wait = 1000 / kShownPerSecond - shownClock_.elapsed();
+    const qint64 wait = 1000 / ShownPerSecond() - shownClock_.elapsed();
     showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
   }
 }

@@ -82,11 +82,13 @@ class PlateWindow : public QWidget {
   void IdleStep();
 
   // Beyond the original: the plate's picture is painted only when the screen
-  // can show a new one (at most kShownPerSecond a second), while the steps
+  // can show a new one (at most ShownPerSecond() a second), while the steps
   // run on. Off by default: every step paints, as the original does.
   void SetVisibleOnly(bool on);
   bool VisibleOnly() const { return !plate_.paintEveryStep; }
-  static constexpr int kShownPerSecond = 60;
+  // Each picture is painted on a thread beside the step's (20 ms of a core
+  // at 20,000 agents): 30 a second, 15 where the step has fewer than four threads.
+  static int ShownPerSecond();
   // Meanwhile the picture thread paints what is shown: true once its picture
   // of the plate as it stands is on screen.
   bool ShowsPaintedPicture() const;
