@@ -1,11 +1,22 @@
 #include "model/clusters.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "model/parallel_for.h"
 
 namespace mp {
+
+namespace {
+
+// Relaxed loads, stores and exchanges on plain words, by the compilers'
+// builtins: std::atomic_ref is missing from the WebAssembly toolchain's library.
+std::int32_t Load(const std::int32_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+void Store(std::int32_t& word, std::int32_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+bool Exchange(std::int32_t& word, std::int32_t expected, std::int32_t value) {
+  return __atomic_compare_exchange_n(&word, &expected, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+}
+
+}  // namespace
 
 void ClusterForest::Reset(std::size_t n, bool shared) {
   parent_.resize(n);
@@ -16,13 +27,13 @@ void ClusterForest::Reset(std::size_t n, bool shared) {
 // different parents, only each read whole, and a join's exchange decides.
 std::int32_t ClusterForest::Root(std::int32_t i) {
   for (;;) {
-    const std::int32_t p = std::atomic_ref(parent_[static_cast<std::size_t>(i)]).load(std::memory_order_relaxed);
+    const std::int32_t p = Load(parent_[static_cast<std::size_t>(i)]);
     if (p == i) return i;
-    const std::int32_t grand = std::atomic_ref(parent_[static_cast<std::size_t>(p)]).load(std::memory_order_relaxed);
+    const std::int32_t grand = Load(parent_[static_cast<std::size_t>(p)]);
     if (grand == p) return p;  // one below the root: nothing to shorten, nothing written
     // Path halving: every other node on the way points to its grandparent,
     // an ancestor whatever other threads joined meanwhile.
-    std::atomic_ref(parent_[static_cast<std::size_t>(i)]).store(grand, std::memory_order_relaxed);
+    Store(parent_[static_cast<std::size_t>(i)], grand);
     i = grand;
   }
 }
@@ -34,9 +45,7 @@ void ClusterForest::Join(std::int32_t a, std::int32_t b) {
     if (a == b) return;
     if (a < b) std::swap(a, b);
     // a goes under b if it is still a root; else another thread hung it: again.
-    std::int32_t expected = a;
-    if (std::atomic_ref(parent_[static_cast<std::size_t>(a)]).compare_exchange_strong(expected, b, std::memory_order_relaxed))
-      return;
+    if (Exchange(parent_[static_cast<std::size_t>(a)], a, b)) return;
   }
 }
 
@@ -47,7 +56,7 @@ void ClusterForest::JoinLinks(std::int32_t i, const std::vector<std::int32_t>& l
   for (const std::int32_t l : links) {
     if (l < 0 || l >= n) continue;  // a stale link joins nothing
     // Most entries hang right under i's root once the trees are flat: one lookup.
-    if (l == root || std::atomic_ref(parent_[static_cast<std::size_t>(l)]).load(std::memory_order_relaxed) == root) continue;
+    if (l == root || Load(parent_[static_cast<std::size_t>(l)]) == root) continue;
     const std::int32_t other = Root(l);
     if (other == root) continue;
     Join(root, other);
