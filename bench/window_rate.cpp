@@ -5,6 +5,8 @@
 // With --xcb, on the real xcb platform of a private Xvfb: steps per second
 // shown, and how long a click on "Pause" waits before the window takes it.
 //   build/bench/window_rate --xcb [seconds]
+// With --xcb-threads, the xcb rows for 1, 2, 4, ... threads up to the cores.
+//   build/bench/window_rate --xcb-threads [seconds]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
+#include "model/thread_count.h"
 #include "plate/state_file.h"
 #include "window_profile.h"
 #include "pause_latency.h"
@@ -89,7 +92,49 @@ double HeadlessFrom(const std::string& path, bool painted, int ms) {
   return IdleRate(plate, ms);
 }
 
-int XcbMain(int argc, char** argv, int ms) {
+// One case of the window on xcb against the same plate headless, in one run.
+struct XcbCase {
+  double rate = 0, shown = 0, unpainted = 0, painted = 0, steps = 0, seconds = 0;
+  WindowProfile profile;
+  std::vector<double> pauseLatencies;  // ms, sorted; with a pointer only
+};
+
+XcbCase MeasureXcb(bool visibleOnly, int agents, int ms, const std::string& state, FakePointer* pointer) {
+  XcbCase c;
+  MainWindow w;
+  w.move(0, 0);
+  w.show();
+  ActionOf(w, "ActionVisibleOnly")->setChecked(visibleOnly);
+  for (int i = 0; i < agents / 100; ++i) PlateOf(w)->Plate().CreatePoints();
+  PlateOf(w)->Sync();
+  // Pictures shown: every repaint of the plate's image.
+  long pictures = 0;
+  QObject::connect(PlateOf(w)->Controls().image, &PlateImage::AboutToPaint, [&pictures] { ++pictures; });
+  QTest::qWait(300);
+  mp::Reason why;
+  if (!mp::SaveState(PlateOf(w)->Plate(), state, why)) return c;
+  const long before = pictures;
+  const auto stepsBefore = PlateOf(w)->Plate().Stats().steps;
+  TheWindowProfile().Reset();
+  QElapsedTimer clock;
+  clock.start();
+  QTest::qWait(ms);
+  c.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+  c.profile = TheWindowProfile();
+  c.steps = static_cast<double>(PlateOf(w)->Plate().Stats().steps - stepsBefore);
+  c.rate = c.steps / c.seconds;
+  c.shown = static_cast<double>(pictures - before) / c.seconds;
+  // The same plate headless, in the same run: unpainted, and painted every step.
+  c.unpainted = HeadlessFrom(state, false, ms);
+  c.painted = HeadlessFrom(state, true, ms);
+  if (pointer && pointer->Ok()) {
+    c.pauseLatencies = PauseLatencies(w, *pointer, 20);
+    std::sort(c.pauseLatencies.begin(), c.pauseLatencies.end());
+  }
+  return c;
+}
+
+int XcbMain(int argc, char** argv, int ms, bool byThreads) {
   XvfbServer server;
   if (server.Display().empty()) {
     std::printf("skipped: Xvfb could not start\n");
@@ -99,50 +144,46 @@ int XcbMain(int argc, char** argv, int ms) {
   QApplication app(argc, argv);
   FakePointer pointer(server.Display());
   const std::string state = QDir::temp().filePath("moveplate_window_rate.mpstate").toStdString();
+  if (byThreads) {
+    // The window's rows for 1, 2, 4, ... threads up to this process's cores,
+    // as bench/scaling.sh gives the step's.
+    const int cores = mp::UsableCores();
+    std::vector<int> counts;
+    for (int t = 1; t < cores; t *= 2) counts.push_back(t);
+    counts.push_back(cores);
+    std::printf("%d cores; window steps/s (pictures/s) and its share of headless unpainted | painted\n", cores);
+    for (const int threads : counts) {
+      mp::Reason lowered, why;
+      if (!mp::UseThreads(threads, lowered, why)) return 1;
+      for (const bool visibleOnly : {false, true})
+        for (const int agents : {1000, 20000}) {
+          const XcbCase c = MeasureXcb(visibleOnly, agents, ms, state, nullptr);
+          std::printf("%3d threads %6d agents %-18s %8.1f steps/s (%5.1f pictures/s)  %.2f of %8.1f unpainted | %.2f of %7.1f painted\n",
+                      threads, agents, visibleOnly ? "visible only" : "every step painted", c.rate, c.shown,
+                      c.rate / c.unpainted, c.unpainted, c.rate / c.painted, c.painted);
+          std::fflush(stdout);
+        }
+    }
+    std::remove(state.c_str());
+    return 0;
+  }
   for (const bool visibleOnly : {false, true})
     for (const int agents : {1000, 20000}) {
-      MainWindow w;
-      w.move(0, 0);
-      w.show();
-      ActionOf(w, "ActionVisibleOnly")->setChecked(visibleOnly);
-      for (int i = 0; i < agents / 100; ++i) PlateOf(w)->Plate().CreatePoints();
-      PlateOf(w)->Sync();
-      // Pictures shown: every repaint of the plate's image.
-      long pictures = 0;
-      QObject::connect(PlateOf(w)->Controls().image, &PlateImage::AboutToPaint, [&pictures] { ++pictures; });
-      QTest::qWait(300);
-      mp::Reason why;
-      if (!mp::SaveState(PlateOf(w)->Plate(), state, why)) return 1;
-      const long before = pictures;
-      const auto stepsBefore = PlateOf(w)->Plate().Stats().steps;
-      TheWindowProfile().Reset();
-      QElapsedTimer clock;
-      clock.start();
-      QTest::qWait(ms);
-      const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-      const WindowProfile profile = TheWindowProfile();
-      const auto steps = static_cast<double>(PlateOf(w)->Plate().Stats().steps - stepsBefore);
-      const double rate = steps / seconds, shown = static_cast<double>(pictures - before) / seconds;
-      // The same plate headless, in the same run: unpainted, and painted every step.
-      const double unpainted = HeadlessFrom(state, false, ms), painted = HeadlessFrom(state, true, ms);
+      const XcbCase c = MeasureXcb(visibleOnly, agents, ms, state, &pointer);
       std::printf("%5d agents on xcb%s: %.1f steps/s, %.1f pictures/s shown; headless %.1f unpainted (%.2f), "
                   "%.1f painted (%.2f)\n",
-                  agents, visibleOnly ? " (Nur sichtbare Bilder zeichnen)" : "", rate, shown, unpainted, rate / unpainted,
-                  painted, rate / painted);
+                  agents, visibleOnly ? " (Nur sichtbare Bilder zeichnen)" : "", c.rate, c.shown, c.unpainted,
+                  c.rate / c.unpainted, c.painted, c.rate / c.painted);
       std::printf("      per step:");
       double accounted = 0;
       for (int p = 0; p < WindowProfile::Parts; ++p) {
-        std::printf(" %s %.3f ms,", WindowProfile::kNames[p], 1000.0 * profile.seconds[p] / steps);
-        accounted += profile.seconds[p];
+        std::printf(" %s %.3f ms,", WindowProfile::kNames[p], 1000.0 * c.profile.seconds[p] / c.steps);
+        accounted += c.profile.seconds[p];
       }
-      std::printf(" other %.3f ms\n", 1000.0 * (seconds - accounted) / steps);
-      if (pointer.Ok()) {
-        std::vector<double> l = PauseLatencies(w, pointer, 20);
-        std::sort(l.begin(), l.end());
-        if (!l.empty())
-          std::printf("      \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)\n", l[l.size() / 2],
-                      l.back(), l.size());
-      }
+      std::printf(" other %.3f ms\n", 1000.0 * (c.seconds - accounted) / c.steps);
+      if (const std::vector<double>& l = c.pauseLatencies; !l.empty())
+        std::printf("      \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)\n", l[l.size() / 2],
+                    l.back(), l.size());
       std::fflush(stdout);
     }
   std::remove(state.c_str());
@@ -152,9 +193,9 @@ int XcbMain(int argc, char** argv, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && !std::strcmp(argv[1], "--xcb")) {
+  if (argc > 1 && (!std::strcmp(argv[1], "--xcb") || !std::strcmp(argv[1], "--xcb-threads"))) {
     const int ms = (argc > 2 ? std::atoi(argv[2]) : 3) * 1000;
-    return XcbMain(argc, argv, ms);
+    return XcbMain(argc, argv, ms, !std::strcmp(argv[1], "--xcb-threads"));
   }
   QApplication app(argc, argv);
   const int ms = (argc > 1 ? std::atoi(argv[1]) : 3) * 1000;

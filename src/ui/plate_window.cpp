@@ -266,10 +266,12 @@ void PlateWindow::IdleStep() {
   if (session_ && !plate_.Paused()) session_->Stepped();
   mp::StepOutcome outcome;
   {
-    // The picture thread keeps a core busy: on a machine of many the step
-    // leaves it one (always the same count, so each thread keeps its part of
-    // the list in its cache); on a few the step needs them all.
-    const mp::SpareThreads spare(VisibleOnly() && mp::ThreadsInUse() > 4 ? 1 : 0);
+    // The picture thread keeps a core busy: where the step would take every
+    // core, on a machine of many it leaves it one (always the same count, so
+    // each thread keeps its part of the list in its cache); on a few the
+    // step needs them all.
+    const int threads = mp::ThreadsInUse();
+    const mp::SpareThreads spare(VisibleOnly() && threads > 4 && threads >= mp::UsableCores() ? 1 : 0);
     TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
   }
   ReportOutcome(outcome);

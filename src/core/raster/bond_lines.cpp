@@ -155,8 +155,14 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
   // Each batch costs its passes' start and end: with more threads to share
   // it, a batch takes more lines.
   const std::size_t batch = kLineBatch * static_cast<std::size_t>(std::max(1, ThreadsInUse() / 4));
-  for (int hi = n; hi > 0;) {
-    // The batch cut into parts of about equal lines, the latest agents first.
+  // Each pass paints the batch queued in the pass before while it queues the
+  // next (bands and parts taken as threads come free: how much of a part is
+  // skipped varies), so a thread that finishes its band early queues.
+  bool painting = false;  // a batch waits in the painter
+  std::size_t paintLines = 0;
+  std::vector<int>& order = order_;
+  for (int hi = n; hi > 0 || painting;) {
+    // The next batch cut into parts of about equal lines, the latest agents first.
     int bound[kParts + 1] = {hi}, lo = hi, cut = 1;
     std::size_t lines = 0;
     while (lo > 0 && lines < batch) {
@@ -164,14 +170,38 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
       for (; cut < kParts && lines >= batch * static_cast<std::size_t>(cut) / kParts; ++cut) bound[cut] = lo;
     }
     for (; cut <= kParts; ++cut) bound[cut] = lo;
-    // Taken as threads come free: how much of a part is skipped varies.
-    parallel::ForDynamic(kParts, 1, lines >= kLineBatch / 4, [&](int part) {
+    const int parts = hi > 0 ? kParts : 0, bands = painting ? painter_.Bands() : 0;
+    const bool shared = (lines >= kLineBatch / 4 || paintLines >= kLineBatch / 4) && ThreadsInUse() > 1;
+    auto queue = [&](int part) {
       std::vector<LinkPainter::Op>& edges = partEdges_[static_cast<std::size_t>(part)].value;
       edges.clear();
       for (int i = bound[part] - 1; i >= bound[part + 1]; --i) QueueLines(in, i, part, edges);
-    });
-    for (const auto& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.value.begin(), edges.value.end());
-    painter_.Flush();
+    };
+    if (painting) painter_.Swap();
+    if (shared) {
+      // Bands and parts interleaved: each thread's own stretch of the pass
+      // holds some of both.
+      order.clear();
+      for (int b = 0, p = 0; b < bands || p < parts;) {
+        if (b < bands && (p >= parts || b * parts <= p * bands)) order.push_back(-1 - b++);
+        else order.push_back(p++);
+      }
+      parallel::ForDynamic(static_cast<int>(order.size()), 1, true, [&](int item) {
+        const int what = order[static_cast<std::size_t>(item)];
+        if (what < 0) painter_.PaintBand(-1 - what);
+        else queue(what);
+      });
+      if (painting) painter_.AfterPaint();
+    } else {
+      // Alone, one after the other: the next batch skips what this one finishes.
+      for (int b = 0; b < bands; ++b) painter_.PaintBand(b);
+      if (painting) painter_.AfterPaint();
+      for (int p = 0; p < parts; ++p) queue(p);
+    }
+    if (parts)
+      for (const auto& edges : partEdges_) edgeOps_.insert(edgeOps_.end(), edges.value.begin(), edges.value.end());
+    painting = parts > 0;
+    paintLines = lines;
     hi = lo;
   }
   painter_.PaintEdges(edgeOps_);

@@ -69,6 +69,7 @@ class BackToFrontLines final : public BondLineDrawer {
   Apart<std::vector<LinkPainter::Op>> partEdges_[LinkPainter::kParts];
   std::vector<Apart<std::vector<LinkPainter::Run>>> covered_;  // per part of the list
   std::vector<LinkPainter::Op> edgeOps_;
+  std::vector<int> order_;  // a pass's bands and parts
   std::vector<std::uint8_t> outer_;  // per agent: off the painter's inner rectangle
   std::vector<std::uint32_t> lineCounts_;  // per agent: its links
   LinkPainter painter_;

@@ -84,10 +84,12 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
     bandHi_[sb] = rows_.LastBefore(parallel::PartEnd(tilesY, b, bands_));
     for (int y = bandLo_[sb]; y <= bandHi_[sb]; ++y) bandOf_[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(b);
   }
-  for (auto& part : queue_) {
-    part.value.resize(static_cast<std::size_t>(bands_));
-    for (std::vector<Op>& q : part.value) q.clear();
-  }
+  for (auto& buffer : queue_)
+    for (auto& part : buffer) {
+      part.value.resize(static_cast<std::size_t>(bands_));
+      for (std::vector<Op>& q : part.value) q.clear();
+    }
+  fill_ = 0;
 }
 
 void LinkPainter::PaintPixel(std::int64_t offset, std::uint32_t pixel) {
@@ -97,8 +99,11 @@ void LinkPainter::PaintPixel(std::int64_t offset, std::uint32_t pixel) {
   bits_[at] = pixel;
   const std::int64_t tx = cols_.tileOf[static_cast<std::size_t>(x)], ty = rows_.tileOf[static_cast<std::size_t>(y)];
   changed_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] = 1;
-  if (--open_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] == 0)
-    openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)] &= ~(std::uint64_t{1} << (tx % 64));
+  if (--open_[static_cast<std::size_t>(ty * cols_.Tiles() + tx)] == 0) {
+    // Only this band writes its rows' words; lines being queued read them.
+    std::uint64_t& word = openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + tx / 64)];
+    __atomic_store_n(&word, __atomic_load_n(&word, __ATOMIC_RELAXED) & ~(std::uint64_t{1} << (tx % 64)), __ATOMIC_RELAXED);
+  }
 }
 
 void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
@@ -109,9 +114,21 @@ void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
                             {innerBottom, height_ - 1, 0, width_ - 1},
                             {innerTop, innerBottom - 1, 0, innerLeft - 1},
                             {innerTop, innerBottom - 1, innerRight, width_ - 1}};
-  // The strips do not overlap: each is drawn on its own, its lines in list order.
-  parallel::ForDynamic(4, 1, ops.size() >= parallel::kLinesPerPass, [&](int k) {
-    const int rowLo = strips[k][0], rowHi = strips[k][1], colLo = strips[k][2], colHi = strips[k][3];
+  // The strips do not overlap, nor do the pieces each is cut into along
+  // its length: each piece is drawn on its own, its lines in list order.
+  constexpr int kPieces = 4;
+  parallel::ForDynamic(4 * kPieces, 1, ops.size() >= parallel::kLinesPerPass, [&](int k) {
+    const int* strip = strips[k / kPieces];
+    const int piece = k % kPieces;
+    int rowLo = strip[0], rowHi = strip[1], colLo = strip[2], colHi = strip[3];
+    if (k / kPieces < 2) {
+      colLo = strip[2] + (strip[3] - strip[2] + 1) * piece / kPieces;
+      colHi = strip[2] + (strip[3] - strip[2] + 1) * (piece + 1) / kPieces - 1;
+    } else {
+      rowLo = strip[0] + (strip[1] - strip[0] + 1) * piece / kPieces;
+      rowHi = strip[0] + (strip[1] - strip[0] + 1) * (piece + 1) / kPieces - 1;
+    }
+    if (rowLo > rowHi || colLo > colHi) return;
     for (std::size_t j = ops.size(); j-- > 0;) {
       const Op& op = ops[j];
       if (std::max(op.y0, op.y1) < rowLo || std::min(op.y0, op.y1) > rowHi) continue;
@@ -129,7 +146,7 @@ void LinkPainter::Add(const Op& op, int part) {
   if (top > bottom || top < 0 || bottom >= height_ || right < 0 || left >= width_) return;
   if (Finished(left, top, right, bottom)) return;
   for (int b = bandOf_[static_cast<std::size_t>(top)]; b <= bandOf_[static_cast<std::size_t>(bottom)]; ++b)
-    queue_[part].value[static_cast<std::size_t>(b)].push_back(op);
+    queue_[fill_][part].value[static_cast<std::size_t>(b)].push_back(op);
 }
 
 LinkPainter::Rect LinkPainter::TileRect(int tx, int ty) const {
@@ -164,11 +181,18 @@ void LinkPainter::NoteOpenTiles() {
 }
 
 void LinkPainter::Flush() {
+  Swap();
   std::size_t queued = 0;
-  for (const auto& part : queue_)
+  for (const auto& part : queue_[1 - fill_])
     for (const std::vector<Op>& q : part.value) queued += q.size();
   parallel::ForDynamic(bands_, 1, queued >= parallel::kLinesPerPass, [&](int b) { Paint(b); });
-  for (auto& part : queue_)
+  AfterPaint();
+}
+
+void LinkPainter::Swap() { fill_ = 1 - fill_; }
+
+void LinkPainter::AfterPaint() {
+  for (auto& part : queue_[1 - fill_])
     for (std::vector<Op>& q : part.value) q.clear();
   NoteOpenTiles();
 }
@@ -189,7 +213,7 @@ bool LinkPainter::ForOpenWords(std::int64_t x0, std::int64_t y0, std::int64_t x1
     const int lo = std::max(tx0 - w * 64, 0), hi = std::min(tx1 - w * 64, 63);
     const std::uint64_t mask = (~std::uint64_t{0} >> (63 - (hi - lo))) << lo;
     for (int ty = ty0; ty <= ty1; ++ty) {
-      const std::uint64_t open = openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + w)] & mask;
+      const std::uint64_t open = __atomic_load_n(&openBits_[static_cast<std::size_t>(ty * wordsPerRow_ + w)], __ATOMIC_RELAXED) & mask;
       if (open && !visit(ty, w, open)) return false;
     }
   }
@@ -216,7 +240,7 @@ bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
 
 void LinkPainter::Paint(int band) {
   const int rowLo = bandLo_[static_cast<std::size_t>(band)], rowHi = bandHi_[static_cast<std::size_t>(band)];
-  for (const auto& part : queue_) {
+  for (const auto& part : queue_[1 - fill_]) {
     for (const Op& op : part.value[static_cast<std::size_t>(band)]) {
       if (op.dot) {
         const std::int64_t at = static_cast<std::int64_t>(op.y0) * width_ + op.x0;

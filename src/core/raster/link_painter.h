@@ -43,6 +43,15 @@ class LinkPainter {
   void Add(const Op& op, int part);
   // Paints what is queued, the row bands side by side.
   void Flush();
+  // The same in steps, so that the next batch is queued while this one is
+  // painted: Swap makes what is queued the batch to paint (and takes new
+  // lines beside it), PaintBand paints one band of it, AfterPaint ends it.
+  // Lines queued meanwhile see the tiles as far as they are finished: a
+  // tile finished early only spares them more.
+  void Swap();
+  int Bands() const { return bands_; }
+  void PaintBand(int band) { Paint(band); }
+  void AfterPaint();
 
   // Whether a point lies in the inner rectangle, off the edge strips.
   bool Inner(std::int64_t x, std::int64_t y) const {
@@ -105,7 +114,9 @@ class LinkPainter {
   Rect TileRect(int tx, int ty) const;
   std::vector<int> bandLo_, bandHi_;  // rows, on tile boundaries
   std::vector<std::uint8_t> bandOf_;                // per row
-  Apart<std::vector<std::vector<Op>>> queue_[kParts];  // per part, per band
+  // Per part, per band: the lines being queued (fill_) and those being painted.
+  Apart<std::vector<std::vector<Op>>> queue_[2][kParts];
+  int fill_ = 0;
 };
 
 }  // namespace mp
