@@ -42,5 +42,28 @@ TEST(ThreadCount, ACountIsThisThreadsOwn) {
   UseDefaultThreads();
 }
 
+// Threads left to other work and the work's own bound take from the count
+// together, never below one thread, each given back as its scope ends.
+TEST(ThreadCount, SparedAndWorthThreadsBoundTheCount) {
+  Reason lowered, why;
+  ASSERT_TRUE(UseThreads(4, lowered, why)) << why.English();  // four a core: allowed on any machine
+  EXPECT_EQ(lowered.code, ReasonCode::None);
+  {
+    const SpareThreads spare(1);
+    EXPECT_EQ(ThreadsInUse(), 3);
+    {
+      const WorkThreads worth(2);
+      EXPECT_EQ(ThreadsInUse(), 2);
+      const SpareThreads more(3);
+      EXPECT_EQ(ThreadsInUse(), 1);  // 4 less 3 is below the work's 2
+      const SpareThreads all(10);
+      EXPECT_EQ(ThreadsInUse(), 1);
+    }
+    EXPECT_EQ(ThreadsInUse(), 3);
+  }
+  EXPECT_EQ(ThreadsInUse(), 4);
+  UseDefaultThreads();
+}
+
 }  // namespace
 }  // namespace mp
