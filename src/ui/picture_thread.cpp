@@ -26,7 +26,14 @@ bool PictureThread::Paint() {
     queued_ = true;
     wake_.wakeOne();
   }
-  if (!isRunning()) start();
+  if (!isRunning()) {
+    start();
+    // The system may refuse a thread: the window then paints as before.
+    if (!isRunning()) {
+      busy_ = false;
+      return false;
+    }
+  }
   return true;
 }
 

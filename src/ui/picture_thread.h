@@ -24,7 +24,7 @@ class PictureThread : public QThread {
   // an earlier one's. Only while not Busy.
   std::vector<std::int32_t>& NextWords() { return input_; }
   // Starts painting what NextWords holds; false while the last picture is
-  // still being painted or not yet handed back.
+  // still being painted or not yet handed back, or when no thread starts.
   bool Paint();
   // A picture is being painted, or painted and not yet handed back.
   bool Busy() const { return busy_; }

@@ -549,7 +549,7 @@ void PlateWindow::ShowPicture() {
     return;
   }
   paintedVersion_ = plate_.ImageVersion();
-  pictures_->Paint();
+  if (!pictures_->Paint()) ShowOwnImage();
 }
 
 void PlateWindow::PictureReady(bool ok) {
