@@ -455,10 +455,8 @@ void PlateWindow::Sync() {
     shownVersion_ = plate_.ImageVersion();
     if (!VisibleOnly()) {
       c_.image->update();
-    } else if (!showTimer_.isActive() && !pictures_->Busy()) {  // a picture in hand asks when it is shown
-      // One repaint per screen refresh at most: the steps between are not painted.
-      const qint64 wait = 1000 / ShownPerSecond() - shownClock_.elapsed();
-      showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
+    } else if (!pictures_->Busy()) {  // a picture in hand asks when it is shown
+      ShowNextPicture();
     }
   }
 }
@@ -562,9 +560,13 @@ void PlateWindow::PictureReady(bool ok) {
   c_.image->SetPixels(picture.Bits(), picture.Width(), picture.Height());
   showingOwn_ = false;
   c_.image->update();
-  // Steps went on meanwhile: their picture follows at the screen's rate.
-  if (plate_.ImageVersion() != paintedVersion_ && !showTimer_.isActive()) {
-    const qint64 wait = 1000 / ShownPerSecond() - shownClock_.elapsed();
-    showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
-  }
+  // Steps went on meanwhile: their picture follows.
+  if (plate_.ImageVersion() != paintedVersion_) ShowNextPicture();
+}
+
+void PlateWindow::ShowNextPicture() {
+  if (showTimer_.isActive()) return;
+  // At most ShownPerSecond() a second: the steps between are not painted.
+  const qint64 wait = 1000 / ShownPerSecond() - shownClock_.elapsed();
+  showTimer_.start(static_cast<int>(std::max<qint64>(0, wait)));
 }

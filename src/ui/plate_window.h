@@ -186,6 +186,7 @@ class PlateWindow : public QWidget {
   // While pictures are painted only when seen: the next one, painted on the
   // picture thread from a snapshot, or by the plate when it has none.
   void ShowPicture();
+  void ShowNextPicture();  // ShowPicture when the rate allows, unless one is due already
   void PictureReady(bool ok);
   void ShowOwnImage();
   PictureThread* pictures_ = nullptr;

@@ -1,11 +1,9 @@
 #include "plate/series.h"
 
-#include <vector>
+#include <atomic>
 
-#include "model/apart.h"
 #include "model/clusters.h"
 #include "model/parallel_for.h"
-#include "model/thread_own.h"
 #include "plate/plate.h"
 #include "plate/series_store.h"
 
@@ -21,27 +19,20 @@ Attached CountAttached(const Plate& p) {
   const int n = agents.Count();
   // Every agent is read from wherever it lies in memory: parts side by side,
   // each into counters of its own.
+  std::atomic<std::int64_t> blue{0}, yellow{0};
   const int parts = parallel::ListParts(n);
-  struct Counters {
-    std::vector<Apart<Attached>> parts;
-  };
-  std::vector<Apart<Attached>>& counted = ThreadOwn<Counters>().parts;
-  counted.assign(static_cast<std::size_t>(parts), {});
   parallel::ForParts(parts, parts > 1, [&](int part) {
-    Attached& mine = counted[static_cast<std::size_t>(part)].value;
+    Attached mine;
     for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
       const Agent& a = *agents.Get(i);
       if (a.bondState != 1) continue;
       mine.blue += a.kind == AgentKind::Blue;
       mine.yellow += a.kind == AgentKind::Yellow;
     }
+    blue += mine.blue;
+    yellow += mine.yellow;
   });
-  Attached attached;
-  for (const Apart<Attached>& c : counted) {
-    attached.blue += c.value.blue;
-    attached.yellow += c.value.yellow;
-  }
-  return attached;
+  return {blue.load(), yellow.load()};
 }
 
 std::string SeriesRow(const Plate& p) { return SeriesRow(p, SummariseClusters(p.Agents())); }

@@ -121,13 +121,12 @@ void LinkPainter::PaintEdges(const std::vector<Op>& ops) {
     const int* strip = strips[k / kPieces];
     const int piece = k % kPieces;
     int rowLo = strip[0], rowHi = strip[1], colLo = strip[2], colHi = strip[3];
-    if (k / kPieces < 2) {
-      colLo = strip[2] + (strip[3] - strip[2] + 1) * piece / kPieces;
-      colHi = strip[2] + (strip[3] - strip[2] + 1) * (piece + 1) / kPieces - 1;
-    } else {
-      rowLo = strip[0] + (strip[1] - strip[0] + 1) * piece / kPieces;
-      rowHi = strip[0] + (strip[1] - strip[0] + 1) * (piece + 1) / kPieces - 1;
-    }
+    // Top and bottom are cut by columns, the sides by rows.
+    int& lo = k / kPieces < 2 ? colLo : rowLo;
+    int& hi = k / kPieces < 2 ? colHi : rowHi;
+    const int first = lo, length = hi - lo + 1;
+    lo = first + parallel::PartBegin(length, piece, kPieces);
+    hi = first + parallel::PartEnd(length, piece, kPieces) - 1;
     if (rowLo > rowHi || colLo > colHi) return;
     for (std::size_t j = ops.size(); j-- > 0;) {
       const Op& op = ops[j];
@@ -185,7 +184,7 @@ void LinkPainter::Flush() {
   std::size_t queued = 0;
   for (const auto& part : queue_[1 - fill_])
     for (const std::vector<Op>& q : part.value) queued += q.size();
-  parallel::ForDynamic(bands_, 1, queued >= parallel::kLinesPerPass, [&](int b) { Paint(b); });
+  parallel::ForDynamic(bands_, 1, queued >= parallel::kLinesPerPass, [&](int b) { PaintBand(b); });
   AfterPaint();
 }
 
@@ -238,7 +237,7 @@ bool LinkPainter::Finished(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
 }
 
 
-void LinkPainter::Paint(int band) {
+void LinkPainter::PaintBand(int band) {
   const int rowLo = bandLo_[static_cast<std::size_t>(band)], rowHi = bandHi_[static_cast<std::size_t>(band)];
   for (const auto& part : queue_[1 - fill_]) {
     for (const Op& op : part.value[static_cast<std::size_t>(band)]) {

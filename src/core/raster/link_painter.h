@@ -50,7 +50,7 @@ class LinkPainter {
   // tile finished early only spares them more.
   void Swap();
   int Bands() const { return bands_; }
-  void PaintBand(int band) { Paint(band); }
+  void PaintBand(int band);
   void AfterPaint();
 
   // Whether a point lies in the inner rectangle, off the edge strips.
@@ -90,7 +90,6 @@ class LinkPainter {
   bool ForOpenWords(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Visit&& visit) const;
   static constexpr int kMostBands = 64;
   int bands_ = 1;
-  void Paint(int band);
   void PaintLine(const Op& op, int rowLo, int rowHi);
   // Paints a pixel not painted yet; kept out of the line loops, which only
   // test the painted flags and track only the offset.

@@ -18,9 +18,8 @@
 
 namespace mp {
 
-class ClusterForest;
-
 class AgentList;
+class ClusterForest;
 struct StepCopies;
 
 class BandedIndex final : public NeighbourSearch, public NeighbourSource {
