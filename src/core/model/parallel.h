@@ -33,6 +33,12 @@ inline constexpr int kAgentsPerStepThread = 1000, kAgentsPerPaintThread = 2500;
 inline constexpr int kAgentsPerStepThread = 250, kAgentsPerPaintThread = 1250;
 #endif
 inline int ThreadsWorth(int agents, int perThread) { return std::max(1, agents / perThread); }
+// A step's interaction pays a second thread only from three threads' share of
+// agents: at 500 agents two threads were slower painted (0.22 ms against 0.19
+// on one) and no faster unpainted; from 750 on they are faster or even.
+inline int StepThreadsWorth(int agents) {
+  return agents < 3 * kAgentsPerStepThread ? 1 : ThreadsWorth(agents, kAgentsPerStepThread);
+}
 
 // Whether a pass runs on the calling thread alone or shares its work.
 enum class Threads { One, Shared };

@@ -27,7 +27,7 @@ void Plate::Step() {
     paused_ = true;
     throw PlateError(Reason(ReasonCode::StepCounterAtEnd, {std::to_string(stats_.steps)}));
   }
-  const WorkThreads worth(parallel::ThreadsWorth(agents_.Count(), parallel::kAgentsPerStepThread));
+  const WorkThreads worth(parallel::StepThreadsWorth(agents_.Count()));
   clock_.Start();
   profile_.cells = profile_.lines = profile_.discs = 0;
   Interact();
