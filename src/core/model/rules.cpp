@@ -182,8 +182,20 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
   });
   // A leader is a red node, which follows no one: once every part is done its
   // velocity is final, and each late attacher changes only itself.
+  // The later parts hold most of them: the whole list of them is cut anew.
+  int lateCount = 0;
+  for (BondingScratch::Part& part : scratch.parts) {
+    part.lateBefore = lateCount;
+    lateCount += static_cast<int>(part.late.size());
+  }
   parallel::ForParts(parts, true, [&](int p) {
-    for (const BondingScratch::Late& late : scratch.parts[static_cast<std::size_t>(p)].late) {
+    const int end = parallel::PartEnd(lateCount, p, parts);
+    int k = parallel::PartBegin(lateCount, p, parts);
+    auto part = std::upper_bound(scratch.parts.begin(), scratch.parts.end(), k,
+                                 [](int at, const BondingScratch::Part& q) { return at < q.lateBefore; }) - 1;
+    for (; k < end; ++k) {
+      while (k - part->lateBefore >= static_cast<int>(part->late.size())) ++part;
+      const BondingScratch::Late& late = part->late[static_cast<std::size_t>(k - part->lateBefore)];
       Agent& a = *agents.Get(late.index);
       const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].leader);
       a.vx = leader.vx;

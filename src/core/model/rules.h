@@ -78,9 +78,11 @@ struct BondingScratch {
     std::int32_t index;
     std::uint32_t seed;  // the generator where its damping kick draws
   };
-  struct Part {
+  // A cache line each: a part's thread appends to its late list as it goes.
+  struct alignas(64) Part {
     std::uint64_t draws = 0;
     std::uint32_t seed = 0;
+    std::int32_t lateBefore = 0;  // late entries of the parts before it
     std::vector<Late> late;
   };
   std::vector<Part> parts;
