@@ -18,7 +18,6 @@ namespace mp {
 
 namespace {
 
-bool InReach(const Pos& p, std::int32_t reach) { return p.x > -reach && p.x < reach && p.y > -reach && p.y < reach; }
 
 // Largest k with k * k <= v, for v >= 0.
 std::int64_t FloorSqrt(std::int64_t v) {
@@ -87,94 +86,6 @@ struct BandedIndex::Nearest {
   }
   bool Found() const { return index != INT32_MAX; }
 };
-
-void BandedIndex::Build(std::span<const AgentKind> kinds) {
-  const int n = static_cast<int>(pos_.size());
-  minX_ = minY_ = INT32_MAX;
-  maxX_ = maxY_ = INT32_MIN;
-  outliers_.clear();
-  for (int i = 0; i < n; ++i) {
-    const Pos& p = pos_[static_cast<std::size_t>(i)];
-    if (!InReach(p, kReach)) {
-      outliers_.push_back(i);
-      continue;
-    }
-    minX_ = std::min(minX_, p.x);
-    maxX_ = std::max(maxX_, p.x);
-    minY_ = std::min(minY_, p.y);
-    maxY_ = std::max(maxY_, p.y);
-  }
-  if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
-  // Fewer, taller bands where few agents share one.
-  const std::size_t banded = static_cast<std::size_t>(n) - outliers_.size();
-  bandShift_ = banded < 3000 ? 6 : banded < 10000 ? 4 : 3;
-  cols_ = ((maxX_ - minX_) >> kColShift) + 1;
-  bands_ = ((maxY_ - minY_) >> bandShift_) + 1;
-  const std::size_t buckets = static_cast<std::size_t>(cols_) * static_cast<std::size_t>(bands_);
-  auto bucketOf = [&](const Pos& p) {
-    return static_cast<std::size_t>(((p.y - minY_) >> bandShift_) * cols_ + ((p.x - minX_) >> kColShift));
-  };
-  // Each layer ordered by bucket, then list position (what a scan finds in a
-  // bucket is taken as a set, so no order within it is needed). Each thread
-  // takes a stretch of bands: it walks the whole list in order (positions
-  // lie side by side, cheap to read again) and sorts the agents in its own
-  // buckets only, into entries no other thread writes.
-  bucket_.resize(static_cast<std::size_t>(n));
-  const bool shared = n >= parallel::kAgentsPerPass;
-  parallel::For(n, shared, [&](int i) {
-    const auto si = static_cast<std::size_t>(i);
-    const Pos& q = pos_[si];
-    const std::int32_t layer = kinds[si] == AgentKind::Red ? 0 : 1;
-    bucket_[si] = InReach(q, kReach) ? static_cast<std::int32_t>(bucketOf(q)) * 2 + layer : -1;
-  });
-  const int stretches = shared ? parallel::ThreadsFor(bands_) : 1;
-  auto bucketsOf = [&](int stretch) {
-    const auto first = static_cast<std::size_t>(parallel::PartBegin(bands_, stretch, stretches));
-    const auto last = static_cast<std::size_t>(parallel::PartEnd(bands_, stretch, stretches));
-    return std::pair{static_cast<std::int32_t>(first * static_cast<std::size_t>(cols_) * 2),
-                     static_cast<std::int32_t>(last * static_cast<std::size_t>(cols_) * 2)};
-  };
-  // Nothing is filled on one thread that the stretches can fill side by side:
-  // each zeroes its own counts and takes its own fill positions.
-  for (Layer& layer : layers_) {
-    layer.start.resize(buckets + 1);
-    layer.start[0] = 0;
-  }
-  for (std::vector<std::int32_t>& fill : fill_) fill.resize(buckets);
-  parallel::ForParts(stretches, shared, [&](int stretch) {
-    const auto [lo, hi] = bucketsOf(stretch);
-    for (Layer& layer : layers_)
-      std::fill(layer.start.begin() + (lo >> 1) + 1, layer.start.begin() + (hi >> 1) + 1, 0);
-    for (const std::int32_t key : bucket_)
-      if (key >= lo && key < hi) ++layers_[key & 1].start[static_cast<std::size_t>(key >> 1) + 1];
-  });
-  for (Layer& layer : layers_) {
-    for (std::size_t b = 0; b < buckets; ++b) layer.start[b + 1] += layer.start[b];
-    const auto size = static_cast<std::size_t>(layer.start[buckets]);
-    layer.x.resize(size + kPad);
-    layer.y.resize(size + kPad);
-    layer.index.resize(size + kPad);
-    // Spare entries at the end, for the counting loop to read past.
-    std::fill(layer.x.begin() + static_cast<std::ptrdiff_t>(size), layer.x.end(), 0);
-    std::fill(layer.y.begin() + static_cast<std::ptrdiff_t>(size), layer.y.end(), 0);
-    std::fill(layer.index.begin() + static_cast<std::ptrdiff_t>(size), layer.index.end(), -1);
-  }
-  parallel::ForParts(stretches, shared, [&](int stretch) {
-    const auto [lo, hi] = bucketsOf(stretch);
-    for (int l = 0; l < 2; ++l)
-      std::copy(layers_[l].start.begin() + (lo >> 1), layers_[l].start.begin() + (hi >> 1), fill_[l].begin() + (lo >> 1));
-    for (int i = 0; i < n; ++i) {
-      const std::int32_t key = bucket_[static_cast<std::size_t>(i)];
-      if (key < lo || key >= hi) continue;
-      Layer& layer = layers_[key & 1];
-      const Pos& q = pos_[static_cast<std::size_t>(i)];
-      const auto slot = static_cast<std::size_t>(fill_[key & 1][static_cast<std::size_t>(key >> 1)]++);
-      layer.x[slot] = q.x;
-      layer.y[slot] = q.y;
-      layer.index[slot] = i;
-    }
-  });
-}
 
 template <typename Run>
 void BandedIndex::BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const {

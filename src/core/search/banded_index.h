@@ -7,6 +7,7 @@
 // all-pairs scan does.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -57,7 +58,10 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
 
   struct Nearest;
 
-  void Build(std::span<const AgentKind> kinds);
+  void Build(std::span<const AgentKind> kinds);  // banded_build.cpp
+  static bool InReach(const Pos& p, std::int32_t reach) {
+    return p.x > -reach && p.x < reach && p.y > -reach && p.y < reach;
+  }
   // The spans of the bands that hold every point within squared distance r2
   // of (ax, ay); recurring: r2 is an attach limit, which most scans share.
   void Spans(std::int64_t ax, std::int64_t ay, std::int64_t r2, std::vector<Span>& out, bool recurring = false) const;
@@ -84,6 +88,16 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   // and per layer where the next agent of each bucket goes.
   std::vector<std::int32_t> bucket_;
   std::vector<std::int32_t> fill_[2];
+  // The build's scratch, kept for the next step (banded_build.cpp).
+  struct BuildScratch {
+    // One list part's extent of the banded agents, and how many lie beyond.
+    struct Extent {
+      std::int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+      std::int32_t outliers = 0;
+    };
+    std::vector<Extent> extents;
+    std::vector<std::int32_t> stretchOfBand, sent, stretchBegin, staged, totals;
+  } build_;
   std::vector<BondingPlan> plans_;
   BondingScratch bonding_;
   PartnerTally tally_;
