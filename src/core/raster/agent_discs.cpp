@@ -44,7 +44,6 @@ void DiscDrawer::Draw(Canvas& canvas, const AgentList& agents, std::span<const C
   // side into the row bands their discs reach, with the pen and brush each
   // drawing takes (as DrawDisc sets them). Then the bands are drawn side by
   // side, each in list order.
-  discs_.resize(static_cast<std::size_t>(n));
   const int count = n - from;
   Bitmap& bitmap = canvas.GetBitmap();
   const int h = bitmap.Height();
@@ -54,10 +53,10 @@ void DiscDrawer::Draw(Canvas& canvas, const AgentList& agents, std::span<const C
   parallel::ForParts(parts, true, [&](int part) {
     auto& lists = bandDiscs_[static_cast<std::size_t>(part)].value;
     if (lists.size() < static_cast<std::size_t>(bands)) lists.resize(static_cast<std::size_t>(bands));
-    for (std::vector<std::int32_t>& band : lists) band.clear();
+    for (std::vector<BandDisc>& band : lists) band.clear();
     for (int i = from + parallel::PartBegin(count, part, parts); i < from + parallel::PartEnd(count, part, parts); ++i) {
       const Disc box = DiscBox(*agents.Get(i));
-      discs_[static_cast<std::size_t>(i)] = {box, kGreen, fills[static_cast<std::size_t>(i)], 1};
+      const BandDisc disc{box, fills[static_cast<std::size_t>(i)]};
       const std::int64_t top = std::min(box.y1, box.y2), bottom = std::max<std::int64_t>(box.y1, box.y2) - 1;
       if (bottom < 0 || top >= h) continue;
       // Bands are nearly equal: the first one the disc reaches is found by
@@ -66,21 +65,17 @@ void DiscDrawer::Draw(Canvas& canvas, const AgentList& agents, std::span<const C
       int b = static_cast<int>(first * bands / h);
       while (b > 0 && bandLo(b) > first) --b;
       while (b + 1 < bands && bandLo(b + 1) <= first) ++b;
-      for (; b < bands && bandLo(b) <= bottom; ++b) lists[static_cast<std::size_t>(b)].push_back(i);
+      for (; b < bands && bandLo(b) <= bottom; ++b) lists[static_cast<std::size_t>(b)].push_back(disc);
     }
   });
   parallel::ForParts(bands, true, [&](int b) {
     for (int part = 0; part < parts; ++part)
-      for (const std::int32_t i : bandDiscs_[static_cast<std::size_t>(part)].value[static_cast<std::size_t>(b)]) {
-        const DiscDraw& d = discs_[static_cast<std::size_t>(i)];
-        FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(d.pen), PixelOf(d.brush), bandLo(b),
+      for (const BandDisc& d : bandDiscs_[static_cast<std::size_t>(part)].value[static_cast<std::size_t>(b)])
+        FillEllipse(bitmap, d.box.x1, d.box.y1, d.box.x2, d.box.y2, PixelOf(kGreen), PixelOf(d.brush), bandLo(b),
                     bandLo(b + 1) - 1);
-      }
   });
-  const DiscDraw& last = discs_.back();
-  canvas.penColor = last.pen;
-  canvas.brushColor = last.brush;
-  canvas.penWidth = last.penWidth;
+  // The canvas as the last disc's drawing leaves it.
+  PrepareDisc(canvas, fills[static_cast<std::size_t>(n - 1)]);
 }
 
 }  // namespace mp

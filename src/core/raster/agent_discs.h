@@ -41,14 +41,15 @@ class DiscDrawer {
   void Draw(Canvas& canvas, const AgentList& agents, std::span<const ColorRef> fills, int from = 0);
 
  private:
-  struct DiscDraw {
+  // A disc as its band draws it: the pen is green and one wide for all.
+  struct BandDisc {
     Disc box;
-    ColorRef pen, brush;
-    int penWidth;
+    ColorRef brush;
   };
-  std::vector<DiscDraw> discs_;
-  // Per part of the list and row band: the discs that reach the band.
-  std::vector<Apart<std::vector<std::vector<std::int32_t>>>> bandDiscs_;
+  // Per part of the list and row band: the discs that reach the band, in
+  // list order. Kept whole, not by position: a band then reads its discs in
+  // a row instead of one here and one there from lines other cores wrote.
+  std::vector<Apart<std::vector<std::vector<BandDisc>>>> bandDiscs_;
   static constexpr int kBandRows = 16;  // the fewest rows a band has
 };
 
