@@ -104,15 +104,18 @@ void BackToFrontLines::QueueLines(const BondLineInput& in, std::int32_t i, int p
 // The pixels the agents' discs will cover in this step's frame: lines need
 // not paint them. Only the small discs every agent draws are taken.
 void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& frame) {
-  for (auto& runs : covered_) runs.value.clear();
+  for (auto& part : covered_)
+    for (auto& runs : part.value) runs.clear();
   if (!in.step) return;  // only the step draws the discs over the lines
   const std::int64_t w = frame.Width(), h = frame.Height();
   const int n = in.agents.Count();
   // Consecutive parts of the list side by side.
   const int parts = parallel::ListParts(n);
   covered_.resize(std::max(covered_.size(), static_cast<std::size_t>(parts)));
+  const auto groups = static_cast<std::size_t>((h + LinkPainter::kRunRows - 1) / LinkPainter::kRunRows);
   parallel::ForParts(parts, true, [&](int part) {
-    std::vector<LinkPainter::Run>& covered = covered_[static_cast<std::size_t>(part)].value;
+    LinkPainter::RunGroups& covered = covered_[static_cast<std::size_t>(part)].value;
+    if (covered.size() < groups) covered.resize(groups);
     for (int i = parallel::PartBegin(n, part, parts); i < parallel::PartEnd(n, part, parts); ++i) {
       const Disc d = DiscBox(*in.agents.Get(i));
       const std::int64_t ax = d.x1, bx = d.x2, ay = d.y1, by = d.y2;
@@ -125,7 +128,8 @@ void BackToFrontLines::CoveredByDiscs(const BondLineInput& in, const Bitmap& fra
         const PixelRun& run = runs[static_cast<std::size_t>(r)];
         const std::int64_t lo = std::max<std::int64_t>(x1 + run.lo, 0), hi = std::min<std::int64_t>(x1 + run.hi, w - 1);
         if (lo <= hi)
-          covered.push_back({static_cast<std::int32_t>(y1 + r), static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi)});
+          covered[static_cast<std::size_t>((y1 + r) / LinkPainter::kRunRows)].push_back(
+              {static_cast<std::int32_t>(y1 + r), static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi)});
       }
     }
   });

@@ -67,7 +67,7 @@ class BackToFrontLines final : public BondLineDrawer {
 
   static constexpr std::size_t kLineBatch = 1 << 15;
   Apart<std::vector<LinkPainter::Op>> partEdges_[LinkPainter::kParts];
-  std::vector<Apart<std::vector<LinkPainter::Run>>> covered_;  // per part of the list
+  std::vector<Apart<LinkPainter::RunGroups>> covered_;  // per part of the list, by rows
   std::vector<LinkPainter::Op> edgeOps_;
   std::vector<int> order_;  // a pass's bands and parts
   std::vector<std::uint8_t> outer_;  // per agent: off the painter's inner rectangle

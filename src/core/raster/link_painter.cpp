@@ -26,7 +26,7 @@ void LinkPainter::Axis::Cut(int size) {
   }
 }
 
-void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> covered) {
+void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<RunGroups>> covered) {
   bits_ = frame.Bits();
   width_ = frame.Width();
   height_ = frame.Height();
@@ -47,12 +47,17 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> 
       std::fill_n(row, width_, 1);
       if (y >= kEdge && y < height_ - kEdge) std::fill_n(row + kEdge, std::max(width_ - 2 * kEdge, 0), 0);
     }
-    for (const Apart<std::vector<Run>>& runs : covered)
-      for (const Run& run : runs.value) {
-        if (run.y < std::max(rowLo, kEdge) || run.y > std::min(rowHi, height_ - kEdge - 1)) continue;
-        const int lo = std::max(run.lo, kEdge), hi = std::min(run.hi, width_ - kEdge - 1);
-        if (lo <= hi) std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(run.y) * width_ + lo, hi - lo + 1, 1);
-      }
+    const int yLo = std::max(rowLo, kEdge), yHi = std::min(rowHi, height_ - kEdge - 1);
+    for (const Apart<RunGroups>& part : covered) {
+      const RunGroups& groups = part.value;
+      const auto end = std::min(groups.size(), static_cast<std::size_t>(std::max(yHi, -1) / kRunRows + 1));
+      for (auto g = static_cast<std::size_t>(std::max(yLo, 0) / kRunRows); g < end; ++g)
+        for (const Run& run : groups[g]) {
+          if (run.y < yLo || run.y > yHi) continue;
+          const int lo = std::max(run.lo, kEdge), hi = std::min(run.hi, width_ - kEdge - 1);
+          if (lo <= hi) std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(run.y) * width_ + lo, hi - lo + 1, 1);
+        }
+    }
     for (int y = rowLo; y <= rowHi; ++y) {
       const std::uint8_t* row = painted_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
       std::int32_t* open = open_.data() + static_cast<std::size_t>(rows_.tileOf[static_cast<std::size_t>(y)]) * tilesX;

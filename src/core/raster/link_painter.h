@@ -34,8 +34,12 @@ class LinkPainter {
   struct Run {
     std::int32_t y, lo, hi;
   };
+  // Runs come per part of the list, each part's grouped by y / kRunRows: a
+  // stretch of rows then reads only the groups that reach it.
+  static constexpr int kRunRows = 16;
+  using RunGroups = std::vector<std::vector<Run>>;
   // Opens every pixel of the bitmap but the covered ones.
-  void Begin(Bitmap& frame, std::span<const Apart<std::vector<Run>>> covered);
+  void Begin(Bitmap& frame, std::span<const Apart<RunGroups>> covered);
   // Queues a line or dot unless every pixel it could reach is painted
   // already. Lines come latest first: in each part, and the parts in turn;
   // parts may be filled side by side. Queued lines are sorted into row bands.
