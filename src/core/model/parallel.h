@@ -28,16 +28,16 @@ inline constexpr std::size_t kLinesPerPass = 256;
 #ifdef __EMSCRIPTEN__
 // A browser wakes a worker far more slowly, and the page's own threads (its
 // picture painter, the page) share the cores: a thread pays from more agents.
-inline constexpr int kAgentsPerStepThread = 1000, kAgentsPerPaintThread = 2500;
+inline constexpr int kAgentsPerStepThread = 1000, kAgentsPerPaintThread = 2500, kAgentsForStepThreads = 2000;
 #else
-inline constexpr int kAgentsPerStepThread = 250, kAgentsPerPaintThread = 1250;
+inline constexpr int kAgentsPerStepThread = 250, kAgentsPerPaintThread = 1250, kAgentsForStepThreads = 750;
 #endif
 inline int ThreadsWorth(int agents, int perThread) { return std::max(1, agents / perThread); }
-// A step's interaction pays a second thread only from three threads' share of
-// agents: at 500 agents two threads were slower painted (0.22 ms against 0.19
-// on one) and no faster unpainted; from 750 on they are faster or even.
+// A step pays a second thread only from kAgentsForStepThreads agents: at 500
+// two threads were slower painted (0.22 ms against 0.19 on one) and no faster
+// unpainted; from 750 on they were faster or even.
 inline int StepThreadsWorth(int agents) {
-  return agents < 3 * kAgentsPerStepThread ? 1 : ThreadsWorth(agents, kAgentsPerStepThread);
+  return agents < kAgentsForStepThreads ? 1 : ThreadsWorth(agents, kAgentsPerStepThread);
 }
 
 // Whether a pass runs on the calling thread alone or shares its work.
