@@ -154,7 +154,10 @@ int XcbMain(int argc, char** argv, int ms, bool byThreads) {
     std::printf("%d cores; window steps/s (pictures/s) and its share of headless unpainted | painted\n", cores);
     for (const int threads : counts) {
       mp::Reason lowered, why;
-      if (!mp::UseThreads(threads, lowered, why)) return 1;
+      if (!mp::UseThreads(threads, lowered, why)) {
+        std::fprintf(stderr, "window_rate: %d threads: %s\n", threads, why.English().c_str());
+        return 1;
+      }
       for (const bool visibleOnly : {false, true})
         for (const int agents : {1000, 20000}) {
           const XcbCase c = MeasureXcb(visibleOnly, agents, ms, state, nullptr);

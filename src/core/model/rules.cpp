@@ -149,15 +149,15 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
       scratch.before[si] = {a.vx, a.vy};
       sum += DrawsOf(a, step, plans[si], si);
     }
-    scratch.parts[static_cast<std::size_t>(p)].draws = sum;
+    scratch.parts[static_cast<std::size_t>(p)].value.draws = sum;
   });
   // Each part's draws start where those of the parts before it end.
-  for (BondingScratch::Part& part : scratch.parts) {
+  for (auto& [part] : scratch.parts) {
     part.seed = generator;
     generator = SeedAfter(generator, part.draws);
   }
   parallel::ForParts(parts, true, [&](int p) {
-    BondingScratch::Part& part = scratch.parts[static_cast<std::size_t>(p)];
+    BondingScratch::Part& part = scratch.parts[static_cast<std::size_t>(p)].value;
     std::uint32_t seed = part.seed;
     part.late.clear();
     const int begin = parallel::PartBegin(n, p, parts);
@@ -184,18 +184,18 @@ void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<
   // velocity is final, and each late attacher changes only itself.
   // The later parts hold most of them: the whole list of them is cut anew.
   int lateCount = 0;
-  for (BondingScratch::Part& part : scratch.parts) {
+  for (auto& [part] : scratch.parts) {
     part.lateBefore = lateCount;
     lateCount += static_cast<int>(part.late.size());
   }
   parallel::ForParts(parts, true, [&](int p) {
     const int end = parallel::PartEnd(lateCount, p, parts);
     int k = parallel::PartBegin(lateCount, p, parts);
-    auto part = std::upper_bound(scratch.parts.begin(), scratch.parts.end(), k,
-                                 [](int at, const BondingScratch::Part& q) { return at < q.lateBefore; }) - 1;
+    auto at = std::upper_bound(scratch.parts.begin(), scratch.parts.end(), k,
+                               [](int entry, const Apart<BondingScratch::Part>& q) { return entry < q.value.lateBefore; }) - 1;
     for (; k < end; ++k) {
-      while (k - part->lateBefore >= static_cast<int>(part->late.size())) ++part;
-      const BondingScratch::Late& late = part->late[static_cast<std::size_t>(k - part->lateBefore)];
+      while (k - at->value.lateBefore >= static_cast<int>(at->value.late.size())) ++at;
+      const BondingScratch::Late& late = at->value.late[static_cast<std::size_t>(k - at->value.lateBefore)];
       Agent& a = *agents.Get(late.index);
       const Agent& leader = *agents.Get(plans[static_cast<std::size_t>(late.index)].leader);
       a.vx = leader.vx;

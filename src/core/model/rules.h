@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "model/agent.h"
+#include "model/apart.h"
 #include "model/step_copies.h"
 
 namespace mp {
@@ -78,14 +79,14 @@ struct BondingScratch {
     std::int32_t index;
     std::uint32_t seed;  // the generator where its damping kick draws
   };
-  // A cache line each: a part's thread appends to its late list as it goes.
-  struct alignas(64) Part {
+  struct Part {
     std::uint64_t draws = 0;
     std::uint32_t seed = 0;
     std::int32_t lateBefore = 0;  // late entries of the parts before it
     std::vector<Late> late;
   };
-  std::vector<Part> parts;
+  // A cache line each: a part's thread appends to its late list as it goes.
+  std::vector<Apart<Part>> parts;
 };
 void BondInListOrder(const AgentList& agents, const StepCopies& step, std::span<const BondingPlan> plans,
                      BondingScratch& scratch, std::uint32_t& generator);

@@ -41,9 +41,9 @@ void DiscDrawer::Draw(Canvas& canvas, const AgentList& agents, std::span<const C
     return;
   }
   // Agents are independent: consecutive parts of the list are sorted side by
-  // side into the row bands their discs reach, with the pen and brush each
-  // drawing takes (as DrawDisc sets them). Then the bands are drawn side by
-  // side, each in list order.
+  // side into the row bands their discs reach, each disc with its box and
+  // fill (the pen DrawDisc sets is the same for all). Then the bands are
+  // drawn side by side, each in list order.
   const int count = n - from;
   Bitmap& bitmap = canvas.GetBitmap();
   const int h = bitmap.Height();

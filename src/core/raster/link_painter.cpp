@@ -49,10 +49,9 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<RunGroups>> covered
     }
     const int yLo = std::max(rowLo, kEdge), yHi = std::min(rowHi, height_ - kEdge - 1);
     for (const Apart<RunGroups>& part : covered) {
-      const RunGroups& groups = part.value;
-      const auto end = std::min(groups.size(), static_cast<std::size_t>(std::max(yHi, -1) / kRunRows + 1));
-      for (auto g = static_cast<std::size_t>(std::max(yLo, 0) / kRunRows); g < end; ++g)
-        for (const Run& run : groups[g]) {
+      const int last = std::min(yHi / kRunRows, static_cast<int>(part.value.size()) - 1);
+      for (int g = yLo / kRunRows; yLo <= yHi && g <= last; ++g)
+        for (const Run& run : part.value[static_cast<std::size_t>(g)]) {
           if (run.y < yLo || run.y > yHi) continue;
           const int lo = std::max(run.lo, kEdge), hi = std::min(run.hi, width_ - kEdge - 1);
           if (lo <= hi) std::fill_n(painted_.begin() + static_cast<std::ptrdiff_t>(run.y) * width_ + lo, hi - lo + 1, 1);
@@ -182,15 +181,6 @@ void LinkPainter::NoteOpenTiles() {
       openBox_[t] = box;
     }
   }
-}
-
-void LinkPainter::Flush() {
-  Swap();
-  std::size_t queued = 0;
-  for (const auto& part : queue_[1 - fill_])
-    for (const std::vector<Op>& q : part.value) queued += q.size();
-  parallel::ForDynamic(bands_, 1, queued >= parallel::kLinesPerPass, [&](int b) { PaintBand(b); });
-  AfterPaint();
 }
 
 void LinkPainter::Swap() { fill_ = 1 - fill_; }

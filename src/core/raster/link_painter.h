@@ -45,10 +45,8 @@ class LinkPainter {
   // parts may be filled side by side. Queued lines are sorted into row bands.
   static constexpr int kParts = 16;
   void Add(const Op& op, int part);
-  // Paints what is queued, the row bands side by side.
-  void Flush();
-  // The same in steps, so that the next batch is queued while this one is
-  // painted: Swap makes what is queued the batch to paint (and takes new
+  // Painting what is queued, in steps, so that the next batch is queued
+  // while this one is painted: Swap makes what is queued the batch to paint (and takes new
   // lines beside it), PaintBand paints one band of it, AfterPaint ends it.
   // Lines queued meanwhile see the tiles as far as they are finished: a
   // tile finished early only spares them more.

@@ -24,7 +24,7 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
   const bool shared = n >= parallel::kAgentsPerPass;
   const int parts = shared ? parallel::ListParts(n) : 1;
   std::vector<BuildScratch::Extent>& extents = build_.extents;
-  extents.assign(static_cast<std::size_t>(parts), BuildScratch::Extent{});
+  extents.resize(static_cast<std::size_t>(parts));  // each part writes its own
   parallel::ForParts(parts, shared, [&](int p) {
     BuildScratch::Extent e;
     for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
