@@ -3,6 +3,7 @@
 #include "model/apart.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,9 +48,13 @@ void RunChunks(int chunks, int, ChunkTask task, void* context) {
 
 namespace {
 
-// Spins of a waiting thread before it sleeps: some tens of microseconds,
-// about the gap between the passes of a step.
+// Spins of a waiting thread before it yields: some tens of microseconds,
+// about the gap between the passes of a step. How long it then yields
+// before it sleeps: about the longest a painting pass keeps some threads waiting.
 constexpr int kSpins = 4000;
+constexpr auto kYielding = std::chrono::milliseconds(1);
+// A yield that came back sooner found no one else to run.
+constexpr auto kYieldAlone = std::chrono::microseconds(20);
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -64,10 +70,22 @@ void Pause() {
 template <typename T, typename Waiting>
 T SpinThenSleep(std::atomic<T>& word, std::atomic<bool>& sleeping, Waiting&& waiting) {
   T value = word.load(std::memory_order_acquire);
+  std::chrono::steady_clock::time_point yieldingSince;
   for (int spins = 0; waiting(value); value = word.load(std::memory_order_acquire)) {
     if (++spins < kSpins) {
       Pause();
       continue;
+    }
+    // Then, while no one else wants its core, it yields for a while: a pass
+    // whose chunks are uneven keeps the others waiting longer than the spin,
+    // and on a virtual machine a sleeping thread takes tens of microseconds
+    // to wake, one after the other at the start of the next pass. Once
+    // another thread ran in its place the core is wanted: it sleeps, and is
+    // woken ahead of that thread when its pass comes.
+    if (spins == kSpins) yieldingSince = std::chrono::steady_clock::now();
+    if (const auto before = std::chrono::steady_clock::now(); before - yieldingSince < kYielding) {
+      sched_yield();
+      if (std::chrono::steady_clock::now() - before < kYieldAlone) continue;
     }
     sleeping.store(true);
     if (word.load() == value) word.wait(value);

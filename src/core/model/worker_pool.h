@@ -1,5 +1,6 @@
 // The threads a pass shares its work with: started once, waiting between
-// passes (a short spin, then asleep), and woken only as many as a pass uses.
+// passes (a short spin, a millisecond of yielding, then asleep), and woken
+// only as many as a pass uses.
 // A pass is cut into chunks that its threads claim one at a time, each from
 // a stretch of its own first (the same part of a list in every pass, warm in
 // its core's cache), then from the others'. The caller claims chunks too and
