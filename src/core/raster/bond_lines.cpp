@@ -184,11 +184,20 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
     if (painting) painter_.Swap();
     if (shared) {
       // Bands and parts interleaved: each thread's own stretch of the pass
-      // holds some of both.
+      // holds some of both, a band first where there is one for each
+      // thread, so that the lines it then queues skip the tiles it finished.
       order.clear();
-      for (int b = 0, p = 0; b < bands || p < parts;) {
-        if (b < bands && (p >= parts || b * parts <= p * bands)) order.push_back(-1 - b++);
-        else order.push_back(p++);
+      const int items = bands + parts, threads = std::min(ThreadsInUse(), items);
+      if (bands == threads) {
+        for (int k = 0, p = 0; k < threads; ++k) {
+          order.push_back(-1 - k);
+          for (int end = (k + 1) * items / threads - k * items / threads; end > 1; --end) order.push_back(p++);
+        }
+      } else {
+        for (int b = 0, p = 0; b < bands || p < parts;) {
+          if (b < bands && (p >= parts || b * parts <= p * bands)) order.push_back(-1 - b++);
+          else order.push_back(p++);
+        }
       }
       parallel::ForDynamic(static_cast<int>(order.size()), 1, true, [&](int item) {
         const int what = order[static_cast<std::size_t>(item)];
