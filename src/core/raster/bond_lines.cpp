@@ -184,20 +184,14 @@ void BackToFrontLines::Draw(Bitmap& frame, const BondLineInput& in) {
     if (painting) painter_.Swap();
     if (shared) {
       // Bands and parts interleaved: each thread's own stretch of the pass
-      // holds some of both, a band first where there is one for each
-      // thread, so that the lines it then queues skip the tiles it finished.
+      // (cut as the pool cuts it) holds its share of both, its bands first,
+      // so that the lines it then queues skip the tiles they finished.
       order.clear();
       const int items = bands + parts, threads = std::min(ThreadsInUse(), items);
-      if (bands == threads) {
-        for (int k = 0, p = 0; k < threads; ++k) {
-          order.push_back(-1 - k);
-          for (int end = (k + 1) * items / threads - k * items / threads; end > 1; --end) order.push_back(p++);
-        }
-      } else {
-        for (int b = 0, p = 0; b < bands || p < parts;) {
-          if (b < bands && (p >= parts || b * parts <= p * bands)) order.push_back(-1 - b++);
-          else order.push_back(p++);
-        }
+      for (int k = 0, b = 0, p = 0; k < threads; ++k) {
+        const int size = parallel::PartEnd(items, k, threads) - parallel::PartBegin(items, k, threads);
+        const int own = parallel::PartEnd(bands, k, threads) - parallel::PartBegin(bands, k, threads);
+        for (int j = 0; j < size; ++j) order.push_back((j < own && b < bands) || p >= parts ? -1 - b++ : p++);
       }
       parallel::ForDynamic(static_cast<int>(order.size()), 1, true, [&](int item) {
         const int what = order[static_cast<std::size_t>(item)];

@@ -49,8 +49,9 @@ void LinkPainter::Begin(Bitmap& frame, std::span<const Apart<RunGroups>> covered
     }
     const int yLo = std::max(rowLo, kEdge), yHi = std::min(rowHi, height_ - kEdge - 1);
     for (const Apart<RunGroups>& part : covered) {
+      if (yLo > yHi) break;
       const int last = std::min(yHi / kRunRows, static_cast<int>(part.value.size()) - 1);
-      for (int g = yLo / kRunRows; yLo <= yHi && g <= last; ++g)
+      for (int g = yLo / kRunRows; g <= last; ++g)
         for (const Run& run : part.value[static_cast<std::size_t>(g)]) {
           if (run.y < yLo || run.y > yHi) continue;
           const int lo = std::max(run.lo, kEdge), hi = std::min(run.hi, width_ - kEdge - 1);

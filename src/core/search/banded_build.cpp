@@ -122,9 +122,9 @@ void BandedIndex::Build(std::span<const AgentKind> kinds) {
     parallel::ForParts(parts, shared, [&](int p) {
       std::int32_t* row = sent.data() + stride * static_cast<std::size_t>(p);
       for (int i = parallel::PartBegin(n, p, parts); i < parallel::PartEnd(n, p, parts); ++i) {
-        const std::int32_t key = bucket_[static_cast<std::size_t>(i)];
-        if (key < 0) continue;
-        const auto band = static_cast<std::size_t>((key >> 1) / cols_);
+        if (bucket_[static_cast<std::size_t>(i)] < 0) continue;
+        // The band again from the position: a shift, where the key would take a division.
+        const auto band = static_cast<std::size_t>((pos_[static_cast<std::size_t>(i)].y - minY_) >> bandShift_);
         staged[static_cast<std::size_t>(row[stretchOf[band]]++)] = i;
       }
     });

@@ -18,7 +18,6 @@ namespace mp {
 
 namespace {
 
-
 // Largest k with k * k <= v, for v >= 0.
 std::int64_t FloorSqrt(std::int64_t v) {
   auto k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
