@@ -7,10 +7,12 @@
 #include <queue>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "model/clusters.h"
+#include "model/thread_count.h"
 #include "plate/cluster_reading.h"
 #include "test_support.h"
 
@@ -157,6 +159,49 @@ TEST(Clusters, TheRunnersCountsAreThoseOfAPlainSearch) {
       EXPECT_EQ(clustered, plain.clustered);
     }
   }
+}
+
+// Threads that join side by side each take a forest of their own while
+// there are any (four here), the rest join straight into the shared one;
+// either way settling leaves the components one thread joining alone finds.
+TEST(Clusters, ThreadsJoiningSideBySideLeaveTheComponentsOfOne) {
+  Reason lowered, why;
+  ASSERT_TRUE(UseThreads(4, lowered, why)) << why.English();
+  constexpr std::int32_t n = 3000;
+  std::mt19937 random(5);
+  // Links within 40 groups of interleaved positions (some agents linked to
+  // nothing, some links stale), so that every thread's agents reach into
+  // many components.
+  std::vector<std::vector<std::int32_t>> links(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::int32_t group = i % 40;
+    for (int k = static_cast<int>(random() % 4); k > 0; --k)
+      links[static_cast<std::size_t>(i)].push_back(group + 40 * static_cast<std::int32_t>(random() % (n / 40)));
+    if (random() % 50 == 0) links[static_cast<std::size_t>(i)].push_back(random() % 2 ? -1 : n + 3);
+  }
+  ClusterForest alone;
+  alone.Reset(n, false);
+  for (std::int32_t i = 0; i < n; ++i) alone.JoinLinks(i, links[static_cast<std::size_t>(i)]);
+  alone.Settle();
+  for (const int threads : {1, 4, 6}) {
+    ClusterForest forest;
+    forest.Reset(n, true);
+    std::vector<std::thread> team;
+    for (int t = 0; t < threads; ++t)
+      team.emplace_back([&, t] {
+        for (std::int32_t i = t; i < n; i += threads) forest.JoinLinks(i, links[static_cast<std::size_t>(i)]);
+      });
+    for (std::thread& member : team) member.join();
+    forest.Settle();
+    int differ = 0, components = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      differ += forest.Root(i) != alone.Root(i);
+      components += alone.Root(i) == i;
+    }
+    EXPECT_EQ(differ, 0) << threads << " threads";
+    EXPECT_GT(components, 40);  // the groups, and the agents no link reaches
+  }
+  UseDefaultThreads();
 }
 
 // A step that joins the links as it scans leaves the clusters a search of

@@ -1,6 +1,8 @@
 #include "model/clusters.h"
 
 #include <algorithm>
+#include <atomic>
+#include <numeric>
 
 #include "model/parallel_for.h"
 
@@ -16,11 +18,89 @@ bool Exchange(std::int32_t& word, std::int32_t expected, std::int32_t value) {
   return __atomic_compare_exchange_n(&word, &expected, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
 }
 
+// Own forests cost a word a position a thread: beyond this many words the
+// threads join into the one forest.
+constexpr std::size_t kMostOwnWords = std::size_t{1} << 22;
+
+// Every pass of own forests has a number of its own (across forests), so
+// that a thread knows whether the forest it holds is this pass's.
+std::atomic<std::uint64_t> gOwnPasses{0};
+struct OwnClaim {
+  std::uint64_t pass = 0;
+  std::size_t slot = 0;
+};
+thread_local OwnClaim tClaim;  // plain data: nothing to destroy
+
+// A forest only its thread touches: plain reads and writes.
+std::int32_t OwnRoot(std::int32_t* parent, std::int32_t i) {
+  for (;;) {
+    const std::int32_t p = parent[i];
+    if (p == i) return i;
+    const std::int32_t grand = parent[p];
+    if (grand == p) return p;
+    parent[i] = grand;
+    i = grand;
+  }
+}
+
+void JoinOwn(std::int32_t* parent, std::int32_t n, std::int32_t i, const std::vector<std::int32_t>& links) {
+  std::int32_t root = OwnRoot(parent, i);
+  for (const std::int32_t l : links) {
+    if (l < 0 || l >= n || l == root || parent[l] == root) continue;
+    std::int32_t other = OwnRoot(parent, l);
+    if (other == root) continue;
+    // The lower position stays the root: every parent lies below its child.
+    if (other < root) std::swap(other, root);
+    parent[other] = root;
+  }
+}
+
 }  // namespace
 
 void ClusterForest::Reset(std::size_t n, bool shared) {
   parent_.resize(n);
   parallel::For(static_cast<int>(n), shared, [&](int i) { parent_[static_cast<std::size_t>(i)] = i; });
+  pass_ = 0;
+  const auto threads = static_cast<std::size_t>(shared ? ThreadsInUse() : 1);
+  if (threads < 2 || n > kMostOwnWords / threads) return;
+  if (own_.size() < threads) own_.resize(threads);
+  claimed_ = 0;
+  pass_ = gOwnPasses.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::int32_t* ClusterForest::OwnForest() {
+  if (tClaim.pass != pass_) {
+    const auto slot = static_cast<std::size_t>(__atomic_fetch_add(&claimed_, 1, __ATOMIC_RELAXED));
+    if (slot < own_.size()) {
+      // Filled by its thread, in its own cache.
+      std::vector<std::int32_t>& own = own_[slot];
+      own.resize(parent_.size());
+      std::iota(own.begin(), own.end(), 0);
+    }
+    tClaim = {pass_, slot};  // only once it is ready
+  }
+  return tClaim.slot < own_.size() ? own_[tClaim.slot].data() : nullptr;
+}
+
+void ClusterForest::Settle() {
+  if (pass_ == 0) return;
+  pass_ = 0;
+  const int forests = static_cast<int>(std::min(static_cast<std::size_t>(claimed_), own_.size()));
+  const auto n = static_cast<std::int32_t>(parent_.size());
+  // A position joins its parent in every forest where it has one: the edges
+  // to the parents span each forest's trees.
+  parallel::For(n, true, [&](int x) {
+    std::int32_t root = -1;  // x's root here, once it is needed
+    for (int f = 0; f < forests; ++f) {
+      const std::int32_t r = own_[static_cast<std::size_t>(f)][static_cast<std::size_t>(x)];
+      if (r == x) continue;
+      if (root < 0) root = Root(x);
+      const std::int32_t other = Root(r);
+      if (other == root) continue;
+      Join(root, other);
+      root = Root(root);
+    }
+  });
 }
 
 // Relaxed atomics throughout: a thread needs no order between its reads of
@@ -51,6 +131,9 @@ void ClusterForest::Join(std::int32_t a, std::int32_t b) {
 
 void ClusterForest::JoinLinks(std::int32_t i, const std::vector<std::int32_t>& links) {
   const auto n = static_cast<std::int32_t>(parent_.size());
+  if (pass_ != 0) {
+    if (std::int32_t* own = OwnForest()) return JoinOwn(own, n, i, links);
+  }
   // i's root, followed as it joins: an entry already in its tree costs one lookup.
   std::int32_t root = Root(i);
   for (const std::int32_t l : links) {
@@ -72,6 +155,7 @@ const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
     for (std::int32_t i = parallel::PartBegin(n, part, partCount); i < parallel::PartEnd(n, part, partCount); ++i)
       forest_.JoinLinks(i, agents.Get(i)->links.Unordered());
   });
+  forest_.Settle();
   return FromForest(forest_, agents);
 }
 

@@ -9,9 +9,10 @@
 // clusters, see Plate::JoinClustersInSteps): union-find over the link entries,
 // linear in agents + entries, with no allocation beyond the finder's own
 // scratch (kept for the next call). On a large plate the entries are cut into
-// parts joined side by side on the step's threads into one forest, each join
-// an atomic exchange on a root: the same components whatever the parts and
-// however their joins interleave.
+// parts joined side by side on the step's threads, each thread into a forest
+// of its own, and those forests then into one, each join an atomic exchange
+// on a root: the same components whatever the parts and however their joins
+// interleave.
 #pragma once
 
 #include <cstdint>
@@ -36,18 +37,33 @@ struct ClusterSummary {
 // once. A root is hung under the root with the lower position, so every
 // parent lies below its child: paths shortened by a thread while another
 // joins still lead to the root.
+//
+// Threads that all join into one forest fetch each other's writes at every
+// step of every path, so a shared reset gives each thread of the pass a
+// forest of its own to join its links into (a thread beyond the pass's
+// count joins here directly); Settle then joins every position to its
+// parent in each of those, a few lookups a position.
 class ClusterForest {
  public:
-  // Every position its own tree.
+  // Every position its own tree; shared: for a pass of JoinLinks on threads.
   void Reset(std::size_t n, bool shared);
   std::size_t Size() const { return parent_.size(); }
   // Joins i's tree with those of its link entries (a stale link joins nothing).
   void JoinLinks(std::int32_t i, const std::vector<std::int32_t>& links);
+  // After a pass of JoinLinks that ended without an exception: the threads'
+  // own forests joined into this one. Nothing where the reset was not shared.
+  void Settle();
   std::int32_t Root(std::int32_t i);
   void Join(std::int32_t a, std::int32_t b);
 
  private:
+  // This thread's own forest for the pass, null where there are none left.
+  std::int32_t* OwnForest();
+
   std::vector<std::int32_t> parent_;
+  std::vector<std::vector<std::int32_t>> own_;  // one per thread of the pass
+  std::uint64_t pass_ = 0;                        // 0: every join straight into parent_
+  int claimed_ = 0;                               // own forests handed out, by atomics
 };
 
 class ClusterFinder {

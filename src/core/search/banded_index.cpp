@@ -385,6 +385,7 @@ void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
     // thread's cache.
     if (clusters) clusters->JoinLinks(i, a.links.Unordered());
   });
+  if (clusters) clusters->Settle();
 }
 
 void BandedIndex::Interact(AgentList& agents, const StepCopies& step, std::uint32_t& generator) {
