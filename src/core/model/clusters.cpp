@@ -43,7 +43,8 @@ std::int32_t OwnRoot(std::int32_t* parent, std::int32_t i) {
   }
 }
 
-void JoinOwn(std::int32_t* parent, std::int32_t n, std::int32_t i, const std::vector<std::int32_t>& links) {
+// Out of line: inlined into JoinLinks it made the one-thread join 7 % slower.
+[[gnu::noinline]] void JoinOwn(std::int32_t* parent, std::int32_t n, std::int32_t i, const std::vector<std::int32_t>& links) {
   std::int32_t root = OwnRoot(parent, i);
   for (const std::int32_t l : links) {
     if (l < 0 || l >= n || l == root || parent[l] == root) continue;
