@@ -10,12 +10,84 @@ namespace mp {
 
 namespace {
 
-// Relaxed loads, stores and exchanges on plain words, by the compilers'
-// builtins: std::atomic_ref is missing from the WebAssembly toolchain's library.
-std::int32_t Load(const std::int32_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
-void Store(std::int32_t& word, std::int32_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
-bool Exchange(std::int32_t& word, std::int32_t expected, std::int32_t value) {
-  return __atomic_compare_exchange_n(&word, &expected, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+// A forest's words, read and written by the compilers' builtins
+// (std::atomic_ref is missing from the WebAssembly toolchain's library):
+// relaxed atomics where threads share the forest, since a thread needs no
+// order between its reads of different parents, only each read whole, and a
+// join's exchange decides; plain where the forest is one thread's own.
+struct SharedWords {
+  static constexpr bool kOwn = false;
+  static std::int32_t Load(const std::int32_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+  static void Store(std::int32_t& word, std::int32_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+  // Root a goes under b if it is still a root.
+  static bool Hang(std::int32_t& word, std::int32_t a, std::int32_t b) {
+    return __atomic_compare_exchange_n(&word, &a, b, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+  }
+};
+struct OwnWords {
+  static constexpr bool kOwn = true;
+  static std::int32_t Load(const std::int32_t& word) { return word; }
+  static void Store(std::int32_t& word, std::int32_t value) { word = value; }
+};
+
+template <class Words>
+std::int32_t RootIn(std::int32_t* parent, std::int32_t i) {
+  for (;;) {
+    const std::int32_t p = Words::Load(parent[i]);
+    if (p == i) return i;
+    const std::int32_t grand = Words::Load(parent[p]);
+    if (grand == p) return p;  // one below the root: nothing to shorten, nothing written
+    // Path halving: every other node on the way points to its grandparent,
+    // an ancestor whatever other threads joined meanwhile.
+    Words::Store(parent[i], grand);
+    i = grand;
+  }
+}
+
+// In a shared forest: where another thread hung a root meanwhile, again.
+// Inlined: out of line, the one-thread finder took 1.3 times as long.
+[[gnu::always_inline]] inline void JoinShared(std::int32_t* parent, std::int32_t a, std::int32_t b) {
+  for (;;) {
+    a = RootIn<SharedWords>(parent, a);
+    b = RootIn<SharedWords>(parent, b);
+    if (a == b) return;
+    if (a < b) std::swap(a, b);
+    if (SharedWords::Hang(parent[a], a, b)) return;
+  }
+}
+
+// Joins the trees of roots a and b; the root of the joined tree. A thread's
+// own forest hangs b under a or a under b at once: no one else joins in it.
+template <class Words>
+std::int32_t JoinRoots(std::int32_t* parent, std::int32_t a, std::int32_t b) {
+  if constexpr (Words::kOwn) {
+    if (b < a) std::swap(a, b);
+    parent[b] = a;  // the lower position stays the root
+    return a;
+  } else {
+    JoinShared(parent, a, b);
+    return RootIn<Words>(parent, a);
+  }
+}
+
+template <class Words>
+void JoinEntries(std::int32_t* parent, std::int32_t n, std::int32_t i, const std::vector<std::int32_t>& links) {
+  // i's root, followed as it joins: an entry already in its tree costs one lookup.
+  std::int32_t root = RootIn<Words>(parent, i);
+  for (const std::int32_t l : links) {
+    if (l < 0 || l >= n) continue;  // a stale link joins nothing
+    // Most entries hang right under i's root once the trees are flat: one lookup.
+    if (l == root || Words::Load(parent[l]) == root) continue;
+    const std::int32_t other = RootIn<Words>(parent, l);
+    if (other == root) continue;
+    root = JoinRoots<Words>(parent, root, other);
+  }
+}
+
+// Out of line: inlined into JoinLinks it made the one-thread join 7 % slower.
+[[gnu::noinline]] void JoinOwn(std::int32_t* parent, std::int32_t n, std::int32_t i,
+                               const std::vector<std::int32_t>& links) {
+  JoinEntries<OwnWords>(parent, n, i, links);
 }
 
 // Own forests cost a word a position a thread: beyond this many words the
@@ -30,31 +102,6 @@ struct OwnClaim {
   std::size_t slot = 0;
 };
 thread_local OwnClaim tClaim;  // plain data: nothing to destroy
-
-// A forest only its thread touches: plain reads and writes.
-std::int32_t OwnRoot(std::int32_t* parent, std::int32_t i) {
-  for (;;) {
-    const std::int32_t p = parent[i];
-    if (p == i) return i;
-    const std::int32_t grand = parent[p];
-    if (grand == p) return p;
-    parent[i] = grand;
-    i = grand;
-  }
-}
-
-// Out of line: inlined into JoinLinks it made the one-thread join 7 % slower.
-[[gnu::noinline]] void JoinOwn(std::int32_t* parent, std::int32_t n, std::int32_t i, const std::vector<std::int32_t>& links) {
-  std::int32_t root = OwnRoot(parent, i);
-  for (const std::int32_t l : links) {
-    if (l < 0 || l >= n || l == root || parent[l] == root) continue;
-    std::int32_t other = OwnRoot(parent, l);
-    if (other == root) continue;
-    // The lower position stays the root: every parent lies below its child.
-    if (other < root) std::swap(other, root);
-    parent[other] = root;
-  }
-}
 
 }  // namespace
 
@@ -104,48 +151,16 @@ void ClusterForest::Settle() {
   });
 }
 
-// Relaxed atomics throughout: a thread needs no order between its reads of
-// different parents, only each read whole, and a join's exchange decides.
-std::int32_t ClusterForest::Root(std::int32_t i) {
-  for (;;) {
-    const std::int32_t p = Load(parent_[static_cast<std::size_t>(i)]);
-    if (p == i) return i;
-    const std::int32_t grand = Load(parent_[static_cast<std::size_t>(p)]);
-    if (grand == p) return p;  // one below the root: nothing to shorten, nothing written
-    // Path halving: every other node on the way points to its grandparent,
-    // an ancestor whatever other threads joined meanwhile.
-    Store(parent_[static_cast<std::size_t>(i)], grand);
-    i = grand;
-  }
-}
+std::int32_t ClusterForest::Root(std::int32_t i) { return RootIn<SharedWords>(parent_.data(), i); }
 
-void ClusterForest::Join(std::int32_t a, std::int32_t b) {
-  for (;;) {
-    a = Root(a);
-    b = Root(b);
-    if (a == b) return;
-    if (a < b) std::swap(a, b);
-    // a goes under b if it is still a root; else another thread hung it: again.
-    if (Exchange(parent_[static_cast<std::size_t>(a)], a, b)) return;
-  }
-}
+void ClusterForest::Join(std::int32_t a, std::int32_t b) { JoinShared(parent_.data(), a, b); }
 
 void ClusterForest::JoinLinks(std::int32_t i, const std::vector<std::int32_t>& links) {
   const auto n = static_cast<std::int32_t>(parent_.size());
   if (pass_ != 0) {
     if (std::int32_t* own = OwnForest()) return JoinOwn(own, n, i, links);
   }
-  // i's root, followed as it joins: an entry already in its tree costs one lookup.
-  std::int32_t root = Root(i);
-  for (const std::int32_t l : links) {
-    if (l < 0 || l >= n) continue;  // a stale link joins nothing
-    // Most entries hang right under i's root once the trees are flat: one lookup.
-    if (l == root || Load(parent_[static_cast<std::size_t>(l)]) == root) continue;
-    const std::int32_t other = Root(l);
-    if (other == root) continue;
-    Join(root, other);
-    root = Root(root);
-  }
+  JoinEntries<SharedWords>(parent_.data(), n, i, links);
 }
 
 const std::vector<Cluster>& ClusterFinder::Find(const AgentList& agents) {
