@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <queue>
 #include <random>
 #include <string>
@@ -245,6 +246,68 @@ TEST(Clusters, AStepsForestHoldsTheClustersOfItsLinks) {
   plate.UseReference(true);
   ASSERT_EQ(test::RunOn(plate, "step 1\n"), "");
   EXPECT_EQ(plate.StepClusters(), nullptr);  // the all-pairs scan joins nothing
+}
+
+// The scan leaves out of the joins the entries whose edges other entries
+// join anyway: only where every red node shares one reach and runs its check
+// in the bands, and for attachers only where their reach is at most half the
+// red nodes'. Each case below sits at or beyond one of those edges.
+TEST(Clusters, AStepsJoinsHoldWhereverTheirShortcutsStop) {
+  const auto redAt = [](int attach) {
+    return [attach](Plate& p) {
+      for (int i = 0; i < p.Agents().Count(); i += 7)
+        if (p.Agents().Get(i)->kind == AgentKind::Red) p.Agents().Get(i)->attachDistance = attach;
+    };
+  };
+  const struct {
+    const char* name;
+    const char* settings;
+    std::function<void(Plate&)> tweak;
+  } cases[] = {
+      {"as created", "", [](Plate&) {}},
+      {"attachers at half the red nodes' reach", "dist-gelb 40\ndist-blau 40\n", [](Plate&) {}},
+      {"attachers just beyond it", "dist-gelb 41\ndist-blau 41\n", [](Plate&) {}},
+      {"attachers reaching farther than red nodes", "dist-gelb 120\ndist-blau 90\n", [](Plate&) {}},
+      {"some red nodes reaching less", "", redAt(45)},
+      {"some red nodes reaching farther", "dist-gelb 40\ndist-blau 40\n", redAt(130)},
+      {"a red node off the field", "", [](Plate& p) {
+         for (int i = 0; i < p.Agents().Count(); ++i)
+           if (Agent& a = *p.Agents().Get(i); a.kind == AgentKind::Red) {
+             a.x = -30;
+             a.vx = a.vy = 0;
+             return;
+           }
+       }},
+      {"agents far off the plate, near each other", "", [](Plate& p) {
+         for (int i = 0; i < 12; ++i) {
+           Agent& a = *p.Agents().Get(3 * i);
+           a.x = 9000 + 20 * (i % 4);
+           a.y = 100 + 25 * (i / 4);
+           a.vx = a.vy = 0;
+         }
+       }},
+  };
+  for (const auto& c : cases)
+    for (const int groups : {2, 4, 30}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(groups * 100) + " agents");
+      Plate plate;
+      plate.JoinClustersInSteps(true);
+      plate.Start();
+      std::string grow;
+      for (int k = 0; k < groups; ++k) grow += "create-pts\n";
+      ASSERT_EQ(test::RunOn(plate, grow + c.settings), "");  // the reaches of the attachers there
+      c.tweak(plate);
+      ClusterFinder joined, searched;
+      for (int step = 0; step < 3; ++step) {
+        ASSERT_EQ(test::RunOn(plate, "step 1\n"), "");
+        ClusterForest* forest = plate.StepClusters();
+        ASSERT_NE(forest, nullptr);
+        EXPECT_EQ(Describe(joined.FromForest(*forest, plate.Agents())), Describe(searched.Find(plate.Agents())))
+            << "step " << step;
+        const ClusterSummary got = joined.SummaryOf(*forest, plate.Agents()), want = searched.Summary();
+        EXPECT_EQ(std::tie(got.count, got.largest, got.clustered), std::tie(want.count, want.largest, want.clustered));
+      }
+    }
 }
 
 // A reading shared by readers is found again after every change that can

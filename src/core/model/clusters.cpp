@@ -71,7 +71,7 @@ std::int32_t JoinRoots(std::int32_t* parent, std::int32_t a, std::int32_t b) {
 }
 
 template <class Words>
-void JoinEntries(std::int32_t* parent, std::int32_t n, std::int32_t i, const std::vector<std::int32_t>& links) {
+void JoinEntries(std::int32_t* parent, std::int32_t n, std::int32_t i, std::span<const std::int32_t> links) {
   // i's root, followed as it joins: an entry already in its tree costs one lookup.
   std::int32_t root = RootIn<Words>(parent, i);
   for (const std::int32_t l : links) {
@@ -86,7 +86,7 @@ void JoinEntries(std::int32_t* parent, std::int32_t n, std::int32_t i, const std
 
 // Out of line: inlined into JoinLinks it made the one-thread join 7 % slower.
 [[gnu::noinline]] void JoinOwn(std::int32_t* parent, std::int32_t n, std::int32_t i,
-                               const std::vector<std::int32_t>& links) {
+                               std::span<const std::int32_t> links) {
   JoinEntries<OwnWords>(parent, n, i, links);
 }
 
@@ -155,7 +155,7 @@ std::int32_t ClusterForest::Root(std::int32_t i) { return RootIn<SharedWords>(pa
 
 void ClusterForest::Join(std::int32_t a, std::int32_t b) { JoinShared(parent_.data(), a, b); }
 
-void ClusterForest::JoinLinks(std::int32_t i, const std::vector<std::int32_t>& links) {
+void ClusterForest::JoinLinks(std::int32_t i, std::span<const std::int32_t> links) {
   const auto n = static_cast<std::int32_t>(parent_.size());
   if (pass_ != 0) {
     if (std::int32_t* own = OwnForest()) return JoinOwn(own, n, i, links);
@@ -219,6 +219,56 @@ ClusterSummary ClusterFinder::Summary() const {
   s.largest = clusters_.empty() ? 0 : clusters_.front().size;
   for (const Cluster& c : clusters_) s.clustered += c.size;
   return s;
+}
+
+ClusterSummary ClusterFinder::SummaryOf(ClusterForest& forest, const AgentList& agents) {
+  const std::int32_t n = agents.Count();
+  const auto un = static_cast<std::size_t>(n);
+  if (forest.Size() != un) {
+    Find(agents);
+    return Summary();
+  }
+  if (sizes_.size() < un) sizes_.resize(un, 0);
+  const int partCount = parts == 1 ? 1 : parallel::ListParts(n);
+  // Each part adds up runs of one root: most of a large plate's agents
+  // share the largest, so the parts seldom add to the same size at once.
+  parallel::ForParts(partCount, partCount > 1, [&](int part) {
+    std::int32_t last = -1, run = 0;
+    for (std::int32_t i = parallel::PartBegin(n, part, partCount); i < parallel::PartEnd(n, part, partCount); ++i) {
+      const std::int32_t root = forest.Root(i);
+      if (root == last) {
+        ++run;
+        continue;
+      }
+      if (run != 0) __atomic_fetch_add(&sizes_[static_cast<std::size_t>(last)], run, __ATOMIC_RELAXED);
+      last = root;
+      run = 1;
+    }
+    if (run != 0) __atomic_fetch_add(&sizes_[static_cast<std::size_t>(last)], run, __ATOMIC_RELAXED);
+  });
+  // Then each part sums its roots' sizes, leaving them 0 for the next call.
+  std::vector<ClusterSummary>& sums = partSums_;
+  sums.assign(static_cast<std::size_t>(partCount), {});
+  parallel::ForParts(partCount, partCount > 1, [&](int part) {
+    ClusterSummary s;
+    for (std::int32_t i = parallel::PartBegin(n, part, partCount); i < parallel::PartEnd(n, part, partCount); ++i) {
+      std::int32_t& size = sizes_[static_cast<std::size_t>(i)];
+      if (size >= 2) {
+        ++s.count;
+        s.largest = std::max(s.largest, size);
+        s.clustered += size;
+      }
+      size = 0;
+    }
+    sums[static_cast<std::size_t>(part)] = s;
+  });
+  ClusterSummary all;
+  for (const ClusterSummary& s : sums) {
+    all.count += s.count;
+    all.largest = std::max(all.largest, s.largest);
+    all.clustered += s.clustered;
+  }
+  return all;
 }
 
 ClusterSummary SummariseClusters(const AgentList& agents) {

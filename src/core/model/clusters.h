@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/agent_list.h"
@@ -49,7 +50,7 @@ class ClusterForest {
   void Reset(std::size_t n, bool shared);
   std::size_t Size() const { return parent_.size(); }
   // Joins i's tree with those of its link entries (a stale link joins nothing).
-  void JoinLinks(std::int32_t i, const std::vector<std::int32_t>& links);
+  void JoinLinks(std::int32_t i, std::span<const std::int32_t> links);
   // After a pass of JoinLinks that ended without an exception: the threads'
   // own forests joined into this one. Nothing where the reset was not shared.
   void Settle();
@@ -75,6 +76,9 @@ class ClusterFinder {
   const std::vector<Cluster>& FromForest(ClusterForest& forest, const AgentList& agents);
   // Of the last Find.
   ClusterSummary Summary() const;
+  // The summary alone of such a forest, without listing the clusters: what
+  // a reader of every step's clusters takes.
+  ClusterSummary SummaryOf(ClusterForest& forest, const AgentList& agents);
   // Into how many parts Find cuts the entries (1: the plain union-find on
   // the calling thread; more for tests, which hold all equal).
   int parts = 0;  // 0: by the plate's size and the threads allowed
@@ -82,6 +86,8 @@ class ClusterFinder {
  private:
   ClusterForest forest_;
   std::vector<std::int32_t> rootOf_, slot_;
+  std::vector<std::int32_t> sizes_;  // SummaryOf's, all 0 between calls
+  std::vector<ClusterSummary> partSums_;
   std::vector<std::uint8_t> kindOf_;
   std::vector<Cluster> clusters_;
 };

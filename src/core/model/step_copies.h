@@ -20,6 +20,11 @@ struct StepCopies {
   std::vector<std::uint8_t> checked;  // the gate let the agent run its neighbour check
   std::vector<std::uint8_t> held;     // the gate held the agent back
   std::int32_t minDistance = 0;
+  // The attach distance of every red node where all share one and all run
+  // their check this step (their links are then fresh and each other's
+  // mirror), else -1: the clusters' joins may then leave out entries whose
+  // edges other entries join anyway.
+  std::int32_t redAttach = -1;
   // Where the scan joins every agent's links as it leaves them, for a
   // reader of every step's clusters; null when nobody asked.
   ClusterForest* clusters = nullptr;

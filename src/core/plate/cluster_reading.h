@@ -14,9 +14,12 @@ class ClusterReading {
  public:
   const ClusterSummary& Of(const Plate& plate) {
     if (&plate != plate_ || plate.LinksVersion() != version_) {
-      if (ClusterForest* joined = plate.StepClusters()) finder_.FromForest(*joined, plate.Agents());
-      else finder_.Find(plate.Agents());
-      summary_ = finder_.Summary();
+      if (ClusterForest* joined = plate.StepClusters()) {
+        summary_ = finder_.SummaryOf(*joined, plate.Agents());
+      } else {
+        finder_.Find(plate.Agents());
+        summary_ = finder_.Summary();
+      }
       plate_ = &plate;
       version_ = plate.LinksVersion();
     }

@@ -71,6 +71,10 @@ void Plate::Interact() {
   // The gate depends only on last step's published field and on each agent's
   // own kind and position, none of which change in this phase, so it can be
   // decided for everyone before any check runs, side by side.
+  // Whether the red nodes share one attach distance and all run their
+  // check: written only by the first red node and by one that differs.
+  constexpr std::int32_t kNoRed = -2, kMixed = -1;
+  std::int32_t redAttach = kNoRed;
   parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
     const Agent& a = *agents_.Get(i);
     const auto si = static_cast<std::size_t>(i);
@@ -80,7 +84,18 @@ void Plate::Interact() {
     step.colors[si] = a.color;
     const int gate = GateOf(a);
     if (gate >= 0) (gate == 1 ? step.checked : step.held)[si] = 1;
+    if (a.kind != AgentKind::Red) return;
+    const bool plain = gate == 1 && a.attachDistance > 0;
+    const std::int32_t seen = __atomic_load_n(&redAttach, __ATOMIC_RELAXED);
+    if (plain && seen == a.attachDistance) return;
+    std::int32_t expected = kNoRed;
+    if (!plain || seen != kNoRed ||
+        (!__atomic_compare_exchange_n(&redAttach, &expected, a.attachDistance, false, __ATOMIC_RELAXED,
+                                      __ATOMIC_RELAXED) &&
+         expected != a.attachDistance))
+      __atomic_store_n(&redAttach, kMixed, __ATOMIC_RELAXED);
   });
+  step.redAttach = redAttach >= 0 ? redAttach : -1;
   // The banded search joins the links into the forest as it scans.
   step.clusters = joinClusters_ && !reference_ ? &stepClusters_ : nullptr;
   if (step.clusters) step.clusters->Reset(static_cast<std::size_t>(n), n >= parallel::kAgentsPerPass);

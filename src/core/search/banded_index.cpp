@@ -218,11 +218,21 @@ void BandedIndex::FindNearest(std::int32_t index, Nearest& nearest, std::int64_t
   }
 }
 
-void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan) const {
+std::int32_t BandedIndex::EntryOf(const Layer& layer, std::int32_t index) const {
+  const std::int32_t key = bucket_[static_cast<std::size_t>(index)];
+  if (key < 0) return -1;
+  const auto bucket = static_cast<std::size_t>(key >> 1);
+  for (std::int32_t e = layer.start[bucket]; e < layer.start[bucket + 1]; ++e)
+    if (layer.index[static_cast<std::size_t>(e)] == index) return e;
+  return -1;
+}
+
+std::int32_t BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan,
+                                  bool splitAtSelf) const {
   const Pos self = pos_[static_cast<std::size_t>(index)];
   if (!InReach(self, kReach)) {
     ScanOutlier(a, index, kinds, plan);
-    return;
+    return 0;
   }
   ScanScratch& s = Scratch();
   a.links.clear();
@@ -242,7 +252,28 @@ void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKin
   ForEachRun(red, s.spans, [&](std::int32_t e0, std::int32_t e1) { s.redRuns.push_back({e0, e1}); });
   RedsFound found;
   const ScanView redScan{red.x.data(), red.y.data(), red.index.data(), s.redRuns, ax, ay, index, limit32};
-  FindReds(redScan, s.reds.data(), found);
+  std::int32_t before = 0;
+  const std::int32_t own = splitAtSelf ? EntryOf(red, index) : -1;
+  const auto at = std::find_if(s.redRuns.begin(), s.redRuns.end(), [own](const EntryRun& r) { return own < r.e1; });
+  if (own >= 0 && at != s.redRuns.end() && at->e0 <= own) {
+    // The runs cut at the agent's own entry, found in two calls: what lies
+    // before it, then the rest, in the same order as one call.
+    const EntryRun whole = *at;
+    const auto k = static_cast<std::size_t>(at - s.redRuns.begin());
+    ScanView part = redScan;
+    *at = {whole.e0, own};
+    part.runs = std::span(s.redRuns).first(k + 1);
+    FindReds(part, s.reds.data(), found);
+    before = found.count;
+    *at = {own + 1, whole.e1};
+    part.runs = std::span(s.redRuns).subspan(k);
+    RedsFound rest;
+    FindReds(part, s.reds.data() + before, rest);
+    *at = whole;
+    found = {before + rest.count, std::min(found.minD2, rest.minD2), std::min(found.first, rest.first)};
+  } else {
+    FindReds(redScan, s.reds.data(), found);
+  }
   std::int32_t reds = found.count, minD2 = found.minD2, firstRed = found.first;
   // The box of the search, within the banded agents' extent, holds every red
   // neighbour: tight enough for the painter, and free.
@@ -299,6 +330,7 @@ void BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const AgentKin
   a.links.AssignUnordered(s.reds.begin(), s.reds.begin() + reds);
   a.neighbours.Defer(this, index, attach, reds + others, nearest.Found() ? nearest.index : -1);
   if (nearest.Found()) a.nearestDistance = nearest.d;
+  return before;
 }
 
 // An agent beyond the bands takes every other agent in list order.
@@ -368,22 +400,36 @@ void BandedIndex::FillNeighbours(std::int32_t index, std::int32_t attach, std::v
 
 void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
                              const std::vector<std::uint8_t>& flags, std::span<const AgentKind> kinds,
-                             std::vector<BondingPlan>& plans, ClusterForest* clusters) {
+                             std::vector<BondingPlan>& plans, ClusterForest* clusters, std::int32_t redAttach) {
   pos_.assign(pos.begin(), pos.end());
   Build(kinds);
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
+  // Where every red node runs its check and all share one attach distance,
+  // each link between two of them is in both their lists: a banded red node
+  // joins only the entries after its own in the red layer. And an attacher
+  // whose reach is at most half theirs links red nodes that all link each
+  // other: its first entry joins it to all of them.
+  const bool fewer = clusters && redAttach > 0;
+  const std::int64_t quarterRed = AttachLimit(redAttach) / 4;
   parallel::ForDynamic(n, 32, n >= parallel::kAgentsPerScan, [&](int i) {
     Agent& a = *list.Get(i);
-    if (flags[static_cast<std::size_t>(i)]) {
+    const auto si = static_cast<std::size_t>(i);
+    std::size_t from = 0, count = std::dynamic_extent;
+    if (flags[si]) {
       // Each thread's scratch takes the list's size once.
       if (std::vector<std::int32_t>& reds = Scratch().reds; reds.size() < static_cast<std::size_t>(n) + 8)
         reds.resize(static_cast<std::size_t>(n) + 8);
-      ScanOne(a, i, kinds, plans[static_cast<std::size_t>(i)]);
+      const bool isRed = kinds[si] == AgentKind::Red;
+      from = static_cast<std::size_t>(ScanOne(a, i, kinds, plans[si], fewer && isRed));
+      if (fewer && !isRed && AttachLimit(a.attachDistance) <= quarterRed) count = 1;
     }
     // The rest of the step leaves the links as they are now, still in this
     // thread's cache.
-    if (clusters) clusters->JoinLinks(i, a.links.Unordered());
+    if (clusters) {
+      const std::span<const std::int32_t> links = a.links.Unordered();
+      clusters->JoinLinks(i, links.subspan(from, std::min(count, links.size() - from)));
+    }
   });
   if (clusters) clusters->Settle();
 }
@@ -395,7 +441,7 @@ void BandedIndex::Interact(AgentList& agents, const StepCopies& step, std::uint3
   parallel::ForDynamic(n, 64, n >= parallel::kAgentsPerPass, [&](int i) {
     if (!step.checked[static_cast<std::size_t>(i)]) agents.Get(i)->neighbours.Materialise();
   });
-  ScanAll(agents, step.positions, step.checked, step.kinds, plans_, step.clusters);
+  ScanAll(agents, step.positions, step.checked, step.kinds, plans_, step.clusters, step.redAttach);
   BondInListOrder(agents, step, plans_, bonding_, generator);
   SettleRedPartners(agents, step.checked, step.kinds, tally_);
 }

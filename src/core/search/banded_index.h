@@ -36,9 +36,11 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   // pass would append; held unordered until read in order), and plans[i]. pos[i] is agent i's
   // position and kinds[i] its kind; the index keeps a copy of the positions
   // until the next call, to fill deferred arrays. With clusters, every
-  // agent's links are joined into it as the scan leaves them.
+  // agent's links are joined into it as the scan leaves them; redAttach is
+  // StepCopies::redAttach (-1: every entry is joined).
   void ScanAll(const AgentList& list, const std::vector<Pos>& pos, const std::vector<std::uint8_t>& flags,
-               std::span<const AgentKind> kinds, std::vector<BondingPlan>& plans, ClusterForest* clusters = nullptr);
+               std::span<const AgentKind> kinds, std::vector<BondingPlan>& plans, ClusterForest* clusters = nullptr,
+               std::int32_t redAttach = -1);
 
   void FillNeighbours(std::int32_t index, std::int32_t attach, std::vector<std::int32_t>& out) const override;
 
@@ -72,7 +74,12 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   template <typename Run>
   void BandRun(const Layer& layer, int band, std::int64_t lo, std::int64_t hi, Run&& run) const;
   void FindNearest(std::int32_t index, Nearest& nearest, std::int64_t minD2, std::int64_t anyD2) const;
-  void ScanOne(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan) const;
+  // With splitAtSelf (a banded red node), how many of the links it leaves lie
+  // before the agent itself in the red layer's order; else 0.
+  std::int32_t ScanOne(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan,
+                       bool splitAtSelf = false) const;
+  // The agent's own entry in a layer, -1 where it has none.
+  std::int32_t EntryOf(const Layer& layer, std::int32_t index) const;
   void ScanOutlier(Agent& a, std::int32_t index, std::span<const AgentKind> kinds, BondingPlan& plan) const;
 
   static constexpr int kColShift = 3;
