@@ -271,7 +271,7 @@ void PlateWindow::IdleStep() {
     // each thread keeps its part of the list in its cache); on a few the
     // step needs them all.
     const int threads = mp::ThreadsInUse();
-    const mp::SpareThreads spare(VisibleOnly() && threads > 4 && threads >= mp::UsableCores() ? 1 : 0);
+    const mp::SpareThreads spare(VisibleOnly() && threads > 4 && threads >= mp::UsableCores() && pictures_->Busy() ? 1 : 0);
     TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
   }
   ReportOutcome(outcome);
