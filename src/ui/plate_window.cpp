@@ -266,12 +266,13 @@ void PlateWindow::IdleStep() {
   if (session_ && !plate_.Paused()) session_->Stepped();
   mp::StepOutcome outcome;
   {
-    // The picture thread keeps a core busy: where the step would take every
-    // core, on a machine of many it leaves it one (always the same count, so
-    // each thread keeps its part of the list in its cache); on a few the
-    // step needs them all.
+    // While the picture thread paints it keeps a core busy: where the step
+    // would take every core it leaves it one, since a pass waits for its
+    // slowest thread and a thread sharing a core with the painter is slow.
+    // On two or three cores the step needs them all.
     const int threads = mp::ThreadsInUse();
-    const mp::SpareThreads spare(VisibleOnly() && threads > 4 && threads >= mp::UsableCores() && pictures_->Busy() ? 1 : 0);
+    const bool painting = VisibleOnly() && pictures_->Busy();
+    const mp::SpareThreads spare(painting && threads >= 4 && threads >= mp::UsableCores() ? 1 : 0);
     TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
   }
   ReportOutcome(outcome);
