@@ -68,13 +68,13 @@ void Plate::Interact() {
   StepCopies& step = copies_;
   step.Resize(static_cast<std::size_t>(n));
   step.minDistance = Get(SettingId::MinDistance).value;
-  // The gate depends only on last step's published field and on each agent's
-  // own kind and position, none of which change in this phase, so it can be
-  // decided for everyone before any check runs, side by side.
   // Whether the red nodes share one attach distance and all run their
   // check: written only by the first red node and by one that differs.
   constexpr std::int32_t kNoRed = -2, kMixed = -1;
   std::int32_t redAttach = kNoRed;
+  // The gate depends only on last step's published field and on each agent's
+  // own kind and position, none of which change in this phase, so it can be
+  // decided for everyone before any check runs, side by side.
   parallel::For(n, n >= parallel::kAgentsPerPass, [&](int i) {
     const Agent& a = *agents_.Get(i);
     const auto si = static_cast<std::size_t>(i);
