@@ -406,11 +406,12 @@ void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
   const int n = static_cast<int>(pos.size());
   plans.resize(static_cast<std::size_t>(n));
   // Where every red node runs its check and all share one attach distance,
-  // each link between two of them is in both their lists: a banded red node
-  // joins only the entries after its own in the red layer. And an attacher
-  // whose reach is at most half theirs links red nodes that all link each
-  // other: its first entry joins it to all of them.
-  const bool fewer = clusters && redAttach > 0;
+  // each link between two of them is in both their lists: a red node joins
+  // only the entries after its own in the red layer. And an attacher whose
+  // reach is at most half theirs links red nodes that all link each other:
+  // its first entry joins it to all of them. Both hold for the squared
+  // distances of the bands; agents beyond them take a rounded root.
+  const bool fewer = clusters && redAttach > 0 && outliers_.empty();
   const std::int64_t quarterRed = AttachLimit(redAttach) / 4;
   parallel::ForDynamic(n, 32, n >= parallel::kAgentsPerScan, [&](int i) {
     Agent& a = *list.Get(i);
