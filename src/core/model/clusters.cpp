@@ -105,12 +105,12 @@ thread_local OwnClaim tClaim;  // plain data: nothing to destroy
 
 }  // namespace
 
-void ClusterForest::Reset(std::size_t n, bool shared) {
+void ClusterForest::Reset(std::size_t n, bool shared, bool own) {
   parent_.resize(n);
   parallel::For(static_cast<int>(n), shared, [&](int i) { parent_[static_cast<std::size_t>(i)] = i; });
   pass_ = 0;
   const auto threads = static_cast<std::size_t>(shared ? ThreadsInUse() : 1);
-  if (threads < 2 || n > kMostOwnWords / threads) return;
+  if (!own || threads < 2 || n > kMostOwnWords / threads) return;
   if (own_.size() < threads) own_.resize(threads);
   claimed_ = 0;
   pass_ = gOwnPasses.fetch_add(1, std::memory_order_relaxed) + 1;

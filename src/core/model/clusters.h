@@ -46,8 +46,9 @@ struct ClusterSummary {
 // parent in each of those, a few lookups a position.
 class ClusterForest {
  public:
-  // Every position its own tree; shared: for a pass of JoinLinks on threads.
-  void Reset(std::size_t n, bool shared);
+  // Every position its own tree; shared: for a pass of JoinLinks on threads,
+  // each into a forest of its own unless `own` is false.
+  void Reset(std::size_t n, bool shared, bool own = true);
   std::size_t Size() const { return parent_.size(); }
   // Joins i's tree with those of its link entries (a stale link joins nothing).
   void JoinLinks(std::int32_t i, std::span<const std::int32_t> links);
