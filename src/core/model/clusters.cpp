@@ -45,7 +45,8 @@ std::int32_t RootIn(std::int32_t* parent, std::int32_t i) {
 }
 
 // In a shared forest: where another thread hung a root meanwhile, again.
-// Inlined: out of line, the one-thread finder took 1.3 times as long.
+// Inlined into the finder's loop (out of line it read 1.3 times as long,
+// though that loop's time also moves with where the code lands).
 [[gnu::always_inline]] inline void JoinShared(std::int32_t* parent, std::int32_t a, std::int32_t b) {
   for (;;) {
     a = RootIn<SharedWords>(parent, a);
@@ -84,7 +85,8 @@ void JoinEntries(std::int32_t* parent, std::int32_t n, std::int32_t i, std::span
   }
 }
 
-// Out of line: inlined into JoinLinks it made the one-thread join 7 % slower.
+// Out of line, away from the one-thread loop in JoinLinks (inlined it read
+// 7 % slower there; a figure that also moves with code layout alone).
 [[gnu::noinline]] void JoinOwn(std::int32_t* parent, std::int32_t n, std::int32_t i,
                                std::span<const std::int32_t> links) {
   JoinEntries<OwnWords>(parent, n, i, links);

@@ -85,15 +85,12 @@ void Plate::Interact() {
     const int gate = GateOf(a);
     if (gate >= 0) (gate == 1 ? step.checked : step.held)[si] = 1;
     if (a.kind != AgentKind::Red) return;
-    const bool plain = gate == 1 && a.attachDistance > 0;
-    const std::int32_t seen = __atomic_load_n(&redAttach, __ATOMIC_RELAXED);
-    if (plain && seen == a.attachDistance) return;
-    std::int32_t expected = kNoRed;
-    if (!plain || seen != kNoRed ||
-        (!__atomic_compare_exchange_n(&redAttach, &expected, a.attachDistance, false, __ATOMIC_RELAXED,
-                                      __ATOMIC_RELAXED) &&
-         expected != a.attachDistance))
-      __atomic_store_n(&redAttach, kMixed, __ATOMIC_RELAXED);
+    const std::int32_t mine = gate == 1 && a.attachDistance > 0 ? a.attachDistance : kMixed;
+    std::int32_t seen = __atomic_load_n(&redAttach, __ATOMIC_RELAXED);
+    if (seen == kNoRed &&
+        __atomic_compare_exchange_n(&redAttach, &seen, mine, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+      return;
+    if (seen != mine) __atomic_store_n(&redAttach, kMixed, __ATOMIC_RELAXED);
   });
   step.redAttach = redAttach >= 0 ? redAttach : -1;
   // The banded search joins the links into the forest as it scans.

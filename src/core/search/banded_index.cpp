@@ -254,8 +254,9 @@ std::int32_t BandedIndex::ScanOne(Agent& a, std::int32_t index, std::span<const 
   const ScanView redScan{red.x.data(), red.y.data(), red.index.data(), s.redRuns, ax, ay, index, limit32};
   std::int32_t before = 0;
   const std::int32_t own = splitAtSelf ? EntryOf(red, index) : -1;
-  const auto at = std::find_if(s.redRuns.begin(), s.redRuns.end(), [own](const EntryRun& r) { return own < r.e1; });
-  if (own >= 0 && at != s.redRuns.end() && at->e0 <= own) {
+  const auto at = own < 0 ? s.redRuns.end()
+                          : std::find_if(s.redRuns.begin(), s.redRuns.end(), [own](const EntryRun& r) { return own < r.e1; });
+  if (at != s.redRuns.end() && at->e0 <= own) {
     // The runs cut at the agent's own entry, found in two calls: what lies
     // before it, then the rest, in the same order as one call.
     const EntryRun whole = *at;
