@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -201,16 +202,20 @@ TEST(StateFile, SavedToAFileOrAFifoTheBytesAreTheSame) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   std::string fromFifo;
+  std::atomic<bool> saved{false};
   std::thread drain([&] {
     char buf[65536];
     for (;;) {
       const ssize_t n = ::read(reader, buf, sizeof buf);
       if (n > 0) fromFifo.append(buf, static_cast<std::size_t>(n));
-      else if (n == 0 || errno != EAGAIN) break;
+      else if (n < 0 && errno != EAGAIN) break;
+      // No writer yet reads as the end too: only the end after the save is.
+      else if (n == 0 && saved.load()) break;
       else ::usleep(1000);
     }
   });
   EXPECT_TRUE(SaveState(plate, fifo, why)) << why;
+  saved = true;
   drain.join();
   ::close(reader);
   ::unlink(fifo.c_str());
