@@ -24,6 +24,7 @@
 #include <QDir>
 
 #include "main_window.h"
+#include "picture_thread.h"
 #include "../tests/ui/window_parts.h"
 #include "plate_image.h"
 #include "plate_window.h"
@@ -95,6 +96,7 @@ double HeadlessFrom(const std::string& path, bool painted, int ms) {
 // One case of the window on xcb against the same plate headless, in one run.
 struct XcbCase {
   double rate = 0, shown = 0, unpainted = 0, painted = 0, steps = 0, seconds = 0;
+  double pictures = 0, paintingSeconds = 0;  // painted on the picture thread
   WindowProfile profile;
   std::vector<double> pauseLatencies;  // ms, sorted; with a pointer only
 };
@@ -116,10 +118,15 @@ XcbCase MeasureXcb(bool visibleOnly, int agents, int ms, const std::string& stat
   const long before = pictures;
   const auto stepsBefore = PlateOf(w)->Plate().Stats().steps;
   TheWindowProfile().Reset();
+  const PictureThread& thread = PlateOf(w)->Pictures();
+  const auto paintedBefore = thread.PicturesPainted();
+  const double paintingBefore = thread.PaintingSeconds();
   QElapsedTimer clock;
   clock.start();
   QTest::qWait(ms);
   c.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+  c.pictures = static_cast<double>(thread.PicturesPainted() - paintedBefore);
+  c.paintingSeconds = thread.PaintingSeconds() - paintingBefore;
   c.profile = TheWindowProfile();
   c.steps = static_cast<double>(PlateOf(w)->Plate().Stats().steps - stepsBefore);
   c.rate = c.steps / c.seconds;
@@ -184,6 +191,9 @@ int XcbMain(int argc, char** argv, int ms, bool byThreads) {
         accounted += c.profile.seconds[p];
       }
       std::printf(" other %.3f ms\n", 1000.0 * (c.seconds - accounted) / c.steps);
+      if (c.pictures > 0)
+        std::printf("      picture thread: %.1f ms a picture, busy %.2f of the time\n",
+                    1000.0 * c.paintingSeconds / c.pictures, c.paintingSeconds / c.seconds);
       if (const std::vector<double>& l = c.pauseLatencies; !l.empty())
         std::printf("      \"Pause\" taken after %.1f ms median, %.1f ms at most (%zu clicks)\n", l[l.size() / 2],
                     l.back(), l.size());

@@ -1,6 +1,7 @@
 #include "picture_thread.h"
 
 #include <QMetaObject>
+#include <chrono>
 #include <new>
 
 #include "model/thread_count.h"
@@ -58,11 +59,15 @@ void PictureThread::run() {
     // The painter not on screen: the window shows the other one meanwhile.
     const int painter = next_;
     bool ok = false;
+    const auto start = std::chrono::steady_clock::now();
     try {
       ok = painters_[static_cast<std::size_t>(painter)].Paint(words);
     } catch (const std::bad_alloc&) {
       ok = false;
     }
+    const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    paintingNs_.fetch_add(took.count(), std::memory_order_relaxed);
+    painted_.fetch_add(1, std::memory_order_relaxed);
     if (ok) next_ = 1 - painter;
     QMetaObject::invokeMethod(this, [this, painter, ok] { Done(painter, ok); }, Qt::QueuedConnection);
   }

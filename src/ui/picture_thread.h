@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QWaitCondition>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,10 @@ class PictureThread : public QThread {
   // The picture the last Painted announced: it stays as it is until the
   // Paint after the next.
   const mp::Bitmap& Picture() const { return painters_[shown_].Picture(); }
+  // Pictures painted so far and the time their painting took on this
+  // thread: what the window's pictures cost beside its steps.
+  std::int64_t PicturesPainted() const { return painted_.load(std::memory_order_relaxed); }
+  double PaintingSeconds() const { return static_cast<double>(paintingNs_.load(std::memory_order_relaxed)) * 1e-9; }
 
  signals:
   // A picture is painted (ok), or the snapshot could not be (no memory, not
@@ -51,4 +56,5 @@ class PictureThread : public QThread {
   bool busy_ = false;  // the window's thread only
   int next_ = 0, shown_ = 0;
   std::array<mp::PicturePainter, 2> painters_;
+  std::atomic<std::int64_t> painted_{0}, paintingNs_{0};  // written by the thread alone
 };

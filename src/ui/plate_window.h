@@ -64,6 +64,8 @@ class PlateWindow : public QWidget {
   // The plate's clusters, read by the monitors and the plot alike.
   mp::ClusterReading& Clusters() { return clusters_; }
   const PlateControls& Controls() const { return c_; }
+  // Where the pictures shown only when visible are painted.
+  const PictureThread& Pictures() const { return *pictures_; }
   bool IdleActive() const { return idleTimer_.isActive(); }
   // How the idle loop comes back: at once and again (no limit), or once
   // after the delay the Tempo asks for.

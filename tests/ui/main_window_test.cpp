@@ -24,6 +24,7 @@
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "monitor_panel.h"
+#include "picture_thread.h"
 #include "plate_image.h"
 #include "plate_window.h"
 #include "plot_panel.h"
@@ -168,6 +169,9 @@ class MainWindowTest : public MainWindowFixture {
   // the last step, as a plate painting every step has it.
   void visibleOnlyPaintsWhatIsShown() {
     QVERIFY(!ActionOf(*w, "ActionVisibleOnly")->isChecked() && plate().paintEveryStep);
+    const PictureThread& pictures = PlateOf(*w)->Pictures();
+    const auto paintedBefore = pictures.PicturesPainted();
+    const double paintingBefore = pictures.PaintingSeconds();
     ActionOf(*w, "ActionVisibleOnly")->setChecked(true);
     QVERIFY(!plate().paintEveryStep);
     PausedWith(3);
@@ -178,6 +182,9 @@ class MainWindowTest : public MainWindowFixture {
     // The picture thread paints it from a snapshot; the plate's own stays unpainted.
     QTRY_VERIFY(PlateOf(*w)->ShowsPaintedPicture());
     QCOMPARE(plate().Profile().lines, 0.0);
+    // The thread counts what it painted, for the window's benchmark.
+    QVERIFY(pictures.PicturesPainted() > paintedBefore);
+    QVERIFY(pictures.PaintingSeconds() > paintingBefore);
     const QImage shown = PlateOf(*w)->Controls().image->grab().toImage();
     const mp::Bitmap& image = plate().Image();
     int differ = 0;
