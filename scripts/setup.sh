@@ -17,7 +17,7 @@ window=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libqt6opengl6-de
 tests=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libx11-6 libx11-dev libxtst6 python3 clang
        libclang-rt-14-dev lintian shared-mime-info slurm-wlm munge ffmpeg binutils pybind11-dev python3-dev
        python3-numpy python3-pandas python3-distributed python3-pytest python3-nbclient python3-nbformat
-       python3-ipykernel python3-matplotlib desktop-file-utils openbox python3-pip python3-venv python3-setuptools
+       python3-ipykernel python3-matplotlib python3-mypy desktop-file-utils openbox python3-pip python3-venv python3-setuptools
        emscripten node-acorn chromium chromium-driver python3-selenium qemu-user g++-aarch64-linux-gnu
        g++-i686-linux-gnu g++-s390x-linux-gnu debootstrap)
 
