@@ -93,11 +93,8 @@ void Plate::Interact() {
     if (seen != mine) __atomic_store_n(&redAttach, kMixed, __ATOMIC_RELAXED);
   });
   step.redAttach = redAttach >= 0 ? redAttach : -1;
-  // The banded search joins the links into the forest as it scans.
+  // The banded search resets the forest and joins the links into it as it scans.
   step.clusters = joinClusters_ && !reference_ ? &stepClusters_ : nullptr;
-  // Where the scan leaves most entries out (redAttach), the few it joins cost
-  // less in one shared forest than a forest a thread built and joined again.
-  if (step.clusters) step.clusters->Reset(static_cast<std::size_t>(n), n >= parallel::kAgentsPerPass, step.redAttach < 0);
   search_->Interact(agents_, step, generator_);
   stepClustersVersion_ = step.clusters ? linksVersion_ : 0;
   step.clusters = nullptr;

@@ -414,6 +414,9 @@ void BandedIndex::ScanAll(const AgentList& list, const std::vector<Pos>& pos,
   // distances of the bands; agents beyond them take a rounded root.
   const bool fewer = clusters && redAttach > 0 && outliers_.empty();
   const std::int64_t quarterRed = AttachLimit(redAttach) / 4;
+  // The few entries such a scan joins cost less in one shared forest than in
+  // a forest a thread, built and joined again.
+  if (clusters) clusters->Reset(static_cast<std::size_t>(n), n >= parallel::kAgentsPerPass, !fewer);
   parallel::ForDynamic(n, 32, n >= parallel::kAgentsPerScan, [&](int i) {
     Agent& a = *list.Get(i);
     const auto si = static_cast<std::size_t>(i);

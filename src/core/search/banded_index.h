@@ -35,9 +35,9 @@ class BandedIndex final : public NeighbourSearch, public NeighbourSource {
   // deferred to this index, the red neighbours in Links (which the bonding
   // pass would append; held unordered until read in order), and plans[i]. pos[i] is agent i's
   // position and kinds[i] its kind; the index keeps a copy of the positions
-  // until the next call, to fill deferred arrays. With clusters, every
-  // agent's links are joined into it as the scan leaves them; redAttach is
-  // StepCopies::redAttach (-1: every entry is joined).
+  // until the next call, to fill deferred arrays. With clusters, the forest is
+  // reset and every agent's links are joined into it as the scan leaves them;
+  // redAttach is StepCopies::redAttach (-1: every entry is joined).
   void ScanAll(const AgentList& list, const std::vector<Pos>& pos, const std::vector<std::uint8_t>& flags,
                std::span<const AgentKind> kinds, std::vector<BondingPlan>& plans, ClusterForest* clusters = nullptr,
                std::int32_t redAttach = -1);
