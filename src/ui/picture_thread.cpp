@@ -15,11 +15,18 @@ PictureThread::~PictureThread() {
     wake_.wakeOne();
   }
   wait();
+  HoldCore(false);  // a snapshot given and never painted
+}
+
+void PictureThread::HoldCore(bool hold) {
+  if (holding_.exchange(hold) != hold) hold ? mp::HoldCoreBeside() : mp::LetGoCoreBeside();
 }
 
 bool PictureThread::Paint() {
   if (busy_) return false;
   busy_ = true;
+  // The passes leave this thread a core from now until the picture is painted.
+  HoldCore(true);
   {
     const QMutexLocker lock(&mutex_);
     // The two snapshots' rooms take turns: none is given back to the system.
@@ -32,6 +39,7 @@ bool PictureThread::Paint() {
     // The system may refuse a thread: the window then paints as before.
     if (!isRunning()) {
       busy_ = false;
+      HoldCore(false);
       return false;
     }
   }
@@ -66,6 +74,7 @@ void PictureThread::run() {
       ok = false;
     }
     const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    HoldCore(false);
     paintingNs_.fetch_add(took.count(), std::memory_order_relaxed);
     painted_.fetch_add(1, std::memory_order_relaxed);
     if (ok) next_ = 1 - painter;

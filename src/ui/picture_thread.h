@@ -47,6 +47,7 @@ class PictureThread : public QThread {
 
  private:
   void Done(int painter, bool ok);
+  void HoldCore(bool hold);  // the core the painting keeps busy (thread_count.h)
 
   QMutex mutex_;
   QWaitCondition wake_;
@@ -57,4 +58,5 @@ class PictureThread : public QThread {
   int next_ = 0, shown_ = 0;
   std::array<mp::PicturePainter, 2> painters_;
   std::atomic<std::int64_t> painted_{0}, paintingNs_{0};  // written by the thread alone
+  std::atomic<bool> holding_{false};
 };

@@ -265,16 +265,7 @@ void PlateWindow::IdleStep() {
   }
   if (session_ && !plate_.Paused()) session_->Stepped();
   mp::StepOutcome outcome;
-  {
-    // While the picture thread paints it keeps a core busy: where the step
-    // would take every core it leaves it one, since a pass waits for its
-    // slowest thread and a thread sharing a core with the painter is slow.
-    // On two or three cores the step needs them all.
-    const int threads = mp::ThreadsInUse();
-    const bool painting = VisibleOnly() && pictures_->Busy();
-    const mp::SpareThreads spare(painting && threads >= 4 && threads >= mp::UsableCores() ? 1 : 0);
-    TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
-  }
+  TheWindowProfile().Time(WindowProfile::Step, [&] { Guarded([&] { outcome = mp::TakeIdleStep(plate_); }); });
   ReportOutcome(outcome);
   ScheduleNextStep(outcome.kind == mp::StepOutcome::Paused);
   SyncFromPlate();
@@ -523,6 +514,7 @@ void PlateWindow::SetVisibleOnly(bool on) {
   if (!on) ShowOwnImage();
 }
 
+// Asked when no picture is being painted, so the count holds no core for one.
 int PlateWindow::ShownPerSecond() { return mp::ThreadsInUse() >= 4 ? 30 : 15; }
 
 bool PlateWindow::ShowsPaintedPicture() const {

@@ -2,6 +2,7 @@
 // that no other thread takes over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "model/thread_count.h"
@@ -42,26 +43,42 @@ TEST(ThreadCount, ACountIsThisThreadsOwn) {
   UseDefaultThreads();
 }
 
-// Threads left to other work and the work's own bound take from the count
-// together, never below one thread, each given back as its scope ends.
-TEST(ThreadCount, SparedAndWorthThreadsBoundTheCount) {
+// A core held beside the passes (the window's painter) takes a thread from
+// every thread's count where the passes would take every core, at most a
+// quarter of them, and comes back when let go; the work's own bound holds
+// beside it. On two or three cores nothing is taken.
+TEST(ThreadCount, CoresHeldBesideAndTheWorksBoundTakeFromTheCount) {
   Reason lowered, why;
-  ASSERT_TRUE(UseThreads(4, lowered, why)) << why.English();  // four a core: allowed on any machine
-  EXPECT_EQ(lowered.code, ReasonCode::None);
+  const int all = std::max(4, UsableCores());  // every core, and four at least: within four a core
+  ASSERT_TRUE(UseThreads(all, lowered, why)) << why.English();
+  HoldCoreBeside();
+  EXPECT_EQ(ThreadsInUse(), all - 1);
+  int elsewhere = 0;
+  std::thread([&] {
+    ASSERT_TRUE(UseThreads(all, lowered, why));
+    elsewhere = ThreadsInUse();
+  }).join();
+  EXPECT_EQ(elsewhere, all - 1);
+  HoldCoreBeside();
+  HoldCoreBeside();
+  EXPECT_EQ(ThreadsInUse(), all - std::min(3, all / 4));
   {
-    const SpareThreads spare(1);
-    EXPECT_EQ(ThreadsInUse(), 3);
-    {
-      const WorkThreads worth(2);
-      EXPECT_EQ(ThreadsInUse(), 2);
-      const SpareThreads more(3);
-      EXPECT_EQ(ThreadsInUse(), 1);  // 4 less 3 is below the work's 2
-      const SpareThreads all(10);
-      EXPECT_EQ(ThreadsInUse(), 1);
-    }
-    EXPECT_EQ(ThreadsInUse(), 3);
+    const WorkThreads worth(2);
+    EXPECT_EQ(ThreadsInUse(), 2);
   }
-  EXPECT_EQ(ThreadsInUse(), 4);
+  ASSERT_TRUE(UseThreads(3, lowered, why));
+  EXPECT_EQ(ThreadsInUse(), 3);
+  if (UsableCores() > 4) {
+    ASSERT_TRUE(UseThreads(4, lowered, why));  // fewer than the cores: one is free for the painter
+    EXPECT_EQ(ThreadsInUse(), 4);
+  }
+  for (int k = 0; k < 3; ++k) LetGoCoreBeside();
+  ASSERT_TRUE(UseThreads(all, lowered, why));
+  EXPECT_EQ(ThreadsInUse(), all);
+  {
+    const WorkThreads worth(2);
+    EXPECT_EQ(ThreadsInUse(), 2);
+  }
   UseDefaultThreads();
 }
 

@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QSignalSpy>
+#include <algorithm>
 
 #include "force_button.h"
 #include "guide_text.h"
@@ -31,6 +33,8 @@
 #include "model/clusters.h"
 #include "plate/series.h"
 #include "plate/inspect.h"
+#include "plate/picture_snapshot.h"
+#include "model/thread_count.h"
 #include "plate/state_file.h"
 #include "script/parse.h"
 #include "script/scenario_run.h"
@@ -203,6 +207,37 @@ class MainWindowTest : public MainWindowFixture {
     every.Step();
     QCOMPARE(plate().Stats().steps, every.Stats().steps);
     QVERIFY(std::equal(every.Image().Bits(), every.Image().Bits() + 777 * 450, plate().Image().Bits()));
+  }
+
+  // While it paints, the picture thread holds a core: passes on every
+  // thread that would take all the cores take one fewer, and get it back
+  // once the picture is painted (and when the thread goes with a snapshot
+  // it never painted).
+  void pictureThreadHoldsACoreWhilePainting() {
+    mp::Reason lowered, why;
+    const int all = std::max(4, mp::UsableCores());
+    QVERIFY(mp::UseThreads(all, lowered, why));
+    mp::Plate unpainted;  // a plate of its own: the window's thread paints nothing meanwhile
+    unpainted.Start();
+    unpainted.paintEveryStep = false;
+    unpainted.CreatePoints();
+    unpainted.Step();
+    {
+      PictureThread pictures;
+      QSignalSpy painted(&pictures, &PictureThread::Painted);
+      mp::TakePictureSnapshot(unpainted, pictures.NextWords());
+      QVERIFY(!pictures.NextWords().empty());
+      QVERIFY(pictures.Paint());
+      QCOMPARE(mp::ThreadsInUse(), all - 1);
+      QVERIFY(painted.wait(10000));
+      QCOMPARE(painted.first().first().toBool(), true);
+      QCOMPARE(mp::ThreadsInUse(), all);
+      mp::TakePictureSnapshot(unpainted, pictures.NextWords());
+      QVERIFY(pictures.Paint());
+      QCOMPARE(mp::ThreadsInUse(), all - 1);
+    }
+    QCOMPARE(mp::ThreadsInUse(), all);
+    mp::UseDefaultThreads();
   }
 
   // A long run keeps at most so many samples, evenly spaced.

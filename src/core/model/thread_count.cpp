@@ -167,16 +167,19 @@ Reason DefaultThreadsNotice() { return SettledDefault().notice; }
 
 namespace {
 thread_local int worth = 0;  // 0: no bound from the work
-thread_local int spared = 0;
+std::atomic<int> coresHeld{0};  // by threads beside the passes
 }  // namespace
 
 int ThreadsInUse() {
-  const int allowed = std::max(1, (told > 0 ? told : DefaultThreads()) - spared);
+  int allowed = told > 0 ? told : DefaultThreads();
+  // At most a quarter of the threads go to the cores held beside them.
+  if (allowed >= 4 && allowed >= UsableCores())
+    allowed -= std::min(coresHeld.load(std::memory_order_relaxed), allowed / 4);
   return worth > 0 && worth < allowed ? worth : allowed;
 }
 
-SpareThreads::SpareThreads(int spare) : before_(spared) { spared = std::max(0, spare); }
-SpareThreads::~SpareThreads() { spared = before_; }
+void HoldCoreBeside() { coresHeld.fetch_add(1, std::memory_order_relaxed); }
+void LetGoCoreBeside() { coresHeld.fetch_sub(1, std::memory_order_relaxed); }
 
 WorkThreads::WorkThreads(int threads) : before_(worth) { worth = threads > 0 ? threads : 1; }
 WorkThreads::~WorkThreads() { worth = before_; }

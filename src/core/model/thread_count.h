@@ -48,19 +48,14 @@ class WorkThreads {
   int before_;
 };
 
-// While one lives, passes on this thread use `spare` threads fewer than they
-// would otherwise (one at least): the process keeps a core busy beside them
-// (the window's picture thread), and a pass waits for its slowest thread.
-class SpareThreads {
- public:
-  explicit SpareThreads(int spare);
-  ~SpareThreads();
-  SpareThreads(const SpareThreads&) = delete;
-  SpareThreads& operator=(const SpareThreads&) = delete;
-
- private:
-  int before_;
-};
+// While a thread outside the passes keeps a core busy (the window's picture
+// thread as it paints), passes that would take every core leave it one, on
+// every thread of the process: a pass waits for its slowest thread, and one
+// sharing a core with the painter is slow. Each pass asks anew, so a step
+// takes the core back as soon as the painting ends. On two or three cores
+// the passes keep them all. Held on one thread, let go on any.
+void HoldCoreBeside();
+void LetGoCoreBeside();
 
 // Passes started on this thread use `asked` threads from now on, or
 // MostThreads() if asked is above it (lowered then holds the reason
