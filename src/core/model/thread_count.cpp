@@ -172,9 +172,10 @@ std::atomic<int> coresHeld{0};  // by threads beside the passes
 
 int ThreadsInUse() {
   int allowed = told > 0 ? told : DefaultThreads();
-  // At most a quarter of the threads go to the cores held beside them.
-  if (allowed >= 4 && allowed >= UsableCores())
-    allowed -= std::min(coresHeld.load(std::memory_order_relaxed), allowed / 4);
+  // At most a quarter of the threads go to the cores held beside them. Every
+  // pass asks: the count held, mostly none, is read first.
+  if (const int held = coresHeld.load(std::memory_order_relaxed); held > 0 && allowed >= 4 && allowed >= UsableCores())
+    allowed -= std::min(held, allowed / 4);
   return worth > 0 && worth < allowed ? worth : allowed;
 }
 
